@@ -1,0 +1,121 @@
+#include "frontends/common/keyscript.h"
+
+#include <cstdio>
+
+#include "frontends/common/keymap.h"
+
+namespace keyscript {
+
+namespace {
+
+class Parser {
+ public:
+  explicit Parser(std::string_view s) : s_(s) {}
+
+  std::vector<Token> run() {
+    std::vector<Token> out;
+    while (pos_ < s_.size()) {
+      unsigned char c = static_cast<unsigned char>(s_[pos_]);
+      if (c == '\n') { advance(); continue; }
+      if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') { advance(); continue; }
+      if (c == '#') {
+        while (pos_ < s_.size() && s_[pos_] != '\n') advance();
+        continue;
+      }
+      if (c == '<') { out.push_back(bracket()); continue; }
+      if (c < 0x20 || c > 0x7E) fail(line_, col_, describe_byte(c) + " is not a key (type it as a named key in <...>)");
+      auto typed = keymap::by_character(c);
+      if (!typed) fail(line_, col_, "no key types '" + std::string(1, static_cast<char>(c)) + "'");
+      out.push_back(Token{event(*typed->key, typed->shift ? pc::shift::kLeftShift : 0, line_, col_), {}});
+      advance();
+    }
+    return out;
+  }
+
+ private:
+  [[noreturn]] static void fail(int line, int col, const std::string& msg) { throw ParseError(line, col, msg); }
+
+  static std::string describe_byte(unsigned char c) {
+    char buf[32];
+    if (c >= 0x80) std::snprintf(buf, sizeof buf, "the non-ASCII byte %02Xh", c);
+    else std::snprintf(buf, sizeof buf, "the control character %02Xh", c);
+    return buf;
+  }
+
+  void advance() {
+    if (s_[pos_] == '\n') { ++line_; col_ = 1; }
+    else if ((static_cast<unsigned char>(s_[pos_]) & 0xC0) != 0x80) ++col_;
+    ++pos_;
+  }
+
+  static pc::KeyEvent event(const keymap::PhysicalKey& key, uint8_t flags, int line, int col) {
+    auto k = keymap::translate(key, flags);
+    if (!k) fail(line, col, "this key combination yields no keystroke on a PC keyboard");
+    return pc::KeyEvent{*k, flags};
+  }
+
+  Token bracket() {
+    int line = line_, col = col_;
+    std::size_t start = pos_ + 1;
+    std::size_t end = s_.find('>', start);
+    std::size_t nl = s_.find('\n', start);
+    if (end == std::string_view::npos || (nl != std::string_view::npos && nl < end))
+      fail(line, col, "'<' without its closing '>' on the same line (type '<' as <lt>)");
+    std::string_view body = s_.substr(start, end - start);
+    while (pos_ <= end) advance();
+
+    if (body.starts_with("shot:")) {
+      std::string path(body.substr(5));
+      if (path.empty()) fail(line, col, "<shot:...> needs a file name");
+      return Token{{}, path};
+    }
+    if (body.empty()) fail(line, col, "empty <>");
+
+    uint8_t flags = 0;
+    // Modifier prefixes, each ending in '-'; what follows the last one is a
+    // key name or a single character (which may itself be '-').
+    for (;;) {
+      std::size_t dash = body.find('-');
+      if (dash == std::string_view::npos || dash + 1 >= body.size()) break;
+      std::string_view mod = body.substr(0, dash);
+      uint8_t bit = 0;
+      if (mod == "Alt") bit = pc::shift::kAlt;
+      else if (mod == "Ctrl") bit = pc::shift::kCtrl;
+      else if (mod == "Shift" || mod == "LShift") bit = pc::shift::kLeftShift;
+      else if (mod == "RShift") bit = pc::shift::kRightShift;
+      else break;
+      flags |= bit;
+      body.remove_prefix(dash + 1);
+    }
+
+    std::string_view name = body;
+    if (name == "lt") name = "<";
+    else if (name == "hash") name = "#";
+    if (const keymap::PhysicalKey* key = keymap::by_name(name)) {
+      if (key->kind == keymap::Kind::kModifier || key->kind == keymap::Kind::kToggle)
+        fail(line, col, "<" + std::string(body) + "> is a modifier, not a keystroke");
+      return Token{event(*key, flags, line, col), {}};
+    }
+    if (name.size() == 1) {
+      unsigned char c = static_cast<unsigned char>(name[0]);
+      // After a modifier a letter names its key, whatever its case.
+      if (flags && c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+      if (auto typed = keymap::by_character(c)) {
+        uint8_t f = flags;
+        if (typed->shift) f |= pc::shift::kLeftShift;
+        return Token{event(*typed->key, f, line, col), {}};
+      }
+    }
+    fail(line, col, "unknown key <" + std::string(body) + ">");
+  }
+
+  std::string_view s_;
+  std::size_t pos_ = 0;
+  int line_ = 1, col_ = 1;
+};
+
+}  // namespace
+
+std::vector<Token> parse(std::string_view script) { return Parser(script).run(); }
+
+}  // namespace keyscript

@@ -1,0 +1,42 @@
+// Key scripts: the text form of a person's typing used by headless runs.
+//
+//   abc          one keystroke per printable ASCII character (upper case and
+//                shifted symbols with Left Shift held)
+//   <Enter>      a named key; <lt> and <hash> type '<' and '#'
+//   <Alt-X>      modifiers (Alt, Ctrl, Shift = LShift, LShift, RShift) before a name or character
+//   <shot:PATH>  a screenshot when the program next waits with an empty buffer
+//   # ...        a comment to the end of the line; white space is ignored
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace keyscript {
+
+// One step of a script: a keystroke, or (when shot is not empty) a screenshot.
+struct Token {
+  pc::KeyEvent key;
+  std::string shot;
+  bool is_shot() const { return !shot.empty(); }
+  bool operator==(const Token&) const = default;
+};
+
+class ParseError : public std::runtime_error {
+ public:
+  ParseError(int line, int column, const std::string& what)
+      : std::runtime_error(what), line_(line), column_(column) {}
+  int line() const { return line_; }
+  int column() const { return column_; }
+
+ private:
+  int line_, column_;
+};
+
+// Throws ParseError naming the line and column (both from 1) of the fault.
+std::vector<Token> parse(std::string_view script);
+
+}  // namespace keyscript

@@ -1,0 +1,88 @@
+#include "frontends/common/png_io.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace png_io {
+
+const std::array<Rgb, 16> kPalette = {{
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+}};
+
+namespace {
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+}  // namespace
+
+std::string write(const std::string& path, const Image& image) {
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file) return "cannot write " + path;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return "out of memory writing " + path;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return "cannot write " + path;
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 4,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[16];
+  for (int k = 0; k < 16; ++k) palette[k] = {kPalette[k].r, kPalette[k].g, kPalette[k].b};
+  png_set_PLTE(png, info, palette, 16);
+  // A 4:3 picture: a pixel is (4 / width) wide and (3 / height) high, so
+  // the pixels per unit are in the ratio 3 * width : 4 * height.
+  png_set_pHYs(png, info, static_cast<png_uint_32>(3 * image.width), static_cast<png_uint_32>(4 * image.height),
+               PNG_RESOLUTION_UNKNOWN);
+  png_write_info(png, info);
+  std::vector<uint8_t> row(static_cast<std::size_t>(image.width + 1) / 2);
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* src = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      uint8_t hi = src[2 * k] & 15;
+      uint8_t lo = 2 * k + 1 < static_cast<std::size_t>(image.width) ? (src[2 * k + 1] & 15) : 0;
+      row[k] = static_cast<uint8_t>(hi << 4 | lo);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fflush(file.get()) != 0) return "cannot write " + path;
+  return {};
+}
+
+std::optional<Image> read(const std::string& path, std::string* error) {
+  auto fail = [&](const std::string& e) -> std::optional<Image> {
+    if (error) *error = e;
+    return std::nullopt;
+  };
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, path.c_str())) return fail("cannot read " + path + ": " + img.message);
+  img.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(img));
+  if (!png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr)) return fail("cannot decode " + path + ": " + img.message);
+  Image out{static_cast<int>(img.width), static_cast<int>(img.height), {}};
+  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+  for (std::size_t k = 0; k < out.pixels.size(); ++k) {
+    const uint8_t* p = &rgb[3 * k];
+    int found = -1;
+    for (int c = 0; c < 16 && found < 0; ++c)
+      if (kPalette[c].r == p[0] && kPalette[c].g == p[1] && kPalette[c].b == p[2]) found = c;
+    if (found < 0) return fail(path + " has a colour outside the 16-colour palette");
+    out.pixels[k] = static_cast<uint8_t>(found);
+  }
+  return out;
+}
+
+}  // namespace png_io

@@ -1,0 +1,118 @@
+#include "frontends/headless/headless.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "frontends/common/keyscript.h"
+#include "frontends/common/png_io.h"
+#include "frontends/common/run.h"
+#include "hangul/transcript.h"
+
+namespace headless {
+
+namespace {
+
+class FileTranscript : public TranscriptSink {
+ public:
+  explicit FileTranscript(std::ofstream& out) : out_(out) {}
+  void line(std::string_view text) override {
+    out_ << text << '\n';
+    out_.flush();
+  }
+
+ private:
+  std::ofstream& out_;
+};
+
+class ScriptHost : public pc::Host {
+ public:
+  explicit ScriptHost(std::vector<keyscript::Token> tokens) : tokens_(std::move(tokens)) {}
+
+  std::optional<pc::KeyEvent> key_wanted(pc::Machine& m) override {
+    // Screenshots come first: the program waits and the buffer is empty.
+    while (next_ < tokens_.size()) {
+      if (tokens_[next_].is_shot()) {
+        std::string err = png_io::write(tokens_[next_].shot, png_io::from_frame(m.visible_frame()));
+        if (!err.empty()) throw frontend::HostStop{2, err};
+        ++next_;
+        continue;
+      }
+      return tokens_[next_++].key;
+    }
+    throw frontend::HostStop{3, kScriptEnded};
+  }
+
+ private:
+  std::vector<keyscript::Token> tokens_;
+  std::size_t next_ = 0;
+};
+
+bool read_file(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return false;
+  out = ss.str();
+  return true;
+}
+
+}  // namespace
+
+int run(const Options& o) {
+  auto profile = pc::profile_by_name(o.adapter);
+  if (!profile) {
+    std::cerr << "ossendra: unknown adapter '" << o.adapter << "' (vga, vga-mono, ega, ega-mono, hercules, none)\n";
+    return 2;
+  }
+  std::string script;
+  std::string source = "--keys-text";
+  if (o.keys_file) {
+    source = *o.keys_file;
+    if (!read_file(*o.keys_file, script)) {
+      std::cerr << "ossendra: cannot read key script " << *o.keys_file << "\n";
+      return 2;
+    }
+  } else if (o.keys_text) {
+    script = *o.keys_text;
+  }
+  std::vector<keyscript::Token> tokens;
+  try {
+    tokens = keyscript::parse(script);
+  } catch (const keyscript::ParseError& e) {
+    std::cerr << "ossendra: " << source << ":" << e.line() << ":" << e.column() << ": " << e.what() << "\n";
+    return 2;
+  }
+
+  std::ofstream transcript_file;
+  std::optional<FileTranscript> transcript;
+  if (o.transcript) {
+    transcript_file.open(*o.transcript, std::ios::binary | std::ios::trunc);
+    if (!transcript_file) {
+      std::cerr << "ossendra: cannot write transcript " << *o.transcript << "\n";
+      return 2;
+    }
+    transcript.emplace(transcript_file);
+    g_transcript = &*transcript;
+  }
+
+  pc::Machine machine(*profile);
+  ScriptHost host(std::move(tokens));
+  std::string message;
+  int status = frontend::run_program(machine, host, &message);
+  g_transcript = nullptr;
+  if (!message.empty()) std::cerr << "ossendra: " << message << "\n";
+
+  if (o.shot_at_end) {
+    std::string err = png_io::write(*o.shot_at_end, png_io::from_frame(machine.visible_frame()));
+    if (!err.empty()) {
+      std::cerr << "ossendra: " << err << "\n";
+      if (status == 0) status = 2;
+    }
+  }
+  return status;
+}
+
+}  // namespace headless

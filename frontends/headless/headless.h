@@ -1,0 +1,23 @@
+// The headless front end: scripted keys, PNG screenshots, a transcript.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace headless {
+
+struct Options {
+  std::string adapter = "vga";
+  std::optional<std::string> keys_file;
+  std::optional<std::string> keys_text;
+  std::optional<std::string> shot_at_end;
+  std::optional<std::string> transcript;
+};
+
+// Runs the program and returns the process exit status (the program's own,
+// 2 for bad input, 3 when the script ran out while the program waited).
+int run(const Options& options);
+
+inline constexpr const char* kScriptEnded = "key script ended while the program was waiting for a key";
+
+}  // namespace headless

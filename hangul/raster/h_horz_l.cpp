@@ -1,0 +1,26 @@
+// Hercules horizontal line: pixels x1 through x2 + 1 of line y.
+#include "hangul/display.h"
+#include "hangul/raster/raster.h"
+
+void HORZ_LINE_H(i16 x1, i16 y, i16 x2, i16 colour) {
+  pc::HerculesCard& card = pc::hercules();
+  bool lit = colour == 15;
+  u16 line = static_cast<u16>(0x2000 * (y % 4) + X_WIDTH_MAX * (y / 4));
+  int last = x2 + 1;
+  int first_byte = x1 / 8, last_byte = last / 8;
+  auto apply = [&](int b, uint8_t mask) {
+    u16 a = static_cast<u16>(line + b);
+    uint8_t s = card.read(a);
+    card.write(a, lit ? static_cast<uint8_t>(s | mask) : static_cast<uint8_t>(s & ~mask));
+  };
+  uint8_t left = static_cast<uint8_t>(0xFF >> (x1 % 8));
+  uint8_t right = static_cast<uint8_t>(0xFF << (7 - last % 8));
+  if (first_byte == last_byte) {
+    apply(first_byte, left & right);
+    return;
+  }
+  apply(first_byte, left);
+  int whole = last_byte - first_byte - 1;
+  if (whole > 0) card.store_string(static_cast<u16>(line + first_byte + 1), lit ? 0xFF : 0x00, static_cast<std::size_t>(whole));
+  apply(last_byte, right);
+}

@@ -1,0 +1,3 @@
+#include "hangul/transcript.h"
+
+TranscriptSink* g_transcript = nullptr;

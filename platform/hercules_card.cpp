@@ -1,0 +1,95 @@
+#include "platform/hercules_card.h"
+
+#include <algorithm>
+
+namespace pc {
+
+void HerculesCard::out(uint16_t port, uint8_t value) {
+  switch (port) {
+    case 0x3B4: crtc_index_ = value & 31; break;
+    case 0x3B5: crtc_[crtc_index_] = value; dirty_ = true; break;
+    case 0x3B8: mode_control_ = value; dirty_ = true; break;
+    case 0x3BF: config_ = value; break;
+    default: break;
+  }
+}
+
+uint8_t HerculesCard::in(uint16_t port) const {
+  switch (port) {
+    case 0x3B5: return crtc_[crtc_index_];
+    case 0x3BA: return 0x00;  // status: no retrace modelled
+    default: return 0xFF;
+  }
+}
+
+void HerculesCard::set_text_mode() {
+  // The monochrome BIOS's 80 x 25 text values.
+  static constexpr uint8_t kText[16] = {0x61, 0x50, 0x52, 0x0F, 0x19, 0x06, 0x19, 0x19,
+                                        0x02, 0x0D, 0x0B, 0x0C, 0x00, 0x00, 0x00, 0x00};
+  mode_control_ = 0x00;
+  for (int r = 0; r < 16; ++r) crtc_[r] = kText[r];
+  mode_control_ = 0x28;  // video on, blink, text
+  // The BIOS clears the text page (B000h) with blank attribute cells; in
+  // graphics terms the memory reads as zero.
+  std::fill(mem_.begin(), mem_.begin() + 0x1000, 0);
+  dirty_ = true;
+}
+
+int HerculesCard::visible_width() const {
+  if (!graphics()) return 720;
+  return crtc_[1] * 16;
+}
+
+int HerculesCard::visible_height() const {
+  if (!graphics()) return 350;
+  return crtc_[6] * (crtc_[9] + 1);
+}
+
+static bool wraps(uint16_t off, std::size_t count) { return off + count > HerculesCard::kMemoryBytes; }
+
+void HerculesCard::store_string(uint16_t off, uint8_t v, std::size_t count) {
+  accesses_ += count;
+  dirty_ = dirty_ || count > 0;
+  if (!wraps(off, count)) {
+    std::memset(mem_.data() + off, v, count);
+    return;
+  }
+  for (std::size_t k = 0; k < count; ++k) mem_[static_cast<uint16_t>(off + k)] = v;
+}
+
+void HerculesCard::move_string(uint16_t dst, uint16_t src, std::size_t count) {
+  accesses_ += 2 * count;
+  dirty_ = dirty_ || count > 0;
+  if (!wraps(dst, count) && !wraps(src, count) && (dst <= src || dst >= src + count)) {
+    std::memmove(mem_.data() + dst, mem_.data() + src, count);
+    return;
+  }
+  for (std::size_t k = 0; k < count; ++k) mem_[static_cast<uint16_t>(dst + k)] = mem_[static_cast<uint16_t>(src + k)];
+}
+
+void HerculesCard::move_string_backward(uint16_t dst, uint16_t src, std::size_t count) {
+  accesses_ += 2 * count;
+  dirty_ = dirty_ || count > 0;
+  for (std::size_t k = 0; k < count; ++k) mem_[static_cast<uint16_t>(dst - k)] = mem_[static_cast<uint16_t>(src - k)];
+}
+
+void HerculesCard::read_string(uint16_t src, uint8_t* dst, std::size_t count) {
+  accesses_ += count;
+  if (!wraps(src, count)) {
+    std::memcpy(dst, mem_.data() + src, count);
+    return;
+  }
+  for (std::size_t k = 0; k < count; ++k) dst[k] = mem_[static_cast<uint16_t>(src + k)];
+}
+
+void HerculesCard::write_string(uint16_t dst, const uint8_t* src, std::size_t count) {
+  accesses_ += count;
+  dirty_ = dirty_ || count > 0;
+  if (!wraps(dst, count)) {
+    std::memcpy(mem_.data() + dst, src, count);
+    return;
+  }
+  for (std::size_t k = 0; k < count; ++k) mem_[static_cast<uint16_t>(dst + k)] = src[k];
+}
+
+}  // namespace pc

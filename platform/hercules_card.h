@@ -1,0 +1,73 @@
+// The Hercules monochrome graphics card: 64 KiB of video memory at segment
+// B000h, a 6845 CRTC behind ports 3B4h/3B5h and the mode-control port 3B8h.
+// In graphics mode the picture is scanned out of four interleaved banks of
+// 2000h bytes: pixel line L starts at 2000h * (L mod 4) + bytes_per_line * (L div 4).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace pc {
+
+class HerculesCard {
+ public:
+  static constexpr std::size_t kMemoryBytes = 0x10000;
+  static constexpr uint8_t kModeGraphics = 0x02;
+  static constexpr uint8_t kModeVideoOn = 0x08;
+
+  HerculesCard() = default;
+
+  bool handles_port(uint16_t port) const { return port >= 0x3B4 && port <= 0x3BF; }
+  void out(uint16_t port, uint8_t value);
+  uint8_t in(uint16_t port) const;
+
+  // What the BIOS does for mode 7: text CRTC values, video on, text mode.
+  void set_text_mode();
+
+  uint8_t read(uint16_t off) { ++accesses_; return mem_[off]; }
+  void write(uint16_t off, uint8_t v) { ++accesses_; dirty_ = true; mem_[off] = v; }
+  void store_string(uint16_t off, uint8_t v, std::size_t count);
+  void move_string(uint16_t dst, uint16_t src, std::size_t count);
+  void move_string_backward(uint16_t dst, uint16_t src, std::size_t count);
+  void read_string(uint16_t src, uint8_t* dst, std::size_t count);
+  void write_string(uint16_t dst, const uint8_t* src, std::size_t count);
+
+  void clear_memory() { mem_.fill(0); dirty_ = true; }
+
+  uint8_t crtc(int index) const { return crtc_[index & 31]; }
+  uint8_t mode_control() const { return mode_control_; }
+  bool graphics() const { return mode_control_ & kModeGraphics; }
+  bool video_on() const { return mode_control_ & kModeVideoOn; }
+
+  // Visible picture as the CRTC is programmed: width from the horizontal
+  // displayed register (16 pixels per character clock in graphics mode),
+  // height from vertical displayed times scan lines per row.
+  int visible_width() const;
+  int visible_height() const;
+  int bytes_per_line() const { return crtc_[1] * 2; }
+  // Offset of the first byte of scan line `line` in the interleaved layout.
+  uint16_t line_offset(int line) const {
+    return static_cast<uint16_t>(0x2000 * (line & 3) + bytes_per_line() * (line >> 2));
+  }
+  bool pixel(int x, int line) const {
+    return (mem_[static_cast<uint16_t>(line_offset(line) + x / 8)] >> (7 - (x & 7))) & 1;
+  }
+
+  uint8_t byte(uint16_t off) const { return mem_[off]; }
+  void set_byte(uint16_t off, uint8_t v) { mem_[off] = v; dirty_ = true; }
+  uint64_t accesses() const { return accesses_; }
+  bool take_dirty() { bool d = dirty_; dirty_ = false; return d; }
+
+ private:
+  std::array<uint8_t, kMemoryBytes> mem_{};
+  std::array<uint8_t, 32> crtc_{};
+  uint8_t crtc_index_ = 0;
+  uint8_t mode_control_ = 0;
+  uint8_t config_ = 0;
+  uint64_t accesses_ = 0;
+  bool dirty_ = true;
+};
+
+}  // namespace pc

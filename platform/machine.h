@@ -1,0 +1,194 @@
+// The modelled PC: adapters, BIOS video and keyboard services, speaker, the
+// DOS runtime and the virtual clock, in one object per machine.
+//
+// The library reaches the hardware the way a DOS program does: through I/O
+// ports, video memory and software interrupts (see bios.h and dos.h). Those
+// free functions act on the one machine the front end has installed; tests
+// create a fresh machine per case.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/hercules_card.h"
+#include "platform/keyboard.h"
+#include "platform/planar_adapter.h"
+#include "platform/profile.h"
+
+namespace pc {
+
+class Machine;
+
+// A keystroke as a front end delivers it, with the shift-flag byte that is in
+// force from the moment it is taken until the next one is.
+struct KeyEvent {
+  Keystroke key;
+  uint8_t shift_flags = 0;
+  bool operator==(const KeyEvent&) const = default;
+};
+
+// What a front end supplies. Every callback runs on the program's thread,
+// from inside the call the program is making.
+class Host {
+ public:
+  virtual ~Host() = default;
+  // The program polls an empty keyboard buffer. Return the next keystroke to
+  // queue, or nothing when none is to be had yet. A host that can never
+  // deliver another key ends the run from here (by throwing).
+  virtual std::optional<KeyEvent> key_wanted(Machine&) { return std::nullopt; }
+  // Called at safe points (port writes, BIOS calls, polls, delays) whenever
+  // the virtual clock has moved on; a window front end paces and presents here.
+  virtual void tick(Machine&) {}
+  // Bytes the program writes to standard output, unbuffered.
+  virtual void standard_output(Machine&, std::string_view bytes);
+  // Bytes the program writes to standard error.
+  virtual void standard_error(Machine&, std::string_view bytes);
+};
+
+// One change of the speaker: a tone of `hz` starting at `t_ns`, or silence
+// (hz 0). The console bell is recorded as a tone too, with `bell` set.
+struct SoundEvent {
+  uint64_t t_ns = 0;
+  unsigned hz = 0;
+  bool bell = false;
+  bool operator==(const SoundEvent&) const = default;
+};
+
+// Length and pitch of the console bell as it sounds on the PC speaker.
+inline constexpr unsigned kBellHz = 800;
+inline constexpr uint64_t kBellNs = 150'000'000;
+
+// The bounded DOS heap. Blocks come from the host allocator (so sanitizers
+// see every overrun), but the total is capped at what a DOS program of the
+// time had free, so that out-of-memory paths are real.
+class Heap {
+ public:
+  static constexpr std::size_t kDefaultLimit = 400 * 1024;
+  static constexpr std::size_t kBlockOverhead = 16;  // one paragraph per block
+  explicit Heap(std::size_t limit = kDefaultLimit) : limit_(limit) {}
+  ~Heap();
+  Heap(const Heap&) = delete;
+  Heap& operator=(const Heap&) = delete;
+
+  void* allocate(std::size_t bytes);  // nullptr when it does not fit
+  void release(void* p);              // nullptr is ignored
+  std::size_t in_use() const { return in_use_; }
+  std::size_t limit() const { return limit_; }
+  void set_limit(std::size_t limit) { limit_ = limit; }
+  std::size_t blocks() const { return blocks_.size(); }
+  std::size_t free_bytes() const { return in_use_ >= limit_ ? 0 : limit_ - in_use_; }
+
+ private:
+  std::size_t limit_;
+  std::size_t in_use_ = 0;
+  std::unordered_map<void*, std::size_t> blocks_;
+};
+
+// Thrown by the DOS process exit; the front end that started the program
+// catches it and ends with the status.
+struct ProcessExit {
+  int status;
+};
+
+class Machine {
+ public:
+  explicit Machine(Profile profile = vga_profile(), ClockCosts costs = {});
+
+  const Profile& profile() const { return profile_; }
+  PlanarAdapter& planar() { return planar_; }
+  HerculesCard& hercules() { return hercules_; }
+  const PlanarAdapter& planar() const { return planar_; }
+  const HerculesCard& hercules() const { return hercules_; }
+  KeyboardBuffer& keyboard() { return keyboard_; }
+  Heap& heap() { return heap_; }
+  Clock& clock() { return clock_; }
+  uint64_t now_ns() const { return clock_.now(planar_.accesses() + hercules_.accesses()); }
+
+  void set_host(Host* host) { host_ = host; }
+  Host* host() const { return host_; }
+
+  // --- I/O ports --------------------------------------------------------------
+  void out(uint16_t port, uint8_t value);
+  uint8_t in(uint16_t port);
+
+  // --- BIOS video (INT 10h) ---------------------------------------------------
+  int video_mode() const { return video_mode_; }  // current BIOS mode number
+  void bios_set_mode(uint8_t mode);               // AH = 00h
+
+  // --- keyboard (INT 16h and the front end's side) ----------------------------
+  // Function 01h: is a keystroke waiting? Asks the host for one when empty.
+  bool key_waiting();
+  // Function 00h: waits (asking the host) and removes the next keystroke.
+  Keystroke read_key();
+  uint8_t shift_flags() const { return keyboard_.shift_flags; }
+  // A front end pushes a keystroke directly (false when the buffer is full).
+  bool push_key(const KeyEvent& e);
+
+  // --- DOS runtime --------------------------------------------------------------
+  void write_stdout(std::string_view bytes);
+  void write_stderr(std::string_view bytes);
+  int getch();  // no echo; an extended key gives 0, then its scan code
+  void sound(unsigned hz);
+  void nosound();
+  void delay_ms(unsigned ms);
+  [[noreturn]] void exit(int status);
+  const std::vector<SoundEvent>& sound_events() const { return sound_events_; }
+
+  // --- the visible picture ------------------------------------------------------
+  struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;  // palette index per pixel, row by row
+  };
+  Frame visible_frame() const;
+  int visible_width() const;
+  int visible_height() const;
+  // True once after anything visible may have changed (memory, mode, CRTC).
+  bool take_frame_dirty();
+
+  // Let the host run (pacing, presenting) if the clock moved on.
+  void tick();
+
+ private:
+  bool mode_exists(uint8_t mode) const;
+
+  Profile profile_;
+  PlanarAdapter planar_;
+  HerculesCard hercules_;
+  KeyboardBuffer keyboard_;
+  Heap heap_;
+  Clock clock_;
+  Host* host_ = nullptr;
+  int video_mode_ = 3;
+  bool mode_dirty_ = true;
+  int pending_scan_ = -1;  // getch: scan code owed after a 0
+  std::vector<SoundEvent> sound_events_;
+  uint64_t last_tick_ns_ = 0;
+};
+
+// The machine the library drives. Front ends and tests install one.
+extern Machine* g_machine;
+inline Machine& machine() { return *g_machine; }
+inline PlanarAdapter& planar() { return g_machine->planar(); }
+inline HerculesCard& hercules() { return g_machine->hercules(); }
+
+// Installs a machine for the lifetime of the object and restores the previous.
+class MachineScope {
+ public:
+  explicit MachineScope(Machine& m) : previous_(g_machine) { g_machine = &m; }
+  ~MachineScope() { g_machine = previous_; }
+  MachineScope(const MachineScope&) = delete;
+  MachineScope& operator=(const MachineScope&) = delete;
+
+ private:
+  Machine* previous_;
+};
+
+}  // namespace pc

@@ -1,0 +1,205 @@
+#include "platform/planar_adapter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pc {
+
+PlanarAdapter::PlanarAdapter() { reset_registers(); }
+
+void PlanarAdapter::reset_registers() {
+  seq_.fill(0);
+  gc_.fill(0);
+  seq_[kSeqReset] = 0x03;
+  seq_[kSeqMapMask] = 0x0F;
+  seq_[kSeqMemMode] = 0x06;
+  gc_[kGcMisc] = 0x05;
+  gc_[kGcColorDontCare] = 0x0F;
+  gc_[kGcBitMask] = 0xFF;
+  seq_index_ = gc_index_ = 0;
+  derive();
+}
+
+void PlanarAdapter::clear_memory() {
+  mem_.fill(0);
+  latch_ = 0;
+  dirty_ = true;
+}
+
+uint32_t PlanarAdapter::expand_bits(uint8_t four_bits) {
+  uint32_t r = 0;
+  for (int k = 0; k < 4; ++k)
+    if (four_bits & (1u << k)) r |= 0xFFu << (8 * k);
+  return r;
+}
+
+void PlanarAdapter::derive() {
+  map_mask32_ = expand_bits(seq_[kSeqMapMask] & 0x0F);
+  bit_mask32_ = gc_[kGcBitMask] * 0x01010101u;
+  sr32_ = expand_bits(gc_[kGcSetReset] & 0x0F);
+  esr32_ = expand_bits(gc_[kGcEnableSetReset] & 0x0F);
+  write_mode_ = gc_[kGcMode] & 3;
+  function_ = (gc_[kGcDataRotate] >> 3) & 3;
+  read_shift_ = 8u * (gc_[kGcReadMapSelect] & 3);
+  plain_ = write_mode_ == 0 && esr32_ == 0 && function_ == 0 && (gc_[kGcDataRotate] & 7) == 0 &&
+           gc_[kGcBitMask] == 0xFF && map_mask32_ == 0xFFFFFFFFu;
+}
+
+void PlanarAdapter::write_seq(uint8_t index, uint8_t value) {
+  index &= 7;
+  seq_[index] = value;
+  if (index == kSeqMapMask) derive();
+}
+
+void PlanarAdapter::write_gc(uint8_t index, uint8_t value) {
+  index &= 15;
+  if (index > kGcBitMask) return;  // no such register: the write goes nowhere
+  gc_[index] = value;
+  derive();
+}
+
+void PlanarAdapter::out(uint16_t port, uint8_t value) {
+  switch (port) {
+    case 0x3C4: seq_index_ = value; break;
+    case 0x3C5: write_seq(seq_index_, value); break;
+    case 0x3CE: gc_index_ = value; break;
+    case 0x3CF: write_gc(gc_index_, value); break;
+    default: break;
+  }
+}
+
+uint8_t PlanarAdapter::in(uint16_t port) const {
+  switch (port) {
+    case 0x3C4: return seq_index_;
+    case 0x3C5: return seq_[seq_index_ & 7];
+    case 0x3CE: return gc_index_;
+    case 0x3CF: return gc_[gc_index_ & 15];
+    default: return 0xFF;
+  }
+}
+
+uint8_t PlanarAdapter::color_compare(uint32_t cells) const {
+  // Read mode 1: a 1-bit for every pixel whose colour matches Color Compare
+  // in the planes selected by Color Don't Care.
+  uint8_t result = 0xFF;
+  for (int k = 0; k < 4; ++k) {
+    if (!(gc_[kGcColorDontCare] & (1u << k))) continue;
+    uint8_t plane = static_cast<uint8_t>(cells >> (8 * k));
+    uint8_t want = (gc_[kGcColorCompare] & (1u << k)) ? 0xFF : 0x00;
+    result &= static_cast<uint8_t>(~(plane ^ want));
+  }
+  return result;
+}
+
+void PlanarAdapter::set_plane_byte(int plane, uint16_t off, uint8_t v) {
+  uint32_t shift = 8u * static_cast<uint32_t>(plane & 3);
+  mem_[off] = (mem_[off] & ~(0xFFu << shift)) | (static_cast<uint32_t>(v) << shift);
+  dirty_ = true;
+}
+
+uint8_t PlanarAdapter::pixel(int x, int line, int bytes_per_line) const {
+  uint32_t c = mem_[static_cast<uint16_t>(line * bytes_per_line + x / 8)];
+  unsigned bit = 7 - (x & 7);
+  uint8_t colour = 0;
+  for (int k = 0; k < 4; ++k) colour |= static_cast<uint8_t>(((c >> (8 * k + bit)) & 1u) << k);
+  return colour;
+}
+
+bool PlanarAdapter::at_rest() const {
+  return (gc_[kGcMode] & 3) == 0 && gc_[kGcBitMask] == 0xFF && (gc_[kGcDataRotate] & 0x18) == 0 &&
+         (gc_[kGcEnableSetReset] & 0x0F) == 0 && (seq_[kSeqMapMask] & 0x0F) == 0x0F;
+}
+
+// --- string instructions ----------------------------------------------------
+
+static bool wraps(uint16_t off, std::size_t count) { return count > 0 && off + count > PlanarAdapter::kPlaneBytes; }
+
+void PlanarAdapter::store_string(uint16_t off, uint8_t v, std::size_t count) {
+  if (count == 0) return;
+  // A store never reads, so the latches stay as they are; the value every
+  // byte receives is therefore the same and can be computed once.
+  if (!wraps(off, count)) {
+    accesses_ += count;
+    dirty_ = true;
+    uint32_t value = combine(v);
+    uint32_t* p = mem_.data() + off;
+    if (map_mask32_ == 0xFFFFFFFFu) {
+      std::fill(p, p + count, value);
+    } else {
+      uint32_t keep = ~map_mask32_, put = value & map_mask32_;
+      for (std::size_t k = 0; k < count; ++k) p[k] = (p[k] & keep) | put;
+    }
+    return;
+  }
+  for (std::size_t k = 0; k < count; ++k) write(static_cast<uint16_t>(off + k), v);
+}
+
+void PlanarAdapter::move_string(uint16_t dst, uint16_t src, std::size_t count) {
+  if (count == 0) return;
+  // The latch copy (bit mask 00h in any write mode, or write mode 1) with
+  // all planes enabled: every byte written receives the four latched bytes
+  // of its source. With the source ahead of (or apart from) the destination,
+  // a forward byte copy is a memmove.
+  bool latch_copy = (write_mode_ == 1 || gc_[kGcBitMask] == 0);
+  bool forward_safe = dst <= src || dst >= src + count;
+  if (latch_copy && map_mask32_ == 0xFFFFFFFFu && !wraps(dst, count) && !wraps(src, count) && forward_safe) {
+    accesses_ += 2 * count;
+    dirty_ = true;
+    std::memmove(mem_.data() + dst, mem_.data() + src, count * sizeof(uint32_t));
+    latch_ = mem_[static_cast<uint16_t>(dst + count - 1)];
+    return;
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    read(static_cast<uint16_t>(src + k));
+    write(static_cast<uint16_t>(dst + k), 0);
+  }
+}
+
+void PlanarAdapter::move_string_backward(uint16_t dst, uint16_t src, std::size_t count) {
+  if (count == 0) return;
+  // Addresses run downwards from dst and src.
+  uint16_t dlo = static_cast<uint16_t>(dst - (count - 1));
+  uint16_t slo = static_cast<uint16_t>(src - (count - 1));
+  bool latch_copy = (write_mode_ == 1 || gc_[kGcBitMask] == 0);
+  bool no_wrap = count <= kPlaneBytes && dst >= count - 1 && src >= count - 1;
+  bool backward_safe = dst >= src || dst < slo;
+  if (latch_copy && map_mask32_ == 0xFFFFFFFFu && no_wrap && backward_safe) {
+    accesses_ += 2 * count;
+    dirty_ = true;
+    std::memmove(mem_.data() + dlo, mem_.data() + slo, count * sizeof(uint32_t));
+    latch_ = mem_[dlo];
+    return;
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    read(static_cast<uint16_t>(src - k));
+    write(static_cast<uint16_t>(dst - k), 0);
+  }
+}
+
+void PlanarAdapter::read_string(uint16_t src, uint8_t* dst, std::size_t count) {
+  if (count == 0) return;
+  if (!wraps(src, count) && (gc_[kGcMode] & 0x08) == 0) {
+    accesses_ += count;
+    const uint32_t* p = mem_.data() + src;
+    for (std::size_t k = 0; k < count; ++k) dst[k] = static_cast<uint8_t>(p[k] >> read_shift_);
+    latch_ = p[count - 1];
+    return;
+  }
+  for (std::size_t k = 0; k < count; ++k) dst[k] = read(static_cast<uint16_t>(src + k));
+}
+
+void PlanarAdapter::write_string(uint16_t dst, const uint8_t* src, std::size_t count) {
+  if (count == 0) return;
+  if (!wraps(dst, count) && write_mode_ == 0 && esr32_ == 0 && function_ == 0 &&
+      (gc_[kGcDataRotate] & 7) == 0 && gc_[kGcBitMask] == 0xFF) {
+    accesses_ += count;
+    dirty_ = true;
+    uint32_t* p = mem_.data() + dst;
+    uint32_t keep = ~map_mask32_;
+    for (std::size_t k = 0; k < count; ++k) p[k] = (p[k] & keep) | ((src[k] * 0x01010101u) & map_mask32_);
+    return;
+  }
+  for (std::size_t k = 0; k < count; ++k) write(static_cast<uint16_t>(dst + k), src[k]);
+}
+
+}  // namespace pc

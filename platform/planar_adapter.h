@@ -1,0 +1,153 @@
+// The VGA/EGA planar adapter: four 64 KiB bit planes behind the sequencer and
+// graphics controller, modelled at register level.
+//
+// Memory is kept packed: one uint32_t per byte address, plane k in bits
+// 8k..8k+7. A processor read loads all four latches with one load; a latch
+// copy is one load and one store. Everything the write path needs from the
+// registers (replicated bit mask, expanded map mask and set/reset, the fast
+// case flag) is derived when a register is written, never per access.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace pc {
+
+class PlanarAdapter {
+ public:
+  static constexpr std::size_t kPlaneBytes = 0x10000;
+
+  // Sequencer register indices (port 3C4h/3C5h).
+  enum SeqIndex : uint8_t { kSeqReset = 0, kSeqClocking = 1, kSeqMapMask = 2, kSeqCharMap = 3, kSeqMemMode = 4 };
+  // Graphics controller register indices (port 3CEh/3CFh).
+  enum GcIndex : uint8_t {
+    kGcSetReset = 0, kGcEnableSetReset = 1, kGcColorCompare = 2, kGcDataRotate = 3,
+    kGcReadMapSelect = 4, kGcMode = 5, kGcMisc = 6, kGcColorDontCare = 7, kGcBitMask = 8
+  };
+
+  PlanarAdapter();
+
+  // Power-on / BIOS mode-set register state: write mode 0, bit mask FFh,
+  // function replace, set/reset disabled, map mask 0Fh.
+  void reset_registers();
+  void clear_memory();
+
+  // --- I/O ports -----------------------------------------------------------
+  bool handles_port(uint16_t port) const { return port == 0x3C4 || port == 0x3C5 || port == 0x3CE || port == 0x3CF; }
+  void out(uint16_t port, uint8_t value);
+  uint8_t in(uint16_t port) const;
+
+  void write_seq(uint8_t index, uint8_t value);
+  void write_gc(uint8_t index, uint8_t value);
+  uint8_t seq(uint8_t index) const { return seq_[index & 7]; }
+  uint8_t gc(uint8_t index) const { return gc_[index & 15]; }
+
+  // --- processor access to the A000h window --------------------------------
+  uint8_t read(uint16_t off) {
+    ++accesses_;
+    latch_ = mem_[off];
+    if ((gc_[kGcMode] & 0x08) == 0) return static_cast<uint8_t>(latch_ >> read_shift_);
+    return color_compare(latch_);
+  }
+
+  void write(uint16_t off, uint8_t v) {
+    ++accesses_;
+    dirty_ = true;
+    if (plain_) {
+      mem_[off] = v * 0x01010101u;
+      return;
+    }
+    uint32_t& cell = mem_[off];
+    cell = (cell & ~map_mask32_) | (combine(v) & map_mask32_);
+  }
+
+  // String instructions (REP STOSB / REP MOVSB with DF clear or set). Each
+  // behaves exactly as that many single accesses would, including latch
+  // contents and 16-bit offset wrap, but does the controller logic once per
+  // span where the state allows it.
+  void store_string(uint16_t off, uint8_t v, std::size_t count);
+  void move_string(uint16_t dst, uint16_t src, std::size_t count);           // video -> video, forward
+  void move_string_backward(uint16_t dst, uint16_t src, std::size_t count);  // video -> video, DF set
+  void read_string(uint16_t src, uint8_t* dst, std::size_t count);           // video -> memory
+  void write_string(uint16_t dst, const uint8_t* src, std::size_t count);    // memory -> video
+
+  // --- inspection (tests, screenshots) --------------------------------------
+  uint8_t plane_byte(int plane, uint16_t off) const { return static_cast<uint8_t>(mem_[off] >> (8 * plane)); }
+  void set_plane_byte(int plane, uint16_t off, uint8_t v);
+  uint32_t cell(uint16_t off) const { return mem_[off]; }
+  uint32_t latches() const { return latch_; }
+  // Colour 0..15 of pixel (x, line) for a linear layout of `bytes_per_line`.
+  uint8_t pixel(int x, int line, int bytes_per_line) const;
+  const uint32_t* memory() const { return mem_.data(); }
+
+  uint64_t accesses() const { return accesses_; }
+  bool take_dirty() { bool d = dirty_; dirty_ = false; return d; }
+  void mark_dirty() { dirty_ = true; }
+
+  // True when the registers are in the rest state every raster routine
+  // leaves behind.
+  bool at_rest() const;
+
+ private:
+  static uint32_t expand_bits(uint8_t four_bits);  // bit k -> plane k all ones
+  void derive();
+  uint8_t color_compare(uint32_t cells) const;
+  uint8_t rotate(uint8_t v) const {
+    unsigned r = gc_[kGcDataRotate] & 7;
+    return r ? static_cast<uint8_t>((v >> r) | (v << (8 - r))) : v;
+  }
+  uint32_t apply_function(uint32_t data) const {
+    switch (function_) {
+      case 1: return data & latch_;
+      case 2: return data | latch_;
+      case 3: return data ^ latch_;
+      default: return data;
+    }
+  }
+  // The four plane bytes the controller produces for a processor byte, before
+  // the map mask.
+  uint32_t combine(uint8_t v) const {
+    uint32_t data;
+    switch (write_mode_) {
+      case 0: {
+        uint32_t rep = rotate(v) * 0x01010101u;
+        data = (rep & ~esr32_) | (sr32_ & esr32_);
+        data = apply_function(data);
+        return (data & bit_mask32_) | (latch_ & ~bit_mask32_);
+      }
+      case 1:
+        return latch_;
+      case 2:
+        data = apply_function(expand_bits(v & 0x0F));
+        return (data & bit_mask32_) | (latch_ & ~bit_mask32_);
+      default: {  // write mode 3: rotated byte ANDed into the bit mask, set/reset colour
+        uint32_t mask = (rotate(v) & gc_[kGcBitMask]) * 0x01010101u;
+        data = apply_function(sr32_);
+        return (data & mask) | (latch_ & ~mask);
+      }
+    }
+  }
+
+  std::array<uint32_t, kPlaneBytes> mem_{};
+  uint32_t latch_ = 0;
+  std::array<uint8_t, 8> seq_{};
+  std::array<uint8_t, 16> gc_{};
+  uint8_t seq_index_ = 0;
+  uint8_t gc_index_ = 0;
+
+  // Derived from the registers.
+  uint32_t map_mask32_ = 0xFFFFFFFFu;
+  uint32_t bit_mask32_ = 0xFFFFFFFFu;
+  uint32_t sr32_ = 0;
+  uint32_t esr32_ = 0;
+  unsigned write_mode_ = 0;
+  unsigned function_ = 0;
+  unsigned read_shift_ = 0;
+  bool plain_ = true;  // mode 0, no set/reset, replace, no rotate, full masks
+
+  uint64_t accesses_ = 0;
+  bool dirty_ = true;
+};
+
+}  // namespace pc

@@ -1,0 +1,19 @@
+// Program entry and shutdown.
+#include "hangul/display.h"
+#include "platform/dos.h"
+#include "questionnaire/program.h"
+
+void program_main() {
+  if (INIT_MODE(0) != 0) {
+    // Nothing was changed, so there is nothing to restore.
+    pc::dos::error_message("no VGA, EGA or Hercules graphics adapter found\n");
+    pc::dos::exit(2);
+  }
+  main2();
+}
+
+void shutdown(const char* farewell, int status) {
+  CLOSE_MODE();
+  pc::dos::printf("%s", farewell);
+  pc::dos::exit(status);
+}

@@ -1,0 +1,195 @@
+// Adapter detection and mode setup on every machine profile.
+#include <gtest/gtest.h>
+
+#include "hangul/display.h"
+#include "platform/bios.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+using testing_support::MachineTest;
+
+class DisplayModes : public MachineTest {};
+
+struct CardCase {
+  const char* profile;
+  int card;
+};
+
+TEST_F(DisplayModes, CardCheckPerProfile) {
+  const CardCase cases[] = {{"vga", 1}, {"vga-mono", -1}, {"ega", 2}, {"ega-mono", 2}, {"hercules", 3}, {"none", -1}};
+  for (const auto& c : cases) {
+    use_profile(*pc::profile_by_name(c.profile));
+    EXPECT_EQ(CARD_CHECK(), c.card) << c.profile;
+  }
+}
+
+TEST_F(DisplayModes, InitModeVga) {
+  ASSERT_EQ(INIT_MODE(0), 0);
+  EXPECT_EQ(X_WIDTH_MAX, 80);
+  EXPECT_EQ(Y_HEIGHT_MAX, 60);
+  EXPECT_EQ(Y_TABLE[1], 640);
+  EXPECT_EQ(Y_TABLE[60], 38400);
+  EXPECT_EQ(MODE_FLAG, 0);
+  EXPECT_EQ(MODE_MEM, 3);
+  EXPECT_EQ(Wxe, 80);
+  EXPECT_EQ(Wye, 60);
+  EXPECT_EQ(machine().visible_width(), 640);
+  EXPECT_EQ(machine().visible_height(), 480);
+  EXPECT_EQ(count(0, 0, 640, 480, 0), 640 * 480);
+  EXPECT_TRUE(machine().planar().at_rest());
+}
+
+TEST_F(DisplayModes, InitModeClearsToBackground) {
+  ASSERT_EQ(INIT_MODE(4), 0);
+  EXPECT_EQ(COLORB, 4);
+  EXPECT_EQ(count(0, 0, 640, 480, 4), 640 * 480);
+}
+
+TEST_F(DisplayModes, InitModeEga) {
+  use_profile(*pc::profile_by_name("ega"));
+  ASSERT_EQ(INIT_MODE(0), 0);
+  EXPECT_EQ(X_WIDTH_MAX, 80);
+  EXPECT_EQ(Y_HEIGHT_MAX, 44);
+  EXPECT_EQ(Y_TABLE[44], 28160);
+  EXPECT_EQ(machine().visible_height(), 350);
+}
+
+struct HercInit {
+  int bk;
+  int lit;  // expected screen
+  int colort, colorb;
+};
+
+TEST_F(DisplayModes, InitModeHercules) {
+  const HercInit cases[] = {{1, 0, 15, 0}, {14, 0, 0, 15}, {15, 15, 0, 15}, {0, 0, 15, 0}};
+  for (const auto& c : cases) {
+    use_profile(*pc::profile_by_name("hercules"));
+    ASSERT_EQ(INIT_MODE(static_cast<i16>(c.bk)), 0);
+    EXPECT_EQ(X_WIDTH_MAX, 80);
+    EXPECT_EQ(Y_HEIGHT_MAX, 50);
+    EXPECT_EQ(Y_TABLE[1], 160);
+    EXPECT_EQ(MODE_FLAG, 1);
+    EXPECT_EQ(MODE_MEM, 7);
+    EXPECT_EQ(COLORT, c.colort) << c.bk;
+    EXPECT_EQ(COLORB, c.colorb) << c.bk;
+    EXPECT_EQ(count(0, 0, 640, 400, c.lit), 640 * 400) << c.bk;
+    EXPECT_EQ(machine().visible_width(), 640);
+    EXPECT_EQ(machine().visible_height(), 400);
+  }
+}
+
+TEST_F(DisplayModes, NoAdapterChangesNothing) {
+  for (const char* p : {"vga-mono", "none"}) {
+    use_profile(*pc::profile_by_name(p));
+    EXPECT_EQ(INIT_MODE(5), -1) << p;
+    EXPECT_EQ(COLORB, 0);
+    EXPECT_EQ(X_WIDTH_MAX, 0);
+    EXPECT_EQ(BORLAND_MODE(), -1);
+    EXPECT_EQ(machine().video_mode(), p == std::string("none") ? 3 : 7);
+  }
+}
+
+TEST_F(DisplayModes, BorlandModeAdoptsWithoutClearing) {
+  machine().planar().set_plane_byte(0, 0, 0xAA);
+  ASSERT_EQ(BORLAND_MODE(), 0);
+  EXPECT_EQ(X_WIDTH_MAX, 80);
+  EXPECT_EQ(Y_HEIGHT_MAX, 60);
+  EXPECT_EQ(machine().planar().plane_byte(0, 0), 0xAA);
+
+  use_profile(*pc::profile_by_name("ega"));
+  ASSERT_EQ(BORLAND_MODE(), 0);
+  EXPECT_EQ(Y_HEIGHT_MAX, 44);
+  EXPECT_EQ(Wxe, 80);  // set for the EGA takeover too
+  EXPECT_EQ(Wye, 44);
+
+  use_profile(*pc::profile_by_name("hercules"));
+  ASSERT_EQ(BORLAND_MODE(), 0);
+  EXPECT_EQ(X_WIDTH_MAX, 90);
+  EXPECT_EQ(Wxe, 80);
+  EXPECT_EQ(Wye, 44);
+  EXPECT_EQ(MODE_FLAG, 1);
+  EXPECT_EQ(MODE_MEM, 7);
+}
+
+TEST_F(DisplayModes, ModeCodes) {
+  EXPECT_EQ(MODE_VGA(0x13), -1);
+  EXPECT_EQ(MODE_HGC(-47), -1);
+  EXPECT_EQ(X_WIDTH_MAX, 0);
+  ASSERT_EQ(MODE_VGA(0x0E), 0);
+  EXPECT_EQ(Y_HEIGHT_MAX, 25);
+  EXPECT_EQ(machine().visible_height(), 200);
+  ASSERT_EQ(MODE_VGA(3), 0);  // text mode keeps the grid
+  EXPECT_EQ(Y_HEIGHT_MAX, 25);
+  EXPECT_EQ(machine().video_mode(), 3);
+}
+
+TEST_F(DisplayModes, Mode29hOnlyWhereOffered) {
+  ASSERT_EQ(MODE_VGA(0x29), 0);  // a plain VGA ignores the mode: not detected
+  EXPECT_EQ(X_WIDTH_MAX, 100);
+  EXPECT_EQ(machine().video_mode(), 3);
+  use_profile(pc::svga_profile());
+  ASSERT_EQ(MODE_VGA(0x29), 0);
+  EXPECT_EQ(machine().video_mode(), 0x29);
+  EXPECT_EQ(machine().visible_width(), 800);
+  EXPECT_EQ(Y_TABLE[75], 60000);
+}
+
+TEST_F(DisplayModes, HerculesRegisterSets) {
+  use_profile(*pc::profile_by_name("hercules"));
+  ASSERT_EQ(MODE_HGC(-45), 0);
+  EXPECT_EQ(X_WIDTH_MAX, 90);
+  EXPECT_EQ(Y_HEIGHT_MAX, 44);
+  EXPECT_EQ(machine().hercules().mode_control(), 0x0A);
+  EXPECT_EQ(machine().hercules().crtc(1), 0x2D);
+  EXPECT_EQ(machine().visible_width(), 720);
+  EXPECT_EQ(machine().visible_height(), 348);
+  ASSERT_EQ(MODE_HGC(-44), 0);
+  EXPECT_EQ(machine().hercules().mode_control(), 0x1E);
+  EXPECT_EQ(machine().hercules().crtc(4), 0x68);
+  EXPECT_EQ(machine().hercules().crtc(10), 0x02);
+}
+
+TEST_F(DisplayModes, CloseModeRestoresText) {
+  ASSERT_EQ(INIT_MODE(0), 0);
+  CLOSE_MODE();
+  EXPECT_EQ(machine().video_mode(), 3);
+  use_profile(*pc::profile_by_name("hercules"));
+  ASSERT_EQ(INIT_MODE(0), 0);
+  EXPECT_TRUE(machine().hercules().graphics());
+  CLOSE_MODE();
+  EXPECT_FALSE(machine().hercules().graphics());
+}
+
+TEST_F(DisplayModes, CloseModeBeforeAnySetupAsksForMode0) {
+  // MODE_MEM is still 0; the VGA BIOS has no mode 0 modelled, so the
+  // request goes unanswered and the screen stays in its text mode.
+  CLOSE_MODE();
+  EXPECT_EQ(machine().video_mode(), 3);
+}
+
+TEST_F(DisplayModes, WriteOperation) {
+  EXPECT_EQ(IMAGE_OPSR(), 32);
+  const std::pair<int, int> cases[] = {{-1, -1}, {0, 32}, {1, 24}, {2, 16}, {3, 8}, {4, 0}};
+  for (auto [op, code] : cases) {
+    IMAGE_OPSW(static_cast<i16>(op));
+    EXPECT_EQ(IMAGE_OPSR(), code) << op;
+  }
+}
+
+TEST_F(DisplayModes, ColourSetters) {
+  EXPECT_EQ(GET_BKCOLOR(), 0);
+  EXPECT_EQ(GET_COLOR(), 15);
+  EXPECT_EQ(COLORC, 13);
+  SET_BKCOLOR(3);
+  SET_COLOR(9);
+  SET_CUR_COLOR(4);
+  EXPECT_EQ(GET_BKCOLOR(), 3);
+  EXPECT_EQ(GET_COLOR(), 9);
+  EXPECT_EQ(COLORC, 4);
+  ASSERT_EQ(INIT_MODE(0), 0);
+  EXPECT_EQ(GET_XMAX(), 80);
+  EXPECT_EQ(GET_YMAX(), 60);
+}
+
+}  // namespace

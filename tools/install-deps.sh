@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the tools need.
+# Does nothing that is already there; needs root (or sudo) otherwise.
+set -euo pipefail
+packages=(
+  cmake ninja-build g++ clang pkg-config
+  libsdl2-dev libpng-dev libcli11-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libhangul-dev libfreetype-dev
+  xfonts-baekmuk tesseract-ocr tesseract-ocr-kor
+  xvfb xauth xdotool xautomation imagemagick
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update
+  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -36,7 +36,13 @@ int main(int argc, char** argv) {
   std::printf("\n%-34s %12s   %-26s %12s %8s %6s\n", "benchmark", "time", "reference", "time", "ratio", "goal");
   for (const auto& r : bench::ratios()) {
     auto s = reporter.ns_.find(r.subject), ref = reporter.ns_.find(r.reference);
-    if (s == reporter.ns_.end() || ref == reporter.ns_.end()) continue;
+    if (s == reporter.ns_.end()) continue;
+    if (r.reference.empty()) {
+      std::printf("%-34s %12.1f   %-26s %12s %8s %5.0fns %s%s\n", r.subject.c_str(), s->second, "(absolute)", "", "",
+                  r.goal, s->second <= r.goal ? "met" : "MISSED", r.note.empty() ? "" : ("  " + r.note).c_str());
+      continue;
+    }
+    if (ref == reporter.ns_.end()) continue;
     double ratio = s->second / ref->second;
     std::printf("%-34s %12.1f   %-26s %12.1f %7.2fx %5.1fx %s%s\n", r.subject.c_str(), s->second, r.reference.c_str(),
                 ref->second, ratio, r.goal, ratio <= r.goal ? "met" : "MISSED",

@@ -9,8 +9,9 @@ namespace bench {
 
 struct Ratio {
   std::string subject;    // benchmark name
-  std::string reference;  // benchmark name
-  double goal;            // subject / reference should be at most this (per iteration time)
+  std::string reference;  // benchmark name; empty for an absolute goal
+  double goal;            // subject / reference should be at most this (per iteration time),
+                          // or, without a reference, the time in ns per iteration
   std::string note;
 };
 
@@ -28,3 +29,5 @@ struct RatioRegistrar {
 #define BENCH_CONCAT(a, b) BENCH_CONCAT2(a, b)
 #define BENCH_RATIO(subject, reference, goal, note) \
   static ::bench::RatioRegistrar BENCH_CONCAT(bench_ratio_, __LINE__)(subject, reference, goal, note)
+#define BENCH_ABSOLUTE(subject, goal_ns, note) \
+  static ::bench::RatioRegistrar BENCH_CONCAT(bench_ratio_, __LINE__)(subject, "", goal_ns, note)

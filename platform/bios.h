@@ -26,12 +26,9 @@ struct Regs {
 // registers unchanged.
 Regs int86(uint8_t vector, Regs in);
 
-inline void outportb(uint16_t port, uint8_t value) { machine().out(port, value); }
+PC_HOT void outportb(uint16_t port, uint8_t value) { machine().out(port, value); }
 // OUT DX, AX: the low byte to the port, the high byte to the next one.
-inline void outport(uint16_t port, uint16_t value) {
-  machine().out(port, static_cast<uint8_t>(value & 0xFF));
-  machine().out(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
-}
+PC_HOT void outport(uint16_t port, uint16_t value) { machine().out_word(port, value); }
 inline uint8_t inportb(uint16_t port) { return machine().in(port); }
 
 }  // namespace pc

@@ -53,6 +53,7 @@ void Heap::release(void* p) {
 // --- machine --------------------------------------------------------------------
 
 Machine::Machine(Profile profile, ClockCosts costs) : profile_(profile), clock_(costs) {
+  planar_ports_ = profile_.adapter == Adapter::kVga || profile_.adapter == Adapter::kEga;
   // At power-on the BIOS leaves the machine in its text mode.
   if (profile_.adapter == Adapter::kHercules) {
     hercules_.set_text_mode();
@@ -62,14 +63,8 @@ Machine::Machine(Profile profile, ClockCosts costs) : profile_(profile), clock_(
   }
 }
 
-void Machine::out(uint16_t port, uint8_t value) {
-  clock_.advance(clock_.costs().port_write_ns);
-  if (profile_.adapter == Adapter::kHercules) {
-    if (hercules_.handles_port(port)) hercules_.out(port, value);
-  } else if (profile_.adapter != Adapter::kCga && planar_.handles_port(port)) {
-    planar_.out(port, value);
-  }
-  tick();
+void Machine::out_other(uint16_t port, uint8_t value) {
+  if (profile_.adapter == Adapter::kHercules && hercules_.handles_port(port)) hercules_.out(port, value);
 }
 
 uint8_t Machine::in(uint16_t port) {

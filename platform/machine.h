@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/inline.h"
 #include "platform/hercules_card.h"
 #include "platform/keyboard.h"
 #include "platform/planar_adapter.h"
@@ -115,7 +116,24 @@ class Machine {
   Host* host() const { return host_; }
 
   // --- I/O ports --------------------------------------------------------------
-  void out(uint16_t port, uint8_t value);
+  PC_HOT void out(uint16_t port, uint8_t value) {
+    clock_.advance(clock_.costs().port_write_ns);
+    if (planar_ports_ && (port & 0xFFF0) == 0x3C0) planar_.out(port, value);
+    else out_other(port, value);
+    if (host_) tick();
+  }
+  // OUT DX, AX: the low byte to the port, the high byte to the next one, in
+  // one bus operation of two cycles.
+  PC_HOT void out_word(uint16_t port, uint16_t value) {
+    clock_.advance(2 * clock_.costs().port_write_ns);
+    if (planar_ports_ && (port & 0xFFF0) == 0x3C0 && (port & 1) == 0) {
+      planar_.out_word(port, value);
+    } else {
+      out_other(port, static_cast<uint8_t>(value & 0xFF));
+      out_other(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+    }
+    if (host_) tick();
+  }
   uint8_t in(uint16_t port);
 
   // --- BIOS video (INT 10h) ---------------------------------------------------
@@ -158,6 +176,7 @@ class Machine {
 
  private:
   bool mode_exists(uint8_t mode) const;
+  void out_other(uint16_t port, uint8_t value);
 
   Profile profile_;
   PlanarAdapter planar_;
@@ -166,6 +185,7 @@ class Machine {
   Heap heap_;
   Clock clock_;
   Host* host_ = nullptr;
+  bool planar_ports_ = false;  // the planar adapter answers 3C0h..3CFh
   int video_mode_ = 3;
   bool mode_dirty_ = true;
   int pending_scan_ = -1;  // getch: scan code owed after a 0
@@ -175,7 +195,7 @@ class Machine {
 
 // The machine the library drives. Front ends and tests install one.
 extern Machine* g_machine;
-inline Machine& machine() { return *g_machine; }
+PC_HOT Machine& machine() { return *g_machine; }
 inline PlanarAdapter& planar() { return g_machine->planar(); }
 inline HerculesCard& hercules() { return g_machine->hercules(); }
 

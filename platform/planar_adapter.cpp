@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 namespace pc {
 
@@ -26,13 +27,6 @@ void PlanarAdapter::clear_memory() {
   dirty_ = true;
 }
 
-uint32_t PlanarAdapter::expand_bits(uint8_t four_bits) {
-  uint32_t r = 0;
-  for (int k = 0; k < 4; ++k)
-    if (four_bits & (1u << k)) r |= 0xFFu << (8 * k);
-  return r;
-}
-
 void PlanarAdapter::derive() {
   map_mask32_ = expand_bits(seq_[kSeqMapMask] & 0x0F);
   bit_mask32_ = gc_[kGcBitMask] * 0x01010101u;
@@ -41,31 +35,7 @@ void PlanarAdapter::derive() {
   write_mode_ = gc_[kGcMode] & 3;
   function_ = (gc_[kGcDataRotate] >> 3) & 3;
   read_shift_ = 8u * (gc_[kGcReadMapSelect] & 3);
-  plain_ = write_mode_ == 0 && esr32_ == 0 && function_ == 0 && (gc_[kGcDataRotate] & 7) == 0 &&
-           gc_[kGcBitMask] == 0xFF && map_mask32_ == 0xFFFFFFFFu;
-}
-
-void PlanarAdapter::write_seq(uint8_t index, uint8_t value) {
-  index &= 7;
-  seq_[index] = value;
-  if (index == kSeqMapMask) derive();
-}
-
-void PlanarAdapter::write_gc(uint8_t index, uint8_t value) {
-  index &= 15;
-  if (index > kGcBitMask) return;  // no such register: the write goes nowhere
-  gc_[index] = value;
-  derive();
-}
-
-void PlanarAdapter::out(uint16_t port, uint8_t value) {
-  switch (port) {
-    case 0x3C4: seq_index_ = value; break;
-    case 0x3C5: write_seq(seq_index_, value); break;
-    case 0x3CE: gc_index_ = value; break;
-    case 0x3CF: write_gc(gc_index_, value); break;
-    default: break;
-  }
+  derive_flags();
 }
 
 uint8_t PlanarAdapter::in(uint16_t port) const {
@@ -124,7 +94,9 @@ void PlanarAdapter::store_string(uint16_t off, uint8_t v, std::size_t count) {
     uint32_t value = combine(v);
     uint32_t* p = mem_.data() + off;
     if (map_mask32_ == 0xFFFFFFFFu) {
-      std::fill(p, p + count, value);
+      // wchar_t is 32 bits here: wmemset is the C library's tuned 32-bit fill.
+      static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+      std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(value), count);
     } else {
       uint32_t keep = ~map_mask32_, put = value & map_mask32_;
       for (std::size_t k = 0; k < count; ++k) p[k] = (p[k] & keep) | put;
@@ -180,8 +152,10 @@ void PlanarAdapter::read_string(uint16_t src, uint8_t* dst, std::size_t count) {
   if (count == 0) return;
   if (!wraps(src, count) && (gc_[kGcMode] & 0x08) == 0) {
     accesses_ += count;
-    const uint32_t* p = mem_.data() + src;
-    for (std::size_t k = 0; k < count; ++k) dst[k] = static_cast<uint8_t>(p[k] >> read_shift_);
+    const uint32_t* __restrict p = mem_.data() + src;
+    uint8_t* __restrict out = dst;
+    const unsigned shift = read_shift_;
+    for (std::size_t k = 0; k < count; ++k) out[k] = static_cast<uint8_t>(p[k] >> shift);
     latch_ = p[count - 1];
     return;
   }
@@ -194,9 +168,10 @@ void PlanarAdapter::write_string(uint16_t dst, const uint8_t* src, std::size_t c
       (gc_[kGcDataRotate] & 7) == 0 && gc_[kGcBitMask] == 0xFF) {
     accesses_ += count;
     dirty_ = true;
-    uint32_t* p = mem_.data() + dst;
-    uint32_t keep = ~map_mask32_;
-    for (std::size_t k = 0; k < count; ++k) p[k] = (p[k] & keep) | ((src[k] * 0x01010101u) & map_mask32_);
+    uint32_t* __restrict p = mem_.data() + dst;
+    const uint8_t* __restrict in = src;
+    const uint32_t keep = ~map_mask32_, put = map_mask32_;
+    for (std::size_t k = 0; k < count; ++k) p[k] = (p[k] & keep) | ((in[k] * 0x01010101u) & put);
     return;
   }
   for (std::size_t k = 0; k < count; ++k) write(static_cast<uint16_t>(dst + k), src[k]);

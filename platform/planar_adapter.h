@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/inline.h"
+
 namespace pc {
 
 class PlanarAdapter {
@@ -35,30 +37,75 @@ class PlanarAdapter {
 
   // --- I/O ports -----------------------------------------------------------
   bool handles_port(uint16_t port) const { return port == 0x3C4 || port == 0x3C5 || port == 0x3CE || port == 0x3CF; }
-  void out(uint16_t port, uint8_t value);
+  PC_HOT void out(uint16_t port, uint8_t value) {
+    switch (port) {
+      case 0x3C4: seq_index_ = value; break;
+      case 0x3C5: write_seq(seq_index_, value); break;
+      case 0x3CE: gc_index_ = value; break;
+      case 0x3CF: write_gc(gc_index_, value); break;
+      default: break;
+    }
+  }
+  // A 16-bit OUT to an index port: index in the low byte, data in the high.
+  PC_HOT void out_word(uint16_t port, uint16_t value) {
+    uint8_t index = static_cast<uint8_t>(value & 0xFF), data = static_cast<uint8_t>(value >> 8);
+    if (port == 0x3C4) {
+      seq_index_ = index;
+      write_seq(index, data);
+    } else if (port == 0x3CE) {
+      gc_index_ = index;
+      write_gc(index, data);
+    }
+  }
   uint8_t in(uint16_t port) const;
 
-  void write_seq(uint8_t index, uint8_t value);
-  void write_gc(uint8_t index, uint8_t value);
+  // Register writes update only what depends on the register written.
+  PC_HOT void write_seq(uint8_t index, uint8_t value) {
+    index &= 7;
+    seq_[index] = value;
+    if (index == kSeqMapMask) {
+      map_mask32_ = expand_bits(value & 0x0F);
+      derive_flags();
+    }
+  }
+  PC_HOT void write_gc(uint8_t index, uint8_t value) {
+    index &= 15;
+    if (index > kGcBitMask) return;  // no such register: the write goes nowhere
+    gc_[index] = value;
+    switch (index) {
+      case kGcSetReset: sr32_ = expand_bits(value & 0x0F); break;
+      case kGcEnableSetReset: esr32_ = expand_bits(value & 0x0F); break;
+      case kGcDataRotate: function_ = (value >> 3) & 3; break;
+      case kGcReadMapSelect: read_shift_ = 8u * (value & 3); break;
+      case kGcMode: write_mode_ = value & 3; break;
+      case kGcBitMask: bit_mask32_ = value * 0x01010101u; return;  // the flags do not depend on it
+      default: return;
+    }
+    derive_flags();
+  }
   uint8_t seq(uint8_t index) const { return seq_[index & 7]; }
   uint8_t gc(uint8_t index) const { return gc_[index & 15]; }
 
   // --- processor access to the A000h window --------------------------------
-  uint8_t read(uint16_t off) {
+  PC_HOT uint8_t read(uint16_t off) {
     ++accesses_;
     latch_ = mem_[off];
     if ((gc_[kGcMode] & 0x08) == 0) return static_cast<uint8_t>(latch_ >> read_shift_);
     return color_compare(latch_);
   }
 
-  void write(uint16_t off, uint8_t v) {
+  PC_HOT void write(uint16_t off, uint8_t v) {
     ++accesses_;
     dirty_ = true;
-    if (plain_) {
-      mem_[off] = v * 0x01010101u;
+    uint32_t& cell = mem_[off];
+    if (plain_ && bit_mask32_ == 0xFFFFFFFFu) {
+      cell = v * 0x01010101u;
       return;
     }
-    uint32_t& cell = mem_[off];
+    if (sr_replace_) {  // the glyph writers' case: set/reset colour under the bit mask
+      cell = (sr32_ & bit_mask32_) | (latch_ & ~bit_mask32_);
+      return;
+    }
     cell = (cell & ~map_mask32_) | (combine(v) & map_mask32_);
   }
 
@@ -90,14 +137,27 @@ class PlanarAdapter {
   bool at_rest() const;
 
  private:
-  static uint32_t expand_bits(uint8_t four_bits);  // bit k -> plane k all ones
+  // Bit k set -> plane k's byte all ones.
+  static uint32_t expand_bits(uint8_t four_bits) {
+    uint32_t r = four_bits & 1u;
+    r |= (four_bits & 2u) << 7;
+    r |= (four_bits & 4u) << 14;
+    r |= (four_bits & 8u) << 21;
+    return r * 0xFFu;
+  }
   void derive();
+  PC_HOT void derive_flags() {
+    bool no_rotate = (gc_[kGcDataRotate] & 7) == 0;
+    plain_ = write_mode_ == 0 && esr32_ == 0 && function_ == 0 && no_rotate && map_mask32_ == 0xFFFFFFFFu;
+    sr_all_ = write_mode_ == 0 && esr32_ == 0xFFFFFFFFu;
+    sr_replace_ = sr_all_ && function_ == 0 && map_mask32_ == 0xFFFFFFFFu;
+  }
   uint8_t color_compare(uint32_t cells) const;
-  uint8_t rotate(uint8_t v) const {
+  PC_HOT uint8_t rotate(uint8_t v) const {
     unsigned r = gc_[kGcDataRotate] & 7;
     return r ? static_cast<uint8_t>((v >> r) | (v << (8 - r))) : v;
   }
-  uint32_t apply_function(uint32_t data) const {
+  PC_HOT uint32_t apply_function(uint32_t data) const {
     switch (function_) {
       case 1: return data & latch_;
       case 2: return data | latch_;
@@ -107,10 +167,14 @@ class PlanarAdapter {
   }
   // The four plane bytes the controller produces for a processor byte, before
   // the map mask.
-  uint32_t combine(uint8_t v) const {
+  PC_HOT uint32_t combine(uint8_t v) const {
     uint32_t data;
     switch (write_mode_) {
       case 0: {
+        if (sr_all_) {  // set/reset on every plane: the processor byte does not matter
+          data = apply_function(sr32_);
+          return (data & bit_mask32_) | (latch_ & ~bit_mask32_);
+        }
         uint32_t rep = rotate(v) * 0x01010101u;
         data = (rep & ~esr32_) | (sr32_ & esr32_);
         data = apply_function(data);
@@ -144,7 +208,10 @@ class PlanarAdapter {
   unsigned write_mode_ = 0;
   unsigned function_ = 0;
   unsigned read_shift_ = 0;
-  bool plain_ = true;  // mode 0, no set/reset, replace, no rotate, full masks
+  // Write-path cases, derived from every register but the bit mask.
+  bool plain_ = true;    // mode 0, no set/reset, replace, no rotate, all planes (with a full bit mask: a plain store)
+  bool sr_all_ = false;  // mode 0 with set/reset enabled on all four planes
+  bool sr_replace_ = false;  // ... and function replace, all planes
 
   uint64_t accesses_ = 0;
   bool dirty_ = true;

@@ -5,33 +5,34 @@
 #include "hangul/raster/vga_ports.h"
 
 void FONT_XY_SIZE_V(i16 x, i16 y, i16 w, i16 h, i16 colour, const uint8_t* bitmap) {
-  pc::PlanarAdapter& vga = pc::planar();
+  VgaPorts ports;
+  pc::PlanarAdapter& vga = ports.planar();
   bool opaque = METHOD == -1;
   uint8_t c = static_cast<uint8_t>(colour);
   N = static_cast<u16>(w < 8 ? 1 : w / 8);
-  vga_ports::function(opaque ? 0x00 : static_cast<uint8_t>(METHOD & 0xFF));
-  vga_ports::set_reset(c);
-  vga_ports::enable_set_reset(0x0F);
-  vga_ports::mode(0x00);
+  ports.function(opaque ? 0x00 : static_cast<uint8_t>(METHOD & 0xFF));
+  ports.set_reset(c);
+  ports.enable_set_reset(0x0F);
+  ports.mode(0x00);
   u16 row_start = static_cast<u16>(Y_TABLE[y] + x);
   for (int row = 0; row < h; ++row) {
     for (int b = 0; b < N; ++b) {
       u16 a = static_cast<u16>(row_start + b);
       if (opaque) {
-        vga_ports::set_reset(static_cast<uint8_t>(COLORB));
-        vga_ports::bit_mask(0xFF);
+        ports.set_reset(static_cast<uint8_t>(COLORB));
+        ports.bit_mask(0xFF);
         vga.read(a);
         vga.write(a, 0);
-        vga_ports::set_reset(c);
+        ports.set_reset(c);
       }
-      vga_ports::bit_mask(*bitmap++);
+      ports.bit_mask(*bitmap++);
       vga.read(a);
       vga.write(a, 0);
     }
     row_start = static_cast<u16>(row_start + X_WIDTH_MAX);
   }
-  vga_ports::enable_set_reset(0x00);
-  vga_ports::bit_mask(0xFF);
-  vga_ports::function(0x00);
-  vga_ports::mode(0x00);
+  ports.enable_set_reset(0x00);
+  ports.bit_mask(0xFF);
+  ports.function(0x00);
+  ports.mode(0x00);
 }

@@ -10,28 +10,29 @@ constexpr uint8_t kRightMask[8] = {0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE, 0xF
 }  // namespace
 
 void HORZ_LINE_V(i16 x1, i16 y, i16 x2, i16 colour) {
-  pc::PlanarAdapter& vga = pc::planar();
+  VgaPorts ports;
+  pc::PlanarAdapter& vga = ports.planar();
   u16 f = static_cast<u16>(y * X_WIDTH_MAX + x1 / 8);
   uint8_t left = kLeftMask[x1 % 8];
   int d = x2 - x1 + 7;
   int k = d / 8;
   uint8_t right = kRightMask[d % 8];
   uint8_t c = static_cast<uint8_t>(colour);
-  vga_ports::mode(0x02);
+  ports.mode(0x02);
   if (k == 0) {
-    vga_ports::bit_mask(left & right);
+    ports.bit_mask(left & right);
     vga.read(f);
     vga.write(f, c);
   } else {
-    vga_ports::bit_mask(left);
+    ports.bit_mask(left);
     vga.read(f);
     vga.write(f, c);
-    vga_ports::bit_mask(0xFF);
+    ports.bit_mask(0xFF);
     vga.store_string(static_cast<u16>(f + 1), c, static_cast<std::size_t>(k - 1));
-    vga_ports::bit_mask(right);
+    ports.bit_mask(right);
     vga.read(static_cast<u16>(f + k));
     vga.write(static_cast<u16>(f + k), c);
   }
-  vga_ports::bit_mask(0xFF);
-  vga_ports::mode(0x00);
+  ports.bit_mask(0xFF);
+  ports.mode(0x00);
 }

@@ -4,8 +4,9 @@
 #include "hangul/raster/vga_ports.h"
 
 void IMAGE_R_V(i16 x1, i16 ya, i16 x2, i16 yb, i16 plane, uint8_t* buffer, u16 row_offset) {
-  pc::PlanarAdapter& vga = pc::planar();
-  vga_ports::read_map(static_cast<uint8_t>(plane));
+  VgaPorts ports;
+  pc::PlanarAdapter& vga = ports.planar();
+  ports.read_map(static_cast<uint8_t>(plane));
   M = static_cast<u16>(x2 - x1);
   u16 p = static_cast<u16>(row_offset + x1);
   for (int l = 0; l < yb - ya; ++l) {
@@ -13,5 +14,5 @@ void IMAGE_R_V(i16 x1, i16 ya, i16 x2, i16 yb, i16 plane, uint8_t* buffer, u16 r
     buffer += M;
     p = static_cast<u16>(p + X_WIDTH_MAX);
   }
-  vga_ports::read_map(0x0F);
+  ports.read_map(0x0F);
 }

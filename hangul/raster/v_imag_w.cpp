@@ -5,9 +5,10 @@
 #include "hangul/raster/vga_ports.h"
 
 void IMAGE_W_V(i16 x1, i16 ya, i16 x2, i16 yb, i16 plane_mask, const uint8_t* buffer, u16 row_offset) {
-  pc::PlanarAdapter& vga = pc::planar();
-  vga_ports::mode(0x00);
-  vga_ports::map_mask(static_cast<uint8_t>(plane_mask));
+  VgaPorts ports;
+  pc::PlanarAdapter& vga = ports.planar();
+  ports.mode(0x00);
+  ports.map_mask(static_cast<uint8_t>(plane_mask));
   M = static_cast<u16>(x2 - x1);
   u16 p = static_cast<u16>(row_offset + x1);
   for (int l = 0; l < yb - ya; ++l) {
@@ -15,5 +16,5 @@ void IMAGE_W_V(i16 x1, i16 ya, i16 x2, i16 yb, i16 plane_mask, const uint8_t* bu
     buffer += M;
     p = static_cast<u16>(p + X_WIDTH_MAX);
   }
-  vga_ports::map_mask(0x0F);
+  ports.map_mask(0x0F);
 }

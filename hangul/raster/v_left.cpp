@@ -5,22 +5,23 @@
 #include "hangul/raster/vga_ports.h"
 
 void LEFT_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset) {
-  pc::PlanarAdapter& vga = pc::planar();
+  VgaPorts ports;
+  pc::PlanarAdapter& vga = ports.planar();
   N = static_cast<u16>(x2 - x1);
   int lines = 8 * (y2 - y1);
-  vga_ports::mode(0x00);
-  vga_ports::map_mask(0x0F);
+  ports.mode(0x00);
+  ports.map_mask(0x0F);
   u16 p = row_offset;
   for (int l = 0; l < lines; ++l) {
-    vga_ports::mode(0x00);
-    vga_ports::bit_mask(0x00);
+    ports.mode(0x00);
+    ports.bit_mask(0x00);
     u16 last = static_cast<u16>(p + x2 - 1);
     vga.move_string_backward(last, static_cast<u16>(last - n), N);
-    vga_ports::bit_mask(0xFF);
-    vga_ports::mode(0x02);
+    ports.bit_mask(0xFF);
+    ports.mode(0x02);
     vga.store_string(static_cast<u16>(p + x1), static_cast<uint8_t>(colour), static_cast<std::size_t>(n));
-    vga_ports::mode(0x00);
+    ports.mode(0x00);
     p = static_cast<u16>(p + X_WIDTH_MAX);
   }
-  vga_ports::bit_mask(0xFF);
+  ports.bit_mask(0xFF);
 }

@@ -37,8 +37,20 @@ void fill_planar_rows() {
   }
 }
 
+// Hercules rows of the grid lie in the shown page 0; the rows after them
+// continue in page 1 from its top, as far as its banks hold them (see
+// herc_line_offset), so a layout made for more rows draws out of sight.
 void fill_hercules_rows() {
-  for (int r = 0; r <= Y_HEIGHT_MAX; ++r) Y_TABLE[r] = static_cast<u16>(r * 2 * X_WIDTH_MAX);
+  uint32_t row_bytes = 2u * static_cast<uint32_t>(X_WIDTH_MAX);
+  for (int r = 0; r < kYTableEntries; ++r) {
+    if (r < Y_HEIGHT_MAX) {
+      Y_TABLE[r] = static_cast<u16>(r * row_bytes);
+    } else {
+      uint32_t off = (r - Y_HEIGHT_MAX) * row_bytes;
+      if (off + row_bytes > 0x2000u) break;
+      Y_TABLE[r] = static_cast<u16>(kHercPage1 + off);
+    }
+  }
 }
 
 }  // namespace
@@ -101,6 +113,7 @@ i16 MODE_HGC(i16 mode) {
     pc::outportb(0x3B5, set.crtc[r]);
   }
   pc::outportb(0x3B8, set.mode_control);
+  pc::outportb(0x3BF, 0x03);  // graphics allowed, page 1 mapped (rows past the grid)
   fill_hercules_rows();
   BOX_FILL_H(0, 0, X_WIDTH_MAX, Y_HEIGHT_MAX, COLORB);
   MODE_FLAG = 1;

@@ -5,7 +5,7 @@
 void HORZ_LINE_H(i16 x1, i16 y, i16 x2, i16 colour) {
   pc::HerculesCard& card = pc::hercules();
   bool lit = colour == 15;
-  u16 line = static_cast<u16>(0x2000 * (y % 4) + X_WIDTH_MAX * (y / 4));
+  u16 line = herc_line_offset(y);
   int last = x2 + 1;
   int first_byte = x1 / 8, last_byte = last / 8;
   auto apply = [&](int b, uint8_t mask) {

@@ -39,14 +39,58 @@ void DN_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 dst_offset, u16
 void LEFT_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset);
 void RIGHT_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset);
 
-// Hercules line stepping through the four interleaved banks.
+// Hercules pixel lines. The shown page 0 (B000h) holds the grid's lines in
+// four interleaved banks of 2000h bytes: line y at bank y mod 4, byte row
+// y div 4. Lines below the grid (a layout taller than the screen) continue
+// in page 1 (B800h), interleaved the same way, which the card does not show
+// while page 0 is displayed. Rows past the grid can therefore be drawn,
+// shifted, saved and restored like any other, out of sight, and nothing of
+// theirs lands in the shown picture: without page 1 the lines after the last
+// byte row of bank 0 would run into bank 1's shown lines.
+inline constexpr u16 kHercPage1 = 0x8000;
+
+// Byte rows of the grid in each bank of page 0.
+inline int herc_grid_rows_per_bank() { return 2 * Y_HEIGHT_MAX; }
+
+inline u16 herc_line_offset(int y) {
+  int grid_lines = 8 * Y_HEIGHT_MAX;
+  u16 page = 0;
+  if (y >= grid_lines) {
+    y -= grid_lines;
+    page = kHercPage1;
+  }
+  return static_cast<u16>(page + 0x2000 * (y % 4) + X_WIDTH_MAX * (y / 4));
+}
+
+// Line stepping through the banks: the next line is in the next bank, and
+// after bank 3 one byte row further in bank 0. After the grid's last line
+// page 0 gives way to the top of page 1.
 inline u16 herc_next_line(u16 off, i16 bytes_per_line) {
-  uint32_t o = off + 0x2000u;
-  if (o >= 0x8000u) o = o - 0x8000u + static_cast<uint16_t>(bytes_per_line);
-  return static_cast<u16>(o);
+  uint32_t page = off & kHercPage1;
+  uint32_t o = (off & 0x7FFFu) + 0x2000u;
+  if (o >= 0x8000u) {
+    o = o - 0x8000u + static_cast<uint16_t>(bytes_per_line);
+    uint32_t grid_bytes = static_cast<uint32_t>(herc_grid_rows_per_bank()) * static_cast<uint16_t>(bytes_per_line);
+    if (page == 0 && o >= grid_bytes) {
+      o -= grid_bytes;
+      page = kHercPage1;
+    }
+  }
+  return static_cast<u16>(page | o);
 }
 inline u16 herc_prev_line(u16 off, i16 bytes_per_line) {
-  u16 o = static_cast<u16>(off - 0x2000u);
-  if (o >= 0x8000u) o = static_cast<u16>(o + 0x8000u - static_cast<uint16_t>(bytes_per_line));
-  return o;
+  uint32_t page = off & kHercPage1;
+  int32_t o = static_cast<int32_t>(off & 0x7FFFu) - 0x2000;
+  if (o < 0) {
+    o += 0x8000 - static_cast<uint16_t>(bytes_per_line);
+    if (o < 0x6000) {  // above the first byte row of the page
+      if (page != 0) {
+        o += herc_grid_rows_per_bank() * static_cast<uint16_t>(bytes_per_line);
+        page = 0;
+      } else {
+        o &= 0x7FFF;
+      }
+    }
+  }
+  return static_cast<u16>(page | static_cast<uint32_t>(o));
 }

@@ -11,7 +11,11 @@ std::string golden_path(const std::string& name) {
 }
 
 std::string compare_with_golden(const std::string& name, const png_io::Image& actual) {
-  std::string path = golden_path(name);
+  return compare_with_golden_file(golden_path(name), actual);
+}
+
+std::string compare_with_golden_file(const std::string& path, const png_io::Image& actual) {
+  std::string name = std::filesystem::path(path).stem().string();
   std::string base = path.substr(0, path.size() - 4);
   if (const char* regen = std::getenv("OSSENDRA_REGENERATE_GOLDENS"); regen && *regen == '1') {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -16,6 +16,8 @@ std::string golden_path(const std::string& name);
 // An empty string when `actual` matches the golden pixel for pixel,
 // otherwise a description (size, differing pixel count, first difference).
 std::string compare_with_golden(const std::string& name, const png_io::Image& actual);
+// The same against a golden at any path (PATH.png; actual and diff beside it).
+std::string compare_with_golden_file(const std::string& path, const png_io::Image& actual);
 
 }  // namespace testing_support
 

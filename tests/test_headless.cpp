@@ -1,0 +1,201 @@
+// The headless front end end to end, as a separate process: options, exit
+// statuses and messages, screenshots, and the golden-image harness.
+// GCC 12 reports a false -Wrestrict inside std::string's operator+ here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "frontends/common/png_io.h"
+#include "tests/support/golden.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) {
+    if (c == '\'') q.append("'\\''");
+    else q.push_back(c);
+  }
+  q.push_back('\'');
+  return q;
+}
+
+Result run(const std::vector<std::string>& args) {
+  fs::path dir = fs::temp_directory_path() / ("ossendra-test-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::string cmd = quote(OSSENDRA_BINARY);
+  for (const auto& a : args) cmd += " " + quote(a);
+  cmd += " >" + quote((dir / "out").string()) + " 2>" + quote((dir / "err").string());
+  int raw = std::system(cmd.c_str());
+  auto slurp = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "out"), slurp(dir / "err")};
+}
+
+class Headless : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("ossendra-headless-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+struct ShotCase {
+  const char* adapter;
+  int width, height;
+};
+
+TEST_F(Headless, EmptyScriptEndsWhileWaitingWithABlackScreen) {
+  const ShotCase cases[] = {{"vga", 640, 480}, {"ega", 640, 350}, {"ega-mono", 640, 350}, {"hercules", 640, 400}};
+  for (const auto& c : cases) {
+    std::string shot = path(std::string(c.adapter) + ".png");
+    Result r = run({"--headless", std::string("--adapter=") + c.adapter, "--keys-text=", "--shot-at-end=" + shot});
+    EXPECT_EQ(r.status, 3) << c.adapter;
+    EXPECT_EQ(r.err, "ossendra: key script ended while the program was waiting for a key\n");
+    EXPECT_EQ(r.out, "");
+    auto img = png_io::read(shot);
+    ASSERT_TRUE(img) << c.adapter;
+    EXPECT_EQ(img->width, c.width);
+    EXPECT_EQ(img->height, c.height);
+    EXPECT_EQ(std::count(img->pixels.begin(), img->pixels.end(), 0), c.width * c.height);
+  }
+}
+
+TEST_F(Headless, NoSupportedAdapter) {
+  for (const char* adapter : {"vga-mono", "none"}) {
+    Result r = run({"--headless", std::string("--adapter=") + adapter, "--keys-text=abc"});
+    EXPECT_EQ(r.status, 2) << adapter;
+    EXPECT_EQ(r.err, "no VGA, EGA or Hercules graphics adapter found\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(Headless, AltXLeavesThroughTheShutdownPath) {
+  Result r = run({"--headless", "--keys-text=ab<Enter><Alt-X>", "--shot-at-end=" + path("end.png")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Thanks You.....");  // no line end
+  EXPECT_EQ(r.err, "");
+  auto img = png_io::read(path("end.png"));
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img->width, 720);  // back in the colour text mode
+  EXPECT_EQ(img->height, 400);
+}
+
+TEST_F(Headless, ScreenshotsAreTakenWhileTheProgramWaits) {
+  Result r = run({"--headless", "--keys-text=<shot:" + path("a.png") + ">x<shot:" + path("b.png") + "><Alt-X>"});
+  EXPECT_EQ(r.status, 1);
+  for (const char* name : {"a.png", "b.png"}) {
+    auto img = png_io::read(path(name));
+    ASSERT_TRUE(img) << name;
+    EXPECT_EQ(img->width, 640);
+    EXPECT_EQ(img->height, 480);
+  }
+}
+
+TEST_F(Headless, KeysFromAFile) {
+  {
+    std::ofstream f(path("keys.txt"));
+    f << "# a comment\n a b c\n<Alt-X>\n";
+  }
+  Result r = run({"--headless", "--keys=" + path("keys.txt")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Thanks You.....");
+}
+
+TEST_F(Headless, BadInputIsOneClearLineAndStatusTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--headless", "--keys-text=ab\n <Nope>"}, "--keys-text:2:2: unknown key <Nope>"},
+      {{"--headless", "--keys=" + path("missing.txt")}, "cannot read key script"},
+      {{"--headless", "--adapter=cga"}, "--adapter"},
+      {{"--headless", "--frobnicate"}, "--frobnicate"},
+      {{"--headless", "--keys=a", "--keys-text=b"}, "excludes"},
+      {{"--headless", "--keys-text=", "--shot-at-end=" + path("no/such/dir/x.png")}, "cannot write"},
+  };
+  for (const auto& c : cases) {
+    Result r = run(c.args);
+    EXPECT_EQ(r.status, c.args.back().find("no/such") != std::string::npos ? 3 : 2) << c.says;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(path("x.png")));
+  }
+}
+
+TEST_F(Headless, HelpAndVersion) {
+  Result help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* opt : {"--headless", "--adapter", "--keys", "--keys-text", "--shot-at-end", "--transcript"})
+    EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
+  Result version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_NE(version.out.find("ossendra"), std::string::npos);
+}
+
+TEST_F(Headless, ScreenshotPaletteIsTheStandardOne) {
+  png_io::Image img{16, 1, {}};
+  for (int c = 0; c < 16; ++c) img.pixels.push_back(static_cast<uint8_t>(c));
+  ASSERT_EQ(png_io::write(path("pal.png"), img), "");
+  auto back = png_io::read(path("pal.png"));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->pixels, img.pixels);
+  // The file itself: a 4-bit palette image with the sixteen colours.
+  std::ifstream f(path("pal.png"), std::ios::binary);
+  std::string bytes(std::istreambuf_iterator<char>(f), {});
+  auto plte = bytes.find("PLTE");
+  ASSERT_NE(plte, std::string::npos);
+  EXPECT_EQ(bytes.substr(plte + 4, 6), std::string("\x00\x00\x00\x00\x00\xAA", 6));
+  EXPECT_EQ(bytes.substr(plte + 4 + 45, 3), std::string("\xFF\xFF\xFF", 3));
+  EXPECT_EQ(static_cast<uint8_t>(bytes[bytes.find("IHDR") + 12]), 4);  // bit depth
+  EXPECT_EQ(static_cast<uint8_t>(bytes[bytes.find("IHDR") + 13]), 3);  // colour type: palette
+}
+
+TEST_F(Headless, GoldenHarnessReportsDifferences) {
+  png_io::Image a{8, 4, std::vector<uint8_t>(32, 0)};
+  std::string golden = path("pic.png");
+  // Missing golden: a failure that says so, with the actual picture written.
+  EXPECT_NE(testing_support::compare_with_golden_file(golden, a).find("no golden image"), std::string::npos);
+  EXPECT_TRUE(fs::exists(path("pic.actual.png")));
+  ASSERT_EQ(png_io::write(golden, a), "");
+  EXPECT_EQ(testing_support::compare_with_golden_file(golden, a), "");
+  EXPECT_FALSE(fs::exists(path("pic.actual.png")));
+  png_io::Image b = a;
+  b.pixels[8 * 2 + 3] = 14;
+  b.pixels[8 * 3 + 0] = 1;
+  std::string report = testing_support::compare_with_golden_file(golden, b);
+  EXPECT_NE(report.find("2 pixels differ"), std::string::npos) << report;
+  EXPECT_NE(report.find("first at (3, 2): actual 14, golden 0"), std::string::npos) << report;
+  auto diff = png_io::read(path("pic.diff.png"));
+  ASSERT_TRUE(diff);
+  EXPECT_EQ(diff->pixels[8 * 2 + 3], 12);
+  EXPECT_EQ(diff->pixels[0], 0);
+  png_io::Image c{4, 4, std::vector<uint8_t>(16, 0)};
+  EXPECT_NE(testing_support::compare_with_golden_file(golden, c).find("size 4x4, golden 8x4"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// Key scripts: tokens, modifiers, screenshots, comments and the errors that
+// name their line and column.
+#include <gtest/gtest.h>
+
+#include "frontends/common/keymap.h"
+#include "frontends/common/keyscript.h"
+
+namespace {
+
+using keyscript::parse;
+using keyscript::Token;
+
+pc::KeyEvent key(uint8_t ch, uint8_t scan, uint8_t flags = 0) { return {{ch, scan}, flags}; }
+
+struct Case {
+  const char* script;
+  std::vector<pc::KeyEvent> keys;
+};
+
+TEST(KeyScript, Keystrokes) {
+  constexpr uint8_t L = pc::shift::kLeftShift, R = pc::shift::kRightShift, A = pc::shift::kAlt, C = pc::shift::kCtrl;
+  const Case cases[] = {
+      {"a", {key('a', 0x1E)}},
+      {"A", {key('A', 0x1E, L)}},
+      {"1!", {key('1', 0x02), key('!', 0x02, L)}},
+      {"  g k\ts \n", {key('g', 0x22), key('k', 0x25), key('s', 0x1F)}},
+      {"<Enter><Esc><Backspace><Tab><Space>",
+       {key(0x0D, 0x1C), key(0x1B, 0x01), key(0x08, 0x0E), key(0x09, 0x0F), key(' ', 0x39)}},
+      {"<Up><Down><Left><Right>", {key(0, 0x48), key(0, 0x50), key(0, 0x4B), key(0, 0x4D)}},
+      {"<Home><End><PgUp><PgDn><Ins><Del>",
+       {key(0, 0x47), key(0, 0x4F), key(0, 0x49), key(0, 0x51), key(0, 0x52), key(0, 0x53)}},
+      {"<F1><F4><F10>", {key(0, 0x3B), key(0, 0x3E), key(0, 0x44)}},
+      {"<lt><hash>", {key('<', 0x33, L), key('#', 0x04, L)}},
+      {"<Alt-X><Alt-H><Alt-C><Alt-x>", {key(0, 0x2D, A), key(0, 0x23, A), key(0, 0x2E, A), key(0, 0x2D, A)}},
+      {"<Ctrl-Y>", {key(25, 0x15, C)}},
+      {"<LShift-Space><RShift-Space>", {key(' ', 0x39, L), key(' ', 0x39, R)}},
+      {"<Shift-r><Shift-N>", {key('R', 0x13, L), key('N', 0x31, L)}},
+      {"<->", {key('-', 0x0C)}},
+      {"# a comment\nq # another\n", {key('q', 0x10)}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Token> tokens = parse(c.script);
+    ASSERT_EQ(tokens.size(), c.keys.size()) << c.script;
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+      EXPECT_FALSE(tokens[k].is_shot());
+      EXPECT_EQ(tokens[k].key, c.keys[k]) << c.script << " #" << k;
+    }
+  }
+}
+
+TEST(KeyScript, Screenshots) {
+  auto tokens = parse("a<shot:out/one.png>b <shot:two.png>");
+  ASSERT_EQ(tokens.size(), 4u);
+  EXPECT_FALSE(tokens[0].is_shot());
+  EXPECT_EQ(tokens[1].shot, "out/one.png");
+  EXPECT_EQ(tokens[3].shot, "two.png");
+}
+
+struct ErrorCase {
+  const char* script;
+  int line, column;
+  const char* says;
+};
+
+TEST(KeyScript, ErrorsNameLineAndColumn) {
+  const ErrorCase cases[] = {
+      {"ab<Foo>", 1, 3, "unknown key <Foo>"},
+      {"a\n  <Enter", 2, 3, "closing"},
+      {"a\n\n xy<Alt-Foo>", 3, 4, "unknown key"},
+      {"\x01", 1, 1, "control character"},
+      {"ab\xc3\xa9", 1, 3, "non-ASCII"},
+      {"<>", 1, 1, "empty"},
+      {"<shot:>", 1, 1, "file name"},
+      {"<LShift>", 1, 1, "modifier"},
+      {"한", 1, 1, "non-ASCII"},
+  };
+  for (const auto& c : cases) {
+    try {
+      parse(c.script);
+      ADD_FAILURE() << "no error for " << c.script;
+    } catch (const keyscript::ParseError& e) {
+      EXPECT_EQ(e.line(), c.line) << c.script;
+      EXPECT_EQ(e.column(), c.column) << c.script;
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.script << ": " << e.what();
+    }
+  }
+}
+
+TEST(KeyMap, EveryPrintableCharacterIsTypedByExactlyTheKeyThatYieldsIt) {
+  for (int ch = 0x21; ch < 0x7F; ++ch) {
+    auto typed = keymap::by_character(static_cast<uint8_t>(ch));
+    ASSERT_TRUE(typed) << char(ch);
+    auto k = keymap::translate(*typed->key, typed->shift ? pc::shift::kLeftShift : 0);
+    ASSERT_TRUE(k);
+    EXPECT_EQ(k->ch, ch);
+  }
+}
+
+TEST(KeyMap, ModifiersAndLocks) {
+  const keymap::PhysicalKey* a = keymap::by_dom_code("KeyA");
+  const keymap::PhysicalKey* kp7 = keymap::by_dom_code("Numpad7");
+  const keymap::PhysicalKey* f1 = keymap::by_hid(0x3A);
+  ASSERT_TRUE(a && kp7 && f1);
+  EXPECT_EQ(keymap::translate(*a, pc::shift::kCapsLock)->ch, 'A');
+  EXPECT_EQ(keymap::translate(*a, pc::shift::kCapsLock | pc::shift::kRightShift)->ch, 'a');
+  EXPECT_EQ(keymap::translate(*a, pc::shift::kCtrl)->ch, 1);
+  EXPECT_EQ(*keymap::translate(*kp7, 0), (pc::Keystroke{0, 0x47}));
+  EXPECT_EQ(*keymap::translate(*kp7, pc::shift::kNumLock), (pc::Keystroke{'7', 0x47}));
+  EXPECT_EQ(*keymap::translate(*f1, pc::shift::kAlt), (pc::Keystroke{0, 0x68}));
+  EXPECT_EQ(*keymap::translate(*f1, pc::shift::kLeftShift), (pc::Keystroke{0, 0x54}));
+  EXPECT_FALSE(keymap::translate(*keymap::by_dom_code("ShiftLeft"), 0));
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// The planar adapter at register level: write and read modes, latches,
+// masks, and the string entry points against the byte-at-a-time path.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/planar_adapter.h"
+
+namespace {
+
+using pc::PlanarAdapter;
+
+void set_gc(PlanarAdapter& a, uint8_t index, uint8_t value) {
+  a.out(0x3CE, index);
+  a.out(0x3CF, value);
+}
+void set_seq(PlanarAdapter& a, uint8_t index, uint8_t value) {
+  a.out(0x3C4, index);
+  a.out(0x3C5, value);
+}
+uint32_t cell(uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3) {
+  return p0 | uint32_t{p1} << 8 | uint32_t{p2} << 16 | uint32_t{p3} << 24;
+}
+
+struct WriteCase {
+  const char* what;
+  uint8_t mode, set_reset, enable, rotate_function, bit_mask, map_mask;
+  uint32_t latch_source;  // cell read first (loads the latches)
+  uint8_t value;          // processor byte written
+  uint32_t before, after; // destination cell
+};
+
+TEST(PlanarAdapter, WriteModes) {
+  const uint32_t L = cell(0xF0, 0x0F, 0xAA, 0x55);
+  const WriteCase cases[] = {
+      {"mode 0 plain store", 0, 0, 0, 0x00, 0xFF, 0x0F, L, 0x3C, 0, cell(0x3C, 0x3C, 0x3C, 0x3C)},
+      {"mode 0 map mask 2", 0, 0, 0, 0x00, 0xFF, 0x02, L, 0x3C, cell(1, 2, 3, 4), cell(1, 0x3C, 3, 4)},
+      {"mode 0 bit mask keeps latch bits", 0, 0, 0, 0x00, 0x0F, 0x0F, L, 0xFF, 0, cell(0xFF, 0x0F, 0xAF, 0x5F)},
+      {"mode 0 set/reset on all planes", 0, 0x05, 0x0F, 0x00, 0xFF, 0x0F, L, 0x00, 0, cell(0xFF, 0x00, 0xFF, 0x00)},
+      {"mode 0 set/reset on planes 0,1 only", 0, 0x01, 0x03, 0x00, 0xFF, 0x0F, L, 0x81, 0, cell(0xFF, 0x00, 0x81, 0x81)},
+      {"mode 0 set/reset under bit mask", 0, 0x0F, 0x0F, 0x00, 0x18, 0x0F, L, 0, 0, cell(0xF8, 0x1F, 0xBA, 0x5D)},
+      {"mode 0 AND", 0, 0x0F, 0x0F, 0x08, 0xFF, 0x0F, L, 0, 0, L},
+      {"mode 0 OR", 0, 0x00, 0x0F, 0x10, 0xFF, 0x0F, L, 0, 0, L},
+      {"mode 0 XOR", 0, 0x0F, 0x0F, 0x18, 0xFF, 0x0F, L, 0, 0, cell(0x0F, 0xF0, 0x55, 0xAA)},
+      {"mode 0 rotate by 4", 0, 0, 0, 0x04, 0xFF, 0x0F, L, 0x12, 0, cell(0x21, 0x21, 0x21, 0x21)},
+      {"mode 0 bits 5-7 of function ignored", 0, 0x0F, 0x0F, 0x20, 0xFF, 0x0F, L, 0, 0, cell(0xFF, 0xFF, 0xFF, 0xFF)},
+      {"mode 1 latch copy", 1, 0, 0, 0x00, 0x00, 0x0F, L, 0x77, 0, L},
+      {"mode 1 ignores the bit mask", 1, 0, 0, 0x00, 0x0F, 0x0F, L, 0x77, 0, L},
+      {"mode 2 colour 9", 2, 0, 0, 0x00, 0xFF, 0x0F, L, 0x09, 0, cell(0xFF, 0x00, 0x00, 0xFF)},
+      {"mode 2 colour under bit mask", 2, 0, 0, 0x00, 0x81, 0x0F, 0, 0xF6, cell(1, 2, 3, 4), cell(0x00, 0x81, 0x81, 0x00)},
+      {"mode 2 XOR", 2, 0, 0, 0x18, 0xFF, 0x0F, L, 0x03, 0, cell(0x0F, 0xF0, 0xAA, 0x55)},
+      {"mode 0 bit mask 0 is a latch copy", 0, 0, 0, 0x00, 0x00, 0x0F, L, 0x99, 0, L},
+      {"mode 3 byte ANDs the bit mask", 3, 0x0F, 0, 0x00, 0xF0, 0x0F, 0, 0x3C, 0, cell(0x30, 0x30, 0x30, 0x30)},
+  };
+  for (const auto& c : cases) {
+    PlanarAdapter a;
+    // Source cell for the latches at 100h, destination at 200h.
+    for (int k = 0; k < 4; ++k) {
+      a.set_plane_byte(k, 0x100, static_cast<uint8_t>(c.latch_source >> (8 * k)));
+      a.set_plane_byte(k, 0x200, static_cast<uint8_t>(c.before >> (8 * k)));
+    }
+    set_gc(a, 5, c.mode);
+    set_gc(a, 0, c.set_reset);
+    set_gc(a, 1, c.enable);
+    set_gc(a, 3, c.rotate_function);
+    set_gc(a, 8, c.bit_mask);
+    set_seq(a, 2, c.map_mask);
+    a.read(0x100);
+    a.write(0x200, c.value);
+    EXPECT_EQ(a.cell(0x200), c.after) << c.what;
+  }
+}
+
+TEST(PlanarAdapter, ReadLoadsAllLatchesAndReturnsTheSelectedPlane) {
+  PlanarAdapter a;
+  for (int k = 0; k < 4; ++k) a.set_plane_byte(k, 0x1234, static_cast<uint8_t>(0x10 * (k + 1)));
+  for (int plane = 0; plane < 4; ++plane) {
+    set_gc(a, 4, static_cast<uint8_t>(plane));
+    EXPECT_EQ(a.read(0x1234), 0x10 * (plane + 1));
+    EXPECT_EQ(a.latches(), cell(0x10, 0x20, 0x30, 0x40));
+  }
+  set_gc(a, 4, 0x0F);  // only the low two bits count: plane 3
+  EXPECT_EQ(a.read(0x1234), 0x40);
+}
+
+TEST(PlanarAdapter, ColourCompareReadMode) {
+  PlanarAdapter a;
+  // Pixels 0..7 of colours 0, 1, .., 7: plane k holds bit k of each.
+  for (int k = 0; k < 4; ++k) {
+    uint8_t b = 0;
+    for (int px = 0; px < 8; ++px)
+      if (px & (1 << k)) b |= static_cast<uint8_t>(0x80 >> px);
+    a.set_plane_byte(k, 0, b);
+  }
+  set_gc(a, 5, 0x08);
+  set_gc(a, 2, 5);
+  set_gc(a, 7, 0x0F);
+  EXPECT_EQ(a.read(0), 0x80 >> 5);
+  set_gc(a, 7, 0x01);  // only bit 0 matters: odd colours
+  EXPECT_EQ(a.read(0), 0x55);
+}
+
+TEST(PlanarAdapter, OffsetsWrapAtSixtyFourKilobytes) {
+  PlanarAdapter a;
+  a.store_string(0xFFFE, 0x0C, 4);  // mode 0 plain store: planes get the byte
+  EXPECT_EQ(a.plane_byte(0, 0xFFFE), 0x0C);
+  EXPECT_EQ(a.plane_byte(3, 0xFFFF), 0x0C);
+  EXPECT_EQ(a.plane_byte(0, 0x0000), 0x0C);
+  EXPECT_EQ(a.plane_byte(0, 0x0001), 0x0C);
+  EXPECT_EQ(a.plane_byte(0, 0x0002), 0x00);
+}
+
+TEST(PlanarAdapter, RestStateAfterReset) {
+  PlanarAdapter a;
+  EXPECT_TRUE(a.at_rest());
+  set_gc(a, 8, 0x0F);
+  EXPECT_FALSE(a.at_rest());
+  a.reset_registers();
+  EXPECT_TRUE(a.at_rest());
+  EXPECT_EQ(a.gc(8), 0xFF);
+  EXPECT_EQ(a.seq(2), 0x0F);
+}
+
+// The string entry points take shortcuts; for every register state and
+// every kind of span (apart, overlapping either way, wrapping at 64 KiB)
+// they must leave memory, latches and the access count exactly as the same
+// number of single accesses would.
+TEST(PlanarAdapter, StringInstructionsMatchSingleAccesses) {
+  std::mt19937 rng(1234);
+  auto byte = [&] { return static_cast<uint8_t>(rng()); };
+  struct Preset {
+    uint8_t mode, set_reset, enable, function, bit_mask, map_mask;
+  };
+  const Preset presets[] = {
+      {0, 0, 0, 0, 0xFF, 0x0F},        // plain stores
+      {0, 0, 0, 0, 0x00, 0x0F},        // latch copy
+      {0, 0, 0, 0, 0x00, 0x05},        // latch copy into two planes
+      {2, 0, 0, 0, 0xFF, 0x0F},        // fills
+      {2, 0, 0, 0x18, 0x3C, 0x0F},     // XOR fill under a mask
+      {0, 0x0A, 0x0F, 0, 0x81, 0x0F},  // set/reset under a mask
+      {1, 0, 0, 0, 0xFF, 0x0F},        // write mode 1
+      {3, 0x06, 0, 0x08, 0xF0, 0x0E},  // write mode 3, AND, three planes
+  };
+  const uint16_t starts[] = {8, 300, 0xFFF8};
+  const int deltas[] = {-3, -1, 0, 1, 2, 5000};
+  const std::size_t lengths[] = {1, 7, 64};
+  auto filled_owner = std::make_unique<PlanarAdapter>();
+  PlanarAdapter& filled = *filled_owner;
+  for (int k = 0; k < 4; ++k)
+    for (uint32_t off = 0; off < 0x10000; ++off) filled.set_plane_byte(k, static_cast<uint16_t>(off), byte());
+  auto fast_owner = std::make_unique<PlanarAdapter>(), slow_owner = std::make_unique<PlanarAdapter>();
+  PlanarAdapter& fast = *fast_owner;
+  PlanarAdapter& slow = *slow_owner;
+  int cases = 0;
+  for (int op = 0; op < 5; ++op)
+    for (const Preset& p : presets)
+      for (uint16_t dst : starts)
+        for (int delta : deltas)
+          for (std::size_t n : lengths) {
+            uint16_t src = static_cast<uint16_t>(dst + delta);
+            fast = filled;
+            slow = filled;
+            for (PlanarAdapter* a : {&fast, &slow}) {
+              set_gc(*a, 5, p.mode);
+              set_gc(*a, 0, p.set_reset);
+              set_gc(*a, 1, p.enable);
+              set_gc(*a, 3, p.function);
+              set_gc(*a, 8, p.bit_mask);
+              set_seq(*a, 2, p.map_mask);
+              a->read(0x4000);
+            }
+            uint8_t buf[64], buf2[64];
+            for (auto& b : buf) b = byte();
+            switch (op) {
+              case 0:
+                fast.store_string(dst, 0x5A, n);
+                for (std::size_t k = 0; k < n; ++k) slow.write(static_cast<uint16_t>(dst + k), 0x5A);
+                break;
+              case 1:
+                fast.move_string(dst, src, n);
+                for (std::size_t k = 0; k < n; ++k) {
+                  slow.read(static_cast<uint16_t>(src + k));
+                  slow.write(static_cast<uint16_t>(dst + k), 0);
+                }
+                break;
+              case 2:
+                fast.move_string_backward(dst, src, n);
+                for (std::size_t k = 0; k < n; ++k) {
+                  slow.read(static_cast<uint16_t>(src - k));
+                  slow.write(static_cast<uint16_t>(dst - k), 0);
+                }
+                break;
+              case 3:
+                fast.read_string(src, buf, n);
+                for (std::size_t k = 0; k < n; ++k) buf2[k] = slow.read(static_cast<uint16_t>(src + k));
+                ASSERT_EQ(0, std::memcmp(buf, buf2, n));
+                break;
+              case 4:
+                fast.write_string(dst, buf, n);
+                for (std::size_t k = 0; k < n; ++k) slow.write(static_cast<uint16_t>(dst + k), buf[k]);
+                break;
+            }
+            SCOPED_TRACE(testing::Message() << "op " << op << " mode " << int(p.mode) << " dst " << dst
+                                            << " delta " << delta << " n " << n);
+            ASSERT_EQ(fast.latches(), slow.latches());
+            ASSERT_EQ(0, std::memcmp(fast.memory(), slow.memory(), 0x10000 * sizeof(uint32_t)));
+            ASSERT_EQ(fast.accesses(), slow.accesses());
+            ++cases;
+          }
+  EXPECT_EQ(cases, 5 * 8 * 3 * 6 * 3);
+}
+
+}  // namespace

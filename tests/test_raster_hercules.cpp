@@ -1,0 +1,196 @@
+// Hercules raster routines: the bank layout, the two-level colour rule and
+// fill patterns, line extents, and shifts that look the same as on VGA.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "hangul/display.h"
+#include "hangul/raster/raster.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+class HerculesRaster : public testing_support::MachineTest {
+ protected:
+  HerculesRaster() : MachineTest(*pc::profile_by_name("hercules")) {}
+  void SetUp() override { ASSERT_EQ(INIT_MODE(0), 0); }
+  uint8_t byte(u16 off) { return machine().hercules().byte(off); }
+  std::vector<int> lit(int y) {
+    std::vector<int> xs;
+    for (int x = 0; x < 640; ++x)
+      if (pixel(x, y) == 15) xs.push_back(x);
+    return xs;
+  }
+  static std::vector<int> range(int a, int b) {
+    std::vector<int> v;
+    for (int x = a; x <= b; ++x) v.push_back(x);
+    return v;
+  }
+};
+
+TEST_F(HerculesRaster, LineStepping) {
+  struct Case {
+    u16 from, next;
+  };
+  const Case cases[] = {{0x0000, 0x2000}, {0x2000, 0x4000}, {0x4000, 0x6000}, {0x6000, 0x0050},
+                        {0x6010, 0x0060}, {0x7F40, 0x1F90}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(herc_next_line(c.from, 80), c.next) << std::hex << c.from;
+    EXPECT_EQ(herc_prev_line(c.next, 80), c.from) << std::hex << c.next;
+  }
+  EXPECT_EQ(herc_prev_line(0x0000, 90), static_cast<u16>(0x6000 - 90));
+}
+
+TEST_F(HerculesRaster, HorizontalLineCoversOnePixelMore) {
+  HORZ_LINE(95, 10, 200, 15);
+  EXPECT_EQ(lit(10), range(95, 201));
+  HORZ_LINE(95, 10, 200, 7);  // any colour but 15 darkens
+  EXPECT_TRUE(lit(10).empty());
+  HORZ_LINE(1, 0, 3, 15);
+  EXPECT_EQ(lit(0), range(1, 4));
+  EXPECT_EQ(count(0, 0, 640, 400, 15), 4);
+}
+
+TEST_F(HerculesRaster, VerticalLineStopsBeforeItsEnd) {
+  VERT_LINE(7, 0, 4, 15);
+  EXPECT_EQ(count(0, 0, 640, 400, 15), 4);
+  for (u16 off : {0x0000, 0x2000, 0x4000, 0x6000}) EXPECT_EQ(byte(off), 0x01) << std::hex << off;
+  EXPECT_EQ(byte(0x0050), 0x00);
+}
+
+TEST_F(HerculesRaster, FillPatterns) {
+  BOX_FILL(0, 0, 1, 1, 0x55AA);
+  for (int line = 0; line < 8; ++line)
+    EXPECT_EQ(byte(static_cast<u16>(0x2000 * (line % 4) + 80 * (line / 4))), line % 2 ? 0xAA : 0x55) << line;
+  EXPECT_EQ(byte(1), 0x00);
+  BOX_FILL(2, 0, 3, 1, 15);
+  BOX_FILL(4, 0, 5, 1, 14);
+  for (int line = 0; line < 8; ++line) {
+    u16 off = static_cast<u16>(0x2000 * (line % 4) + 80 * (line / 4));
+    EXPECT_EQ(byte(static_cast<u16>(off + 2)), 0xFF);
+    EXPECT_EQ(byte(static_cast<u16>(off + 4)), 0x00);
+  }
+}
+
+TEST_F(HerculesRaster, FillWrapsThroughTheBanks) {
+  // Rows 0..1 are lines 0..15: every bank, four lines each.
+  BOX_FILL(10, 0, 11, 2, 15);
+  EXPECT_EQ(count(80, 0, 88, 16, 15), 128);
+  EXPECT_EQ(count(0, 0, 640, 400, 15), 128);
+  EXPECT_EQ(byte(0x6000 + 10), 0xFF);          // line 3
+  EXPECT_EQ(byte(80 + 10), 0xFF);              // line 4
+  EXPECT_EQ(byte(3 * 80 + 0x6000 + 10), 0xFF); // line 15
+  EXPECT_EQ(byte(4 * 80 + 10), 0x00);          // line 16
+}
+
+const uint8_t kGlyph[16] = {0x00, 0x18, 0x3C, 0x66, 0xC3, 0xFF, 0xC3, 0xC3,
+                            0xC3, 0x81, 0x42, 0x24, 0x18, 0x7E, 0x01, 0x80};
+
+TEST_F(HerculesRaster, GlyphCombinations) {
+  struct Case {
+    int method, colour, screen;  // screen: 0 dark or 15 lit before
+    int one_bits, zero_bits;
+  };
+  const Case cases[] = {
+      {-1, 15, 15, 15, 0}, {-1, 0, 0, 0, 15},   {-1, 7, 0, 0, 15},  // opaque: COLORB plays no part
+      {32, 15, 0, 15, 0},  {32, 0, 15, 0, 15},  {16, 15, 0, 15, 0},
+      {24, 15, 0, 15, 0},  {8, 15, 0, 15, 0},   {0, 0, 15, 0, 15},  // the other codes act like 32
+  };
+  for (const auto& c : cases) {
+    BOX_FILL(0, 0, 80, 50, static_cast<i16>(c.screen));
+    METHOD = static_cast<i16>(c.method);
+    COLORB = 9;
+    FNT_OUT(3, 2, kGlyph, 16, static_cast<i16>(c.colour));
+    EXPECT_EQ(pixel(24, 16 + 4), c.one_bits) << c.method << "/" << c.colour;   // C3h: bit 7 set
+    EXPECT_EQ(pixel(26, 16 + 4), c.zero_bits) << c.method << "/" << c.colour;  // bit 5 clear
+    EXPECT_EQ(pixel(23, 16 + 4), c.screen);  // outside the glyph
+  }
+}
+
+TEST_F(HerculesRaster, WideGlyphAndBitmapStepLines) {
+  uint8_t glyph[32];
+  for (auto& b : glyph) b = 0xFF;
+  FNT_OUT(6, 3, glyph, 32, 15);
+  EXPECT_EQ(count(48, 24, 64, 40, 15), 256);
+  EXPECT_EQ(count(0, 0, 640, 400, 15), 256);
+  FONT_XY_SIZE(20, 10, 24, 5, 15, glyph);
+  EXPECT_EQ(count(160, 80, 184, 85, 15), 120);
+}
+
+TEST_F(HerculesRaster, LineCopiesRoundTrip) {
+  std::mt19937 rng(7);
+  for (u16 off = 0; off < 0x8000; ++off) machine().hercules().set_byte(off, static_cast<uint8_t>(rng()));
+  auto before = machine().visible_frame().pixels;
+  std::vector<uint8_t> buf(57 * 8 * 29);
+  IMAGE_R_H(10, 18, 67, 47, buf.data(), Y_TABLE[18]);
+  BOX_FILL(0, 0, 80, 50, 0x55AA);
+  IMAGE_W_H(10, 18, 67, 47, buf.data(), Y_TABLE[18]);
+  auto after = machine().visible_frame().pixels;
+  int differing_inside = 0;
+  for (int y = 144; y < 376; ++y)
+    for (int x = 80; x < 536; ++x) differing_inside += after[y * 640 + x] != before[y * 640 + x];
+  EXPECT_EQ(differing_inside, 0);
+  EXPECT_NE(after, before);  // outside the rectangle the fill stays
+}
+
+// The shifts must give the picture the planar routines give.
+class ShiftParity : public testing_support::MachineTest {
+ protected:
+  std::vector<uint8_t> run(const char* profile, const std::function<void()>& shift) {
+    use_profile(*pc::profile_by_name(profile));
+    EXPECT_EQ(INIT_MODE(0), 0);
+    std::mt19937 rng(99);
+    // A random lit/dark picture of cells and glyphs, the same on both
+    // (the line primitives' extents differ between the families).
+    uint8_t glyph[16];
+    for (int k = 0; k < 300; ++k) {
+      for (auto& b : glyph) b = static_cast<uint8_t>(rng());
+      i16 x = static_cast<i16>(rng() % 79), y = static_cast<i16>(rng() % 48);
+      if (k % 3) FNT_OUT(x, y, glyph, 16, 15);
+      else BOX_FILL(x, y, static_cast<i16>(x + 1), static_cast<i16>(y + 1), 15);
+    }
+    shift();
+    auto f = machine().visible_frame();
+    std::vector<uint8_t> top(f.pixels.begin(), f.pixels.begin() + 640 * 400);
+    for (auto& p : top) p = p == 15 ? 15 : 0;
+    return top;
+  }
+};
+
+TEST_F(ShiftParity, AllFourDirectionsMatchPlanar) {
+  const std::pair<const char*, std::function<void()>> shifts[] = {
+      {"up", [] { MODE_FLAG ? UP_H(1, 16, 80, 50, 2, 0, Y_TABLE[16], Y_TABLE[20]) : UP_V(1, 16, 80, 50, 2, 0, Y_TABLE[16]); }},
+      {"down", [] { MODE_FLAG ? DN_H(5, 3, 70, 47, 3, 15, Y_TABLE[47], Y_TABLE[41]) : DN_V(5, 3, 70, 47, 3, 15, Y_TABLE[47]); }},
+      {"right", [] { MODE_FLAG ? LEFT_H(10, 5, 60, 45, 7, 15, Y_TABLE[5]) : LEFT_V(10, 5, 60, 45, 7, 15, Y_TABLE[5]); }},
+      {"left", [] { MODE_FLAG ? RIGHT_H(10, 5, 60, 45, 7, 0, Y_TABLE[5]) : RIGHT_V(10, 5, 60, 45, 7, 0, Y_TABLE[5]); }},
+  };
+  for (const auto& [name, shift] : shifts) {
+    auto planar = run("vga", shift);
+    auto herc = run("hercules", shift);
+    int differing = 0;
+    for (std::size_t k = 0; k < planar.size(); ++k) differing += planar[k] != herc[k];
+    EXPECT_EQ(differing, 0) << name;
+  }
+}
+
+TEST_F(HerculesRaster, ScanOutOfBothModes) {
+  BOX_FILL(0, 1, 1, 2, 15);  // lines 8..15, first byte
+  auto f = machine().visible_frame();
+  ASSERT_EQ(f.width, 640);
+  ASSERT_EQ(f.height, 400);
+  EXPECT_EQ(f.pixels[8 * 640 + 7], 15);
+  EXPECT_EQ(f.pixels[7 * 640 + 7], 0);
+  EXPECT_EQ(f.pixels[16 * 640], 0);
+  ASSERT_EQ(MODE_HGC(-45), 0);
+  BOX_FILL(89, 43, 90, 44, 15);  // the last cell of the 720 x 348 grid
+  f = machine().visible_frame();
+  ASSERT_EQ(f.width, 720);
+  ASSERT_EQ(f.height, 348);
+  EXPECT_EQ(f.pixels[347 * 720 + 719], 15);
+  EXPECT_EQ(f.pixels[344 * 720 + 712], 15);
+  EXPECT_EQ(f.pixels[343 * 720 + 719], 0);
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// Planar raster routines: pixel extents, write operations, shifts, plane
+// copies, and the register rest state every routine leaves behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "hangul/display.h"
+#include "hangul/raster/raster.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+class PlanarRaster : public testing_support::MachineTest {
+ protected:
+  void SetUp() override { ASSERT_EQ(INIT_MODE(0), 0); }
+  // Pixels of line y set to colour c, as a list of x.
+  std::vector<int> lit(int y, int c) {
+    std::vector<int> xs;
+    for (int x = 0; x < 640; ++x)
+      if (pixel(x, y) == c) xs.push_back(x);
+    return xs;
+  }
+  static std::vector<int> range(int a, int b) {
+    std::vector<int> v;
+    for (int x = a; x <= b; ++x) v.push_back(x);
+    return v;
+  }
+};
+
+TEST_F(PlanarRaster, BoxFillCoversTheWholeScreen) {
+  BOX_FILL(0, 0, 80, 60, 4);
+  EXPECT_EQ(count(0, 0, 640, 480, 4), 640 * 480);
+}
+
+TEST_F(PlanarRaster, BoxFillCoversExactlyItsCells) {
+  BOX_FILL(3, 2, 5, 4, 9);
+  EXPECT_EQ(count(24, 16, 40, 32, 9), 16 * 16);
+  EXPECT_EQ(count(0, 0, 640, 480, 9), 16 * 16);
+}
+
+struct HorzCase {
+  int x1, x2;
+  int first, last;
+};
+
+TEST_F(PlanarRaster, HorizontalLineExtents) {
+  // The span runs from x1 for x2 - x1 + 8 - (x1 mod 8) pixels, whole bytes.
+  // The span runs to x2 + 7 - (x1 mod 8); past the line's end it goes on
+  // into the next pixel line.
+  const HorzCase cases[] = {{95, 200, 95, 200}, {96, 200, 96, 207}, {97, 98, 97, 104}, {7, 7, 7, 7},
+                            {0, 0, 0, 7},       {8, 15, 8, 22},     {0, 639, 0, 646}};
+  for (const auto& c : cases) {
+    BOX_FILL(0, 0, 80, 60, 0);
+    HORZ_LINE(static_cast<i16>(c.x1), 10, static_cast<i16>(c.x2), 12);
+    EXPECT_EQ(lit(10, 12), range(c.first, std::min(c.last, 639))) << c.x1 << ".." << c.x2;
+    EXPECT_EQ(lit(11, 12), c.last > 639 ? range(0, c.last - 640) : std::vector<int>{});
+    EXPECT_EQ(count(0, 0, 640, 480, 12), c.last - c.first + 1);
+    EXPECT_TRUE(machine().planar().at_rest());
+  }
+}
+
+TEST_F(PlanarRaster, VerticalLineIncludesBothEnds) {
+  VERT_LINE(7, 0, 0, 14);
+  EXPECT_EQ(pixel(7, 0), 14);
+  EXPECT_EQ(count(0, 0, 640, 480, 14), 1);
+  VERT_LINE(100, 20, 29, 3);
+  EXPECT_EQ(count(100, 20, 101, 30, 3), 10);
+  EXPECT_EQ(count(0, 0, 640, 480, 3), 10);
+}
+
+TEST_F(PlanarRaster, LinesKeepNeighbouringPixels) {
+  BOX_FILL(0, 0, 80, 60, 5);
+  HORZ_LINE(3, 0, 4, 10);  // reaches 4 + 7 - 3 = 8
+  VERT_LINE(2, 0, 0, 11);
+  EXPECT_EQ(pixel(2, 0), 11);
+  EXPECT_EQ(pixel(1, 0), 5);
+  EXPECT_EQ(lit(0, 10), range(3, 8));
+  EXPECT_EQ(pixel(9, 0), 5);
+}
+
+const uint8_t kGlyph8x16[16] = {0x00, 0x18, 0x3C, 0x66, 0xC3, 0xFF, 0xC3, 0xC3,
+                                0xC3, 0x81, 0x42, 0x24, 0x18, 0x7E, 0x01, 0x80};
+
+TEST_F(PlanarRaster, GlyphOpaquePaintsTheWholeCell) {
+  BOX_FILL(0, 0, 80, 60, 6);
+  COLORB = 1;
+  IMAGE_OPSW(-1);
+  FNT_OUT(10, 4, kGlyph8x16, 16, 15);
+  for (int row = 0; row < 16; ++row)
+    for (int bit = 0; bit < 8; ++bit)
+      EXPECT_EQ(pixel(80 + bit, 32 + row), (kGlyph8x16[row] & (0x80 >> bit)) ? 15 : 1) << row << "," << bit;
+  EXPECT_EQ(count(0, 0, 640, 480, 6), 640 * 480 - 128);
+  EXPECT_TRUE(machine().planar().at_rest());
+}
+
+TEST_F(PlanarRaster, GlyphWriteOperations) {
+  struct Case {
+    int op;
+    int before, colour, after_one, after_zero;
+  };
+  const Case cases[] = {
+      {0, 6, 9, 9, 6},   // replace: 1-bits take the colour, 0-bits keep the screen
+      {4, 6, 9, 9, 6},   // code 0 replaces too
+      {1, 6, 9, 6 ^ 9, 6},
+      {2, 6, 9, 6 | 9, 6},
+      {3, 6, 12, 6 & 12, 6},
+  };
+  for (const auto& c : cases) {
+    BOX_FILL(0, 0, 80, 60, static_cast<i16>(c.before));
+    IMAGE_OPSW(static_cast<i16>(c.op));
+    FNT_OUT(0, 0, kGlyph8x16, 16, static_cast<i16>(c.colour));
+    EXPECT_EQ(pixel(0, 4), c.after_one) << c.op;   // line 4 is C3h: pixel 0 set
+    EXPECT_EQ(pixel(2, 4), c.after_zero) << c.op;  // pixel 2 clear
+    EXPECT_TRUE(machine().planar().at_rest()) << c.op;
+  }
+}
+
+TEST_F(PlanarRaster, XorTwiceRestoresTheScreen) {
+  BOX_FILL(0, 0, 80, 60, 3);
+  auto before = machine().visible_frame().pixels;
+  IMAGE_OPSW(1);
+  FNT_OUT(20, 20, kGlyph8x16, 16, 10);
+  EXPECT_NE(machine().visible_frame().pixels, before);
+  FNT_OUT(20, 20, kGlyph8x16, 16, 10);
+  EXPECT_EQ(machine().visible_frame().pixels, before);
+}
+
+TEST_F(PlanarRaster, WideGlyphTakesTwoColumnsAndTwoRows) {
+  uint8_t glyph[32];
+  for (auto& b : glyph) b = 0xFF;
+  FNT_OUT(5, 7, glyph, 32, 2);
+  EXPECT_EQ(count(40, 56, 56, 72, 2), 256);
+  EXPECT_EQ(count(0, 0, 640, 480, 2), 256);
+}
+
+TEST_F(PlanarRaster, BitmapWriterRowsAndPartialBytes) {
+  const uint8_t bitmap[6] = {0xFF, 0x81, 0x81, 0xFF, 0xAA, 0x55};
+  FONT_XY_SIZE(2, 3, 20, 3, 13, bitmap);  // 20 px wide: two bytes a row, the partial one lost
+  EXPECT_EQ(count(16, 24, 32, 25, 13), 10);  // FFh 81h
+  EXPECT_EQ(count(16, 25, 32, 26, 13), 10);  // 81h FFh
+  EXPECT_EQ(count(16, 26, 32, 27, 13), 8);   // AAh 55h
+  EXPECT_EQ(count(0, 0, 640, 480, 13), 28);
+  FONT_XY_SIZE(40, 40, 4, 2, 14, bitmap);  // narrower than a byte: one byte a row
+  EXPECT_EQ(count(320, 320, 328, 322, 14), 10);
+  EXPECT_TRUE(machine().planar().at_rest());
+}
+
+TEST_F(PlanarRaster, ShiftUpMovesTextLinesAndFillsTheBottom) {
+  // A 10-row box whose every pixel line carries its own colour.
+  for (int line = 0; line < 80; ++line) HORZ_LINE(8 * 10 + 7, static_cast<i16>(80 + line), 8 * 20 - 1, static_cast<i16>(line % 16));
+  auto colour_of = [&](int line) { return pixel(8 * 15, 80 + line); };
+  UP_V(11, 10, 20, 20, 1, 9, Y_TABLE[10]);
+  for (int line = 0; line < 64; ++line) EXPECT_EQ(colour_of(line), (line + 16) % 16) << line;
+  for (int line = 64; line < 80; ++line) EXPECT_EQ(colour_of(line), 9) << line;
+  EXPECT_EQ(pixel(87, 80), 0);  // column 10 is outside the box
+  EXPECT_TRUE(machine().planar().at_rest());
+}
+
+TEST_F(PlanarRaster, ShiftDownMirrorsShiftUp) {
+  for (int line = 0; line < 80; ++line) HORZ_LINE(0, static_cast<i16>(line), 8, static_cast<i16>(1 + line % 15));
+  DN_V(0, 0, 2, 10, 2, 12, Y_TABLE[10]);
+  for (int line = 0; line < 32; ++line) EXPECT_EQ(pixel(3, line), 12) << line;
+  for (int line = 32; line < 80; ++line) EXPECT_EQ(pixel(3, line), 1 + (line - 32) % 15) << line;
+  EXPECT_EQ(pixel(3, 80), 0);
+}
+
+TEST_F(PlanarRaster, ColumnShifts) {
+  // Columns 10..19 of rows 0..1 get colours 1..10.
+  for (int col = 10; col < 20; ++col) BOX_FILL(static_cast<i16>(col), 0, static_cast<i16>(col + 1), 2, static_cast<i16>(col - 9));
+  LEFT_V(10, 0, 20, 2, 1, 14, Y_TABLE[0]);  // content moves right
+  EXPECT_EQ(pixel(80, 3), 14);
+  for (int col = 11; col < 20; ++col) EXPECT_EQ(pixel(8 * col + 4, 9), col - 10) << col;
+  EXPECT_EQ(pixel(8 * 20, 0), 0);
+  RIGHT_V(10, 0, 20, 2, 3, 5, Y_TABLE[0]);  // and three to the left
+  for (int col = 10; col < 17; ++col) EXPECT_EQ(pixel(8 * col, 15), col + 3 - 10) << col;  // old column col + 3
+  for (int col = 17; col < 20; ++col) EXPECT_EQ(pixel(8 * col, 15), 5) << col;
+  EXPECT_EQ(pixel(8 * 9, 0), 0);
+  EXPECT_TRUE(machine().planar().at_rest());
+}
+
+TEST_F(PlanarRaster, PlaneCopiesRestoreARectangle) {
+  for (int k = 0; k < 16; ++k) BOX_FILL(static_cast<i16>(10 + k), 18, static_cast<i16>(11 + k), 47, static_cast<i16>(k));
+  auto before = machine().visible_frame().pixels;
+  const int w = 57, lines = 8 * 29;
+  std::vector<uint8_t> planes(4 * w * lines);
+  for (int k = 0; k < 4; ++k) IMAGE_R_V(10, 144, 67, 376, static_cast<i16>(k), planes.data() + k * w * lines, Y_TABLE[18]);
+  BOX_FILL(0, 0, 80, 60, 7);
+  for (int k = 0; k < 4; ++k) IMAGE_W_V(10, 144, 67, 376, static_cast<i16>(1 << k), planes.data() + k * w * lines, Y_TABLE[18]);
+  auto after = machine().visible_frame().pixels;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      bool inside = x >= 80 && x < 536 && y >= 144 && y < 376;
+      ASSERT_EQ(after[y * 640 + x], inside ? before[y * 640 + x] : 7) << x << "," << y;
+    }
+  EXPECT_TRUE(machine().planar().at_rest());
+}
+
+TEST_F(PlanarRaster, EveryRoutineLeavesTheRestState) {
+  uint8_t glyph[32] = {0xF0, 0x0F};
+  std::vector<uint8_t> buf(64 * 64);
+  const std::pair<const char*, std::function<void()>> routines[] = {
+      {"BOX_FILL_V", [] { BOX_FILL_V(1, 1, 5, 5, 3); }},
+      {"HORZ_LINE_V", [] { HORZ_LINE_V(3, 3, 90, 4); }},
+      {"VERT_LINE_V", [] { VERT_LINE_V(3, 3, 90, 4); }},
+      {"FNT_OUT_V", [&] { FNT_OUT_V(3, 3, glyph, 32, 4); }},
+      {"FNT_OUT_V opaque", [&] { METHOD = -1; FNT_OUT_V(3, 3, glyph, 16, 4); METHOD = 32; }},
+      {"FNT_OUT_V xor", [&] { METHOD = 24; FNT_OUT_V(3, 3, glyph, 8, 4); METHOD = 32; }},
+      {"FONT_XY_SIZE_V", [&] { FONT_XY_SIZE_V(3, 3, 16, 8, 4, glyph); }},
+      {"IMAGE_R_V", [&] { IMAGE_R_V(1, 8, 5, 40, 2, buf.data(), Y_TABLE[1]); }},
+      {"IMAGE_W_V", [&] { IMAGE_W_V(1, 8, 5, 40, 4, buf.data(), Y_TABLE[1]); }},
+      {"UP_V", [] { UP_V(1, 1, 9, 9, 1, 2, Y_TABLE[1]); }},
+      {"DN_V", [] { DN_V(1, 1, 9, 9, 2, 2, Y_TABLE[9]); }},
+      {"LEFT_V", [] { LEFT_V(1, 1, 9, 9, 2, 2, Y_TABLE[1]); }},
+      {"RIGHT_V", [] { RIGHT_V(1, 1, 9, 9, 2, 2, Y_TABLE[1]); }},
+  };
+  const auto& vga = machine().planar();
+  for (const auto& [name, run] : routines) {
+    run();
+    EXPECT_TRUE(vga.at_rest()) << name;
+    EXPECT_EQ(vga.gc(8), 0xFF) << name;
+    EXPECT_EQ(vga.gc(5) & 3, 0) << name;
+    EXPECT_EQ(vga.gc(3) & 0x18, 0) << name;
+    EXPECT_EQ(vga.gc(1) & 0x0F, 0) << name;
+    EXPECT_EQ(vga.seq(2) & 0x0F, 0x0F) << name;
+  }
+}
+
+TEST_F(PlanarRaster, NothingOutsideVideoMemoryEvenFarOffTheGrid) {
+  // Out-of-range arguments are the caller's fault, but the adapter's
+  // 16-bit offsets wrap as on the bus; nothing else is touched.
+  uint8_t glyph[32];
+  for (auto& b : glyph) b = 0xFF;
+  FNT_OUT(79, 101 - 1, glyph, 32, 15);
+  BOX_FILL(70, 95, 80, 101, 2);
+  UP_V(0, 90, 80, 101, 1, 3, Y_TABLE[90]);
+  SUCCEED();  // ASan and UBSan watch every access of this test
+}
+
+}  // namespace

@@ -35,7 +35,7 @@ TEST_F(HerculesRaster, LineStepping) {
     u16 from, next;
   };
   const Case cases[] = {{0x0000, 0x2000}, {0x2000, 0x4000}, {0x4000, 0x6000}, {0x6000, 0x0050},
-                        {0x6010, 0x0060}, {0x7F40, 0x1F90}};
+                        {0x6010, 0x0060}, {0x7E50, 0x1EA0}};  // lines 391 -> 392
   for (const auto& c : cases) {
     EXPECT_EQ(herc_next_line(c.from, 80), c.next) << std::hex << c.from;
     EXPECT_EQ(herc_prev_line(c.next, 80), c.from) << std::hex << c.next;

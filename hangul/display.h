@@ -86,3 +86,8 @@ inline void HORZ_LINE(i16 x1, i16 y, i16 x2, i16 colour) { HORZ_LINE_V_H[MODE_FL
 inline void FONT_XY_SIZE(i16 x, i16 y, i16 w, i16 h, i16 colour, const uint8_t* bitmap) {
   FONT_XY_SIZE_V_H[MODE_FLAG](x, y, w, h, colour, bitmap);
 }
+
+// Frames, region shifts and screen-region save and restore build on the
+// operations above.
+#include "hangul/frames.h"
+#include "hangul/region.h"

@@ -50,27 +50,28 @@ static bool wraps(uint16_t off, std::size_t count) { return off + count > Hercul
 void HerculesCard::store_string(uint16_t off, uint8_t v, std::size_t count) {
   accesses_ += count;
   dirty_ = dirty_ || count > 0;
-  if (!wraps(off, count)) {
+  if (!wraps(off, count))
     std::memset(mem_.data() + off, v, count);
-    return;
-  }
-  for (std::size_t k = 0; k < count; ++k) mem_[static_cast<uint16_t>(off + k)] = v;
+  else
+    for (std::size_t k = 0; k < count; ++k) mem_[static_cast<uint16_t>(off + k)] = v;
+  spanned();
 }
 
 void HerculesCard::move_string(uint16_t dst, uint16_t src, std::size_t count) {
   accesses_ += 2 * count;
   dirty_ = dirty_ || count > 0;
-  if (!wraps(dst, count) && !wraps(src, count) && (dst <= src || dst >= src + count)) {
+  if (!wraps(dst, count) && !wraps(src, count) && (dst <= src || dst >= src + count))
     std::memmove(mem_.data() + dst, mem_.data() + src, count);
-    return;
-  }
-  for (std::size_t k = 0; k < count; ++k) mem_[static_cast<uint16_t>(dst + k)] = mem_[static_cast<uint16_t>(src + k)];
+  else
+    for (std::size_t k = 0; k < count; ++k) mem_[static_cast<uint16_t>(dst + k)] = mem_[static_cast<uint16_t>(src + k)];
+  spanned();
 }
 
 void HerculesCard::move_string_backward(uint16_t dst, uint16_t src, std::size_t count) {
   accesses_ += 2 * count;
   dirty_ = dirty_ || count > 0;
   for (std::size_t k = 0; k < count; ++k) mem_[static_cast<uint16_t>(dst - k)] = mem_[static_cast<uint16_t>(src - k)];
+  spanned();
 }
 
 void HerculesCard::read_string(uint16_t src, uint8_t* dst, std::size_t count) {
@@ -85,11 +86,11 @@ void HerculesCard::read_string(uint16_t src, uint8_t* dst, std::size_t count) {
 void HerculesCard::write_string(uint16_t dst, const uint8_t* src, std::size_t count) {
   accesses_ += count;
   dirty_ = dirty_ || count > 0;
-  if (!wraps(dst, count)) {
+  if (!wraps(dst, count))
     std::memcpy(mem_.data() + dst, src, count);
-    return;
-  }
-  for (std::size_t k = 0; k < count; ++k) mem_[static_cast<uint16_t>(dst + k)] = src[k];
+  else
+    for (std::size_t k = 0; k < count; ++k) mem_[static_cast<uint16_t>(dst + k)] = src[k];
+  spanned();
 }
 
 }  // namespace pc

@@ -36,6 +36,13 @@ class HerculesCard {
 
   void clear_memory() { mem_.fill(0); dirty_ = true; }
 
+  // Called after every string instruction that writes video memory. The
+  // Hercules drawing routines write no port after mode setup, so this is
+  // where the machine gets its safe points (and a front end its ticks)
+  // while a Hercules program draws.
+  using SpanHook = void (*)(void* context);
+  void set_span_hook(SpanHook hook, void* context) { hook_ = hook; hook_context_ = context; }
+
   uint8_t crtc(int index) const { return crtc_[index & 31]; }
   uint8_t mode_control() const { return mode_control_; }
   bool graphics() const { return mode_control_ & kModeGraphics; }
@@ -68,6 +75,9 @@ class HerculesCard {
   uint8_t config_ = 0;
   uint64_t accesses_ = 0;
   bool dirty_ = true;
+  SpanHook hook_ = nullptr;
+  void* hook_context_ = nullptr;
+  void spanned() { if (hook_) hook_(hook_context_); }
 };
 
 }  // namespace pc

@@ -54,6 +54,7 @@ void Heap::release(void* p) {
 
 Machine::Machine(Profile profile, ClockCosts costs) : profile_(profile), clock_(costs) {
   planar_ports_ = profile_.adapter == Adapter::kVga || profile_.adapter == Adapter::kEga;
+  hercules_.set_span_hook([](void* m) { static_cast<Machine*>(m)->tick(); }, this);
   // At power-on the BIOS leaves the machine in its text mode.
   if (profile_.adapter == Adapter::kHercules) {
     hercules_.set_text_mode();

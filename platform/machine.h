@@ -101,6 +101,9 @@ struct ProcessExit {
 class Machine {
  public:
   explicit Machine(Profile profile = vga_profile(), ClockCosts costs = {});
+  // The adapters call back into their machine, so it stays where it was made.
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
 
   const Profile& profile() const { return profile_; }
   PlanarAdapter& planar() { return planar_; }

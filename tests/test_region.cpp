@@ -1,0 +1,157 @@
+// Screen-region save and restore on both adapter families, and its heap use.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "hangul/display.h"
+#include "platform/dos.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+using testing_support::MachineTest;
+
+class Region : public MachineTest {
+ protected:
+  void start(const char* profile) {
+    use_profile(*pc::profile_by_name(profile));
+    ASSERT_EQ(INIT_MODE(0), 0);
+    std::mt19937 rng(11);
+    for (uint32_t off = 0; off < 0x10000; ++off) {
+      uint32_t r = rng();
+      if (MODE_FLAG == 1) {
+        machine().hercules().set_byte(static_cast<uint16_t>(off), static_cast<uint8_t>(r));
+      } else {
+        for (int k = 0; k < 4; ++k) machine().planar().set_plane_byte(k, static_cast<uint16_t>(off), static_cast<uint8_t>(r >> (8 * k)));
+      }
+    }
+  }
+  std::vector<int> snapshot() const {
+    std::vector<int> s;
+    for (int y = 0; y < 8 * Y_HEIGHT_MAX; ++y)
+      for (int x = 0; x < 8 * X_WIDTH_MAX; ++x) s.push_back(pixel(x, y));
+    return s;
+  }
+  // Paints over the cell rectangle and one cell around it: a fill, then
+  // glyphs under several write operations.
+  void overdraw(int x1, int y1, int x2, int y2, i16 colour) {
+    auto clamp = [](int v, int hi) { return static_cast<i16>(v < 0 ? 0 : v > hi ? hi : v); };
+    BOX_FILL(clamp(x1 - 1, X_WIDTH_MAX), clamp(y1 - 1, Y_HEIGHT_MAX), clamp(x2 + 1, X_WIDTH_MAX),
+             clamp(y2 + 1, Y_HEIGHT_MAX), colour);
+    uint8_t glyph[32];
+    for (int k = 0; k < 32; ++k) glyph[k] = static_cast<uint8_t>(0x3C ^ (k * 29));
+    const i16 ops[] = {-1, 0, 1, 2};
+    int op = 0;
+    for (int y = y1; y + 2 <= y2; y += 2)
+      for (int x = x1; x + 2 <= x2; x += 5) {
+        IMAGE_OPSW(ops[op++ % 4]);
+        FNT_OUT(static_cast<i16>(x), static_cast<i16>(y), glyph, 32, static_cast<i16>(15 - colour));
+      }
+    IMAGE_OPSW(0);
+  }
+};
+
+TEST_F(Region, ImageSize) {
+  EXPECT_EQ(IMAGE_SIZE(10, 18, 67, 47), 13224);
+  EXPECT_EQ(IMAGE_SIZE(0, 0, 80, 60), 38400);
+  EXPECT_EQ(IMAGE_SIZE(0, 0, 100, 75), 60000);
+  EXPECT_EQ(IMAGE_SIZE(5, 5, 6, 6), 8);
+  // The product is 16 bits wide: (0, 0, 90, 100) would be 72,000 bytes.
+  EXPECT_EQ(IMAGE_SIZE(0, 0, 90, 100), static_cast<u16>(72000 & 0xFFFF));
+}
+
+TEST_F(Region, RestoreGivesBackEveryPixelTwice) {
+  struct Case {
+    const char* profile;
+    int x1, y1, x2, y2;
+  };
+  // The program's overlay region, one touching the screen's corner, a
+  // single cell; on Hercules rows that cross every bank.
+  const Case cases[] = {{"vga", 10, 18, 67, 47}, {"vga", 1, 1, 80, 60}, {"vga", 40, 30, 41, 31},
+                        {"ega", 10, 18, 67, 43}, {"hercules", 10, 18, 67, 47}, {"hercules", 1, 1, 80, 50},
+                        {"hercules", 40, 30, 41, 31}};
+  for (const auto& c : cases) {
+    start(c.profile);
+    auto original = snapshot();
+    std::size_t heap_before = machine().heap().in_use();
+    IMAGE_BUF buf{};
+    i16 x1 = static_cast<i16>(c.x1), y1 = static_cast<i16>(c.y1), x2 = static_cast<i16>(c.x2), y2 = static_cast<i16>(c.y2);
+    ASSERT_EQ(IMAGE_BUF_MALLOC(x1, y1, x2, y2, &buf), 0) << c.profile;
+    int planes = MODE_FLAG == 1 ? 1 : 4;
+    EXPECT_EQ(machine().heap().in_use() - heap_before,
+              planes * (IMAGE_SIZE(x1, y1, x2, y2) + pc::Heap::kBlockOverhead)) << c.profile;
+    IMAGE_GET(x1, y1, x2, y2, &buf);
+    EXPECT_EQ(snapshot(), original) << "saving changes nothing";
+
+    for (int round = 0; round < 2; ++round) {
+      overdraw(c.x1, c.y1, c.x2, c.y2, static_cast<i16>(round == 0 ? 4 : 15));
+      IMAGE_PUT(x1, y1, x2, y2, &buf);
+      auto now = snapshot();
+      int w = 8 * X_WIDTH_MAX, wrong = 0, border_kept = 0, border = 0;
+      for (int y = 0; y < 8 * Y_HEIGHT_MAX; ++y)
+        for (int x = 0; x < w; ++x) {
+          bool inside = x >= 8 * c.x1 && x < 8 * c.x2 && y >= 8 * c.y1 && y < 8 * c.y2;
+          if (inside) {
+            wrong += now[y * w + x] != original[y * w + x];
+          } else if (x >= 8 * (c.x1 - 1) && x < 8 * (c.x2 + 1) && y >= 8 * (c.y1 - 1) && y < 8 * (c.y2 + 1)) {
+            // The ring of cells around it keeps the overdrawn picture.
+            ++border;
+            border_kept += now[y * w + x] != original[y * w + x];
+          }
+        }
+      EXPECT_EQ(wrong, 0) << c.profile << " round " << round;
+      EXPECT_GT(border_kept, border / 4) << c.profile << " round " << round;
+    }
+    if (MODE_FLAG == 0) {
+      EXPECT_TRUE(machine().planar().at_rest());
+    }
+    IMAGE_BUF_FREE(&buf);
+    EXPECT_EQ(machine().heap().in_use(), heap_before) << c.profile;
+    EXPECT_EQ(machine().heap().blocks(), 0u) << c.profile;
+  }
+}
+
+TEST_F(Region, FailedAllocationKeepsNothing) {
+  struct Case {
+    const char* profile;
+    int blocks_that_fit;  // blocks of the request the heap has room for
+  };
+  const Case cases[] = {{"vga", 0}, {"vga", 1}, {"vga", 3}, {"hercules", 0}};
+  for (const auto& c : cases) {
+    start(c.profile);
+    void* other = pc::dos::malloc(1000);  // something already on the heap
+    ASSERT_NE(other, nullptr);
+    std::size_t block = IMAGE_SIZE(10, 18, 67, 47) + pc::Heap::kBlockOverhead;
+    std::size_t used = machine().heap().in_use();
+    machine().heap().set_limit(used + c.blocks_that_fit * block + block - 1);
+    IMAGE_BUF buf{};
+    EXPECT_EQ(IMAGE_BUF_MALLOC(10, 18, 67, 47, &buf), -1) << c.profile << " " << c.blocks_that_fit;
+    EXPECT_EQ(machine().heap().in_use(), used) << c.profile << " " << c.blocks_that_fit;
+    EXPECT_EQ(machine().heap().blocks(), 1u);
+    for (uint8_t* p : buf.plane) EXPECT_EQ(p, nullptr);
+    // The same request fails again, and with one more byte of room for the
+    // last block it succeeds, exactly as if the failure had not happened.
+    EXPECT_EQ(IMAGE_BUF_MALLOC(10, 18, 67, 47, &buf), -1);
+    machine().heap().set_limit(used + (MODE_FLAG == 1 ? 1 : 4) * block);
+    ASSERT_EQ(IMAGE_BUF_MALLOC(10, 18, 67, 47, &buf), 0) << c.profile << " " << c.blocks_that_fit;
+    IMAGE_BUF_FREE(&buf);
+    pc::dos::free(other);
+    EXPECT_EQ(machine().heap().in_use(), 0u);
+  }
+}
+
+TEST_F(Region, TheProgramsOverlayFitsTheDefaultHeap) {
+  start("vga");
+  IMAGE_BUF buf{};
+  ASSERT_EQ(IMAGE_BUF_MALLOC(10, 18, 67, 47, &buf), 0);
+  // A full-screen save too, beside it: 153,600 bytes more.
+  IMAGE_BUF whole{};
+  ASSERT_EQ(IMAGE_BUF_MALLOC(0, 0, 80, 60, &whole), 0);
+  IMAGE_BUF_FREE(&whole);
+  IMAGE_BUF_FREE(&buf);
+  EXPECT_EQ(machine().heap().blocks(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The rest of the modelled PC: BIOS services per profile, the keyboard
+// buffer and shift flags, the DOS runtime (console read, heap, speaker,
+// exit) and the virtual clock.
+#include <gtest/gtest.h>
+
+#include "platform/bios.h"
+#include "platform/dos.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+using testing_support::MachineTest;
+
+class Machine : public MachineTest {};
+
+TEST_F(Machine, VideoServicesPerProfile) {
+  struct Case {
+    const char* profile;
+    bool dcc;          // INT 10h 1Ah answered
+    uint8_t display;   // its display code
+    bool ega_info;     // INT 10h 12h/10h answered
+    uint8_t mode;      // INT 10h 0Fh at power-on
+  };
+  const Case cases[] = {
+      {"vga", true, 0x08, true, 3},   {"vga-mono", true, 0x07, true, 7}, {"ega", false, 0, true, 3},
+      {"ega-mono", false, 0, true, 7}, {"hercules", false, 0, false, 7}, {"none", false, 0, false, 3},
+  };
+  for (const auto& c : cases) {
+    use_profile(*pc::profile_by_name(c.profile));
+    pc::Regs r;
+    r.ax = 0x1A00;
+    r = pc::int86(0x10, r);
+    EXPECT_EQ(r.al() == 0x1A, c.dcc) << c.profile;
+    if (c.dcc) {
+      EXPECT_EQ(r.bl(), c.display) << c.profile;
+    }
+    r = {};
+    r.ax = 0x1200;
+    r.bx = 0x4410;
+    r = pc::int86(0x10, r);
+    EXPECT_EQ(r.bh() != 0x44, c.ega_info) << c.profile;
+    r = {};
+    r.ax = 0x0F00;
+    r = pc::int86(0x10, r);
+    EXPECT_EQ(r.al(), c.mode) << c.profile;
+  }
+}
+
+TEST_F(Machine, ModeSetClearsMemoryAndResetsRegisters) {
+  machine().planar().set_plane_byte(2, 100, 0x5A);
+  machine().out(0x3CE, 8);
+  machine().out(0x3CF, 0x0F);
+  pc::Regs r;
+  r.ax = 0x0012;
+  pc::int86(0x10, r);
+  EXPECT_EQ(machine().video_mode(), 0x12);
+  EXPECT_EQ(machine().planar().plane_byte(2, 100), 0);
+  EXPECT_TRUE(machine().planar().at_rest());
+  machine().planar().set_plane_byte(2, 100, 0x5A);
+  r.ax = 0x0092;  // bit 7: keep video memory
+  pc::int86(0x10, r);
+  EXPECT_EQ(machine().planar().plane_byte(2, 100), 0x5A);
+}
+
+TEST_F(Machine, KeyboardBufferHoldsFifteenKeystrokesInOrder) {
+  pc::KeyboardBuffer kb;
+  for (int k = 0; k < 15; ++k) EXPECT_TRUE(kb.push({static_cast<uint8_t>('a' + k), 0}));
+  EXPECT_FALSE(kb.push({'z', 0}));  // full: dropped
+  for (int k = 0; k < 15; ++k) EXPECT_EQ(kb.pop()->ch, 'a' + k);
+  EXPECT_FALSE(kb.pop());
+}
+
+TEST_F(Machine, KeyboardServicesAskTheHostWhenEmpty) {
+  host.keys = {{{'x', 0x2D}, pc::shift::kLeftShift}, {{0, 0x48}, 0}};
+  pc::Regs r;
+  r.ax = 0x0100;
+  r = pc::int86(0x16, r);  // one waiting: taken from the host
+  EXPECT_FALSE(r.zf);
+  EXPECT_EQ(r.ax, 0x2D78);
+  EXPECT_EQ(host.next, 1u);
+  r.ax = 0x0200;
+  EXPECT_EQ(pc::int86(0x16, r).al(), pc::shift::kLeftShift);
+  r.ax = 0x0000;
+  EXPECT_EQ(pc::int86(0x16, r).ax, 0x2D78);  // removed
+  r.ax = 0x0000;
+  EXPECT_EQ(pc::int86(0x16, r).ax, 0x4800);
+  r.ax = 0x0200;
+  EXPECT_EQ(pc::int86(0x16, r).al(), 0);  // the second key's flags
+  r.ax = 0x0100;
+  EXPECT_THROW(pc::int86(0x16, r), testing_support::OutOfKeys);
+}
+
+TEST_F(Machine, ConsoleReadGivesExtendedKeysAsTwoReads) {
+  host.keys = {{{'y', 0x15}, 0}, {{0, 0x2D}, pc::shift::kAlt}, {{0xE0, 0}, 0}};
+  EXPECT_EQ(pc::dos::getch(), 'y');
+  EXPECT_EQ(pc::dos::getch(), 0);
+  EXPECT_EQ(pc::dos::getch(), 0x2D);
+  EXPECT_EQ(pc::dos::getch(), 0xE0);
+}
+
+TEST_F(Machine, StandardOutputAndTheBell) {
+  pc::dos::printf("%s %d", "Thanks", 5);
+  pc::dos::putch(7);
+  EXPECT_EQ(host.out, "Thanks 5\a");
+  ASSERT_EQ(machine().sound_events().size(), 2u);
+  EXPECT_TRUE(machine().sound_events()[0].bell);
+  EXPECT_EQ(machine().sound_events()[0].hz, pc::kBellHz);
+  EXPECT_EQ(machine().sound_events()[1].hz, 0u);
+  EXPECT_EQ(machine().sound_events()[1].t_ns - machine().sound_events()[0].t_ns, pc::kBellNs);
+}
+
+TEST_F(Machine, ToneAndDelayOnTheVirtualClock) {
+  uint64_t t0 = machine().now_ns();
+  pc::dos::sound(400);
+  pc::dos::delay(20);
+  pc::dos::nosound();
+  const auto& ev = machine().sound_events();
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[0].hz, 400u);
+  EXPECT_EQ(ev[1].hz, 0u);
+  EXPECT_EQ(ev[1].t_ns - ev[0].t_ns, 20'000'000u);
+  EXPECT_GE(machine().now_ns() - t0, 20'000'000u);
+}
+
+TEST_F(Machine, VideoAccessesAndPollsAdvanceTheClock) {
+  uint64_t t0 = machine().now_ns();
+  machine().planar().store_string(0, 0, 1000);
+  uint64_t t1 = machine().now_ns();
+  EXPECT_EQ(t1 - t0, 1000 * machine().clock().costs().video_access_ns);
+  host.keys = {{{'a', 0x1E}, 0}};
+  machine().key_waiting();
+  EXPECT_GE(machine().now_ns() - t1, machine().clock().costs().keyboard_poll_ns);
+}
+
+TEST_F(Machine, HeapIsBoundedAndLeaksNothing) {
+  machine().heap().set_limit(100'000);
+  void* a = pc::dos::malloc(60'000);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(pc::dos::malloc(60'000), nullptr);  // does not fit any more
+  void* b = pc::dos::malloc(39'000);
+  ASSERT_NE(b, nullptr);
+  pc::dos::free(a);
+  pc::dos::free(nullptr);
+  void* c = pc::dos::malloc(60'000);
+  EXPECT_NE(c, nullptr);
+  EXPECT_EQ(pc::dos::malloc(70'000), nullptr);  // more than one block can hold
+  pc::dos::free(b);
+  pc::dos::free(c);
+  EXPECT_EQ(machine().heap().in_use(), 0u);
+  EXPECT_EQ(machine().heap().blocks(), 0u);
+  int x;
+  EXPECT_THROW(pc::dos::free(&x), std::logic_error);
+}
+
+TEST_F(Machine, ExitUnwindsWithTheStatus) {
+  try {
+    pc::dos::exit(7);
+    FAIL();
+  } catch (const pc::ProcessExit& e) {
+    EXPECT_EQ(e.status, 7);
+  }
+}
+
+TEST_F(Machine, HerculesPortsOnlyOnHercules) {
+  machine().out(0x3B8, 0x0A);
+  EXPECT_EQ(machine().hercules().mode_control(), 0);  // the VGA machine has no Hercules card
+  use_profile(*pc::profile_by_name("hercules"));
+  machine().out(0x3B4, 1);
+  machine().out(0x3B5, 0x2D);
+  machine().out(0x3B8, 0x0A);
+  EXPECT_EQ(machine().hercules().crtc(1), 0x2D);
+  EXPECT_TRUE(machine().hercules().graphics());
+  machine().out(0x3CE, 8);  // no planar adapter here
+  machine().out(0x3CF, 0);
+  EXPECT_EQ(machine().planar().gc(8), 0xFF);
+}
+
+}  // namespace

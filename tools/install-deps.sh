@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ clang pkg-config
   libsdl2-dev libpng-dev libcli11-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   libhangul-dev libfreetype-dev
-  xfonts-baekmuk tesseract-ocr tesseract-ocr-kor
+  xfonts-baekmuk console-setup-linux tesseract-ocr tesseract-ocr-kor
   xvfb xauth xdotool xautomation imagemagick
 )
 missing=()

@@ -1,0 +1,215 @@
+"""Derives the Hangul part font (8 initial, 4 vowel, 4 final sets) from the
+full-syllable glyphs of a 16-pixel bitmap font.
+
+Every source syllable is cut into its jamo: the vowel is found by matching a
+per-vowel template (taken from the syllable with the silent initial and the
+ring removed), the final is what lies below the vowel, the initial is the
+rest.  Of all cut-out shapes of one letter in one glyph set the medoid (the
+real shape with the least total difference to all the others) becomes the
+part; it is then squeezed into the set's ink box (repeated lines and columns
+merged, never clipped).  A few parts are redrawn by hand where squeezing
+loses their shape.
+"""
+
+from composition import (SYLLABLES, jamo_of, sets_of, INITIAL_BOX, VOWEL_BOX, FINAL_BOX)
+from grid import blank, components, ring_pixels, ink, count, fit_into_box, shifted
+
+INITIALS = "ㄱㄲㄴㄷㄸㄹㅁㅂㅃㅅㅆㅇㅈㅉㅊㅋㅌㅍㅎ"
+VOWELS = "ㅏㅐㅑㅒㅓㅔㅕㅖㅗㅘㅙㅚㅛㅜㅝㅞㅟㅠㅡㅢㅣ"
+FINALS = "ㄱㄲㄳㄴㄵㄶㄷㄹㄺㄻㄼㄽㄾㄿㅀㅁㅂㅄㅅㅆㅇㅈㅊㅋㅌㅍㅎ"
+
+
+def syllable(l, v, t):
+    return chr(0xAC00 + (l * 21 + v) * 28 + t)
+
+
+def vowel_templates(glyphs):
+    """Vowel template per (vowel, has final): the ㅇ syllable minus its rings
+    (and, where the font lacks the ㅇ final, minus the final below)."""
+    templates = {}
+    for v in range(21):
+        for has_final in (0, 1):
+            cands = [syllable(11, v, 0)] if not has_final else \
+                [syllable(11, v, 21)] + [syllable(11, v, t) for t in range(1, 28)]
+            ch = next(c for c in cands if c in glyphs)
+            g = glyphs[ch]
+            keep = blank()
+            rings = ring_pixels(g)
+            rest = [[1 if g[r][c] and (r, c) not in rings else 0 for c in range(16)]
+                    for r in range(16)]
+            for comp in components(rest):
+                if has_final and not ch.endswith(syllable(11, v, 21)):
+                    if sum(r for r, _ in comp) / len(comp) > 9:
+                        continue
+                for r, c in comp:
+                    keep[r][c] = 1
+            templates[(v, has_final)] = keep
+    return templates
+
+
+def segment(g, template):
+    """Splits one syllable glyph into (initial, vowel, final) grids."""
+    best = None
+    for dy in range(-3, 4):
+        for dx in range(-2, 3):
+            t = shifted(template, dy, dx)
+            hits = miss = 0
+            for r in range(16):
+                for c in range(16):
+                    if t[r][c]:
+                        if g[r][c]:
+                            hits += 1
+                        else:
+                            miss += 1
+            score = (hits - miss, -abs(dy) - abs(dx))
+            if best is None or score > best[0]:
+                best = (score, t)
+    t = best[1]
+    exact = {(r, c) for r in range(16) for c in range(16) if t[r][c] and g[r][c]}
+    t_bottom = max(r for r in range(16) if any(t[r]))
+    near = {(r, c) for r in range(t_bottom + 1) for c in range(16) if g[r][c] and any(
+        0 <= r + a < 16 and 0 <= c + b < 16 and t[r + a][c + b]
+        for a in (-1, 0, 1) for b in (-1, 0, 1))}
+    # vowel = near pixels connected to exact hits
+    vowel_px = set(exact)
+    frontier = list(exact)
+    while frontier:
+        r, c = frontier.pop()
+        for a in (-1, 0, 1):
+            for b in (-1, 0, 1):
+                q = (r + a, c + b)
+                if q in near and q not in vowel_px:
+                    vowel_px.add(q)
+                    frontier.append(q)
+    vowel = blank()
+    for r, c in vowel_px:
+        vowel[r][c] = 1
+    rest = blank()
+    for r in range(16):
+        for c in range(16):
+            if g[r][c] and (r, c) not in vowel_px:
+                rest[r][c] = 1
+    return rest, vowel
+
+
+def split_final(rest, has_final):
+    initial, final = blank(), blank()
+    for comp in components(rest):
+        mean = sum(r for r, _ in comp) / len(comp)
+        target = final if has_final and mean > 8.5 else initial
+        for r, c in comp:
+            target[r][c] = 1
+    return initial, final
+
+
+def to_int(g):
+    v = 0
+    for row in g:
+        for p in row:
+            v = (v << 1) | p
+    return v
+
+
+def from_int(v):
+    bits = [(v >> (255 - k)) & 1 for k in range(256)]
+    return [bits[16 * r:16 * r + 16] for r in range(16)]
+
+
+def candidates(shapes, box):
+    """The distinct real shapes of a pool fitted into the box, and each of
+    them moved by one pixel where it still fits."""
+    top, bottom, left, right = box
+    out = {}
+    shrunk = [(top, bottom - 1, left, right), (top + 1, bottom, left, right),
+              (top, bottom, left + 1, right), (top, bottom, left, right - 1)]
+    fitted = [(fit_into_box(sh, box), False) for sh in shapes]
+    fitted += [(fit_into_box(sh, b), True) for sh in set_of(shapes) for b in shrunk]
+    for f, squeezed in fitted:
+        pts = ink(f)
+        if not pts:
+            continue
+        r0, r1 = min(r for r, _ in pts), max(r for r, _ in pts)
+        c0, c1 = min(c for _, c in pts), max(c for _, c in pts)
+        for dy, dx in ((0, 0), (-1, 0), (1, 0), (0, -1), (0, 1)):
+            if top <= r0 + dy and r1 + dy <= bottom and left <= c0 + dx and c1 + dx <= right:
+                out.setdefault(to_int(shifted(f, dy, dx)), squeezed or (dy, dx) != (0, 0))
+    return out
+
+
+def set_of(shapes):
+    """The distinct shapes of a pool."""
+    seen = {}
+    for sh in shapes:
+        seen.setdefault(to_int(sh), sh)
+    return list(seen.values())
+
+
+OVERLAP_COST = 40      # per pixel inked twice, per syllable
+HEAVY_OVERLAP = 100000    # per pixel beyond the second in one syllable
+
+
+def choose(shapes, box, partners):
+    """The candidate with the least total difference to the pool's shapes
+    (all fitted into the box) plus the cost of overlapping the parts it is
+    combined with; partners is a list of the other parts' ints, one entry
+    per syllable that uses this part."""
+    pool = [to_int(fit_into_box(sh, box)) for sh in shapes if count(sh)]
+    if not pool:
+        pool = [to_int(fit_into_box(sh, box)) for sh in shapes]
+    best, best_cost = None, None
+    for cand, moved in candidates(shapes, box).items():
+        cost = sum((cand ^ q).bit_count() for q in pool) + (len(pool) if moved else 0)
+        for other in partners:
+            n = (cand & other).bit_count()
+            if n:
+                cost += OVERLAP_COST * n + HEAVY_OVERLAP * max(0, n - 2)
+        if best_cost is None or cost < best_cost:
+            best, best_cost = cand, cost
+    return from_int(best)
+
+
+def derive(glyphs):
+    """glyphs: dict syllable -> 16x16 grid.  Returns the part tables as
+    {"i"|"v"|"f": {(set, index): grid}} and the per-syllable cut-outs."""
+    templates = vowel_templates(glyphs)
+    pools = {"i": {}, "v": {}, "f": {}}
+    cuts, uses = {}, []
+    for ch in SYLLABLES:
+        l, v, t = jamo_of(ch)
+        g = glyphs[ch]
+        rest, vowel = segment(g, templates[(v, 1 if t else 0)])
+        initial, final = split_final(rest, bool(t))
+        si, sv, sf = sets_of(l + 1, v + 1, t)
+        pools["i"].setdefault((si, l + 1), []).append(initial)
+        pools["v"].setdefault((sv, v + 1), []).append(vowel)
+        if t:
+            pools["f"].setdefault((sf, t), []).append(final)
+        cuts[ch] = (initial, vowel, final)
+        uses.append({"i": (si, l + 1), "v": (sv, v + 1), "f": (sf, t) if t else None})
+    tables = {"i": {}, "v": {}, "f": {}}
+    boxes = {"i": INITIAL_BOX, "v": VOWEL_BOX, "f": FINAL_BOX}
+    letters = {"i": 19, "v": 21, "f": 27}
+    # Vowels first, then the finals around them, then the initials around both.
+    for kind in ("v", "f", "i"):
+        for s in range(len(boxes[kind])):
+            for idx in range(1, letters[kind] + 1):
+                # A letter the source never shows in this set is taken from the
+                # nearest set of similar shape and fitted into this set's box.
+                src = next(k for k in [s] + FALLBACK[kind][s] if (k, idx) in pools[kind])
+                partners = []
+                for u in uses:
+                    if u[kind] == (s, idx):
+                        other = 0
+                        for k2 in ("v", "f", "i"):
+                            if k2 != kind and u[k2] and u[k2] in tables[k2]:
+                                other |= to_int(tables[k2][u[k2]])
+                        partners.append(other)
+                tables[kind][(s, idx)] = choose(pools[kind][(src, idx)], boxes[kind][s], partners)
+    return tables, cuts
+
+
+FALLBACK = {
+    "i": [[5, 1, 3], [6, 2, 0], [1, 6, 0], [4, 7, 0], [3, 7, 0], [0, 7, 3], [1, 2, 0], [3, 4, 5]],
+    "v": [[1, 2, 3], [0, 3, 2], [3, 0, 1], [2, 1, 0]],
+    "f": [[1, 2, 3], [2, 0, 3], [1, 0, 3], [0, 1, 2]],
+}

@@ -1,7 +1,11 @@
 #include "hangul/library.h"
 
+#include "hangul/automaton.h"
 #include "hangul/display.h"
+#include "hangul/keys.h"
 
 void reset_library_state() {
   reset_display_state();
+  reset_key_state();
+  reset_automaton_state();
 }

@@ -36,88 +36,51 @@ void set_initial(int v) { hanin = static_cast<u16>((hanin & ~(31u << 10)) | (v &
 void set_medial(int v) { hanin = static_cast<u16>((hanin & ~(31u << 5)) | (v & 31) << 5); }
 void set_final(int v) { hanin = static_cast<u16>((hanin & ~31u) | (v & 31)); }
 
-i16 text_length(const uint8_t* buf) { return static_cast<i16>(std::strlen(reinterpret_cast<const char*>(buf))); }
 
 }  // namespace
 
 void initCode() { hanin = kEmptySyllable; }
 
-i16 is_complete() { return (hanin & 0x7FFF) == kEmptySyllable ? 2 : 0; }
 
 // --- lookups -----------------------------------------------------------------------------
 
-i16 last_by_first(i16 c) {
-  for (const auto& e : first_last)
-    if (e.first == c) return e.last;
-  return -1;
-}
+// The searches of the combination tables are answered from their
+// direct-index forms (automaton_tables.h), derived from the same data.
 
-i16 first_by_last(i16 f) {
-  for (const auto& e : first_last)
-    if (e.last == f) return e.first;
-  return -1;
-}
+i16 last_by_first(i16 c) { return c >= 0 && c < 32 ? jamo_index.last_by_first[c] : i16{-1}; }
 
-i16 last2_find() {
-  for (const auto& e : last2)
-    if (e.a == final_() && e.b == h_code) return e.combined;
-  return -1;
-}
+i16 first_by_last(i16 f) { return f >= 0 && f < 32 ? jamo_index.first_by_last[f] : i16{-1}; }
 
-i16 middle2_find() {
-  for (const auto& e : middle2)
-    if (e.a == medial() && e.b == h_code) return e.combined;
-  return -1;
-}
+i16 last2_find() { return h_code >= 0 && h_code < 32 ? jamo_index.last2[final_()][h_code] : i16{-1}; }
 
-i16 first2_find() {
-  for (const auto& e : first2)
-    if (e.a == initial() && e.b == h_code) return e.combined;
-  return -1;
-}
+i16 middle2_find() { return h_code >= 0 && h_code < 32 ? jamo_index.middle2[medial()][h_code] : i16{-1}; }
+
+i16 first2_find() { return h_code >= 0 && h_code < 32 ? jamo_index.first2[initial()][h_code] : i16{-1}; }
 
 i16 last2_find_mo() {
-  for (const auto& e : last2)
-    if (e.combined == final_()) {
-      set_final(e.a);
-      return e.b;
-    }
-  return -1;
+  const int8_t* split = jamo_index.last2_split[final_()];
+  if (split[0] < 0) return -1;
+  set_final(split[0]);
+  return split[1];
 }
 
 i16 middle2_find_mo() {
-  for (const auto& e : middle2)
-    if (e.combined == medial()) {
-      set_medial(e.a);
-      return e.b;
-    }
-  return -1;
+  const int8_t* split = jamo_index.middle2_split[medial()];
+  if (split[0] < 0) return -1;
+  set_medial(split[0]);
+  return split[1];
 }
 
-i16 find3(i16 key, i16 shifted) {
-  if (shifted != 0 && shifted != 1) return -1;
-  const char* keys = shifted ? key3_t_s : key3_t;
-  const uint8_t* codes = shifted ? key3_s : key3;
-  for (int i = 0; i < 41; ++i)
-    if (static_cast<uint8_t>(keys[i]) == key) return codes[i];
-  return -1;
-}
 
-i16 key2_code(i16 key, bool shifted) {
-  int letter;
-  if (key >= 'A' && key <= 'Z') letter = key - 'A';
-  else if (key >= 'a' && key <= 'z') letter = key - 'a';
-  else return 0;
-  return shifted ? key_shifted[letter] : key_unshifted[letter];
-}
 
 // --- emitting ------------------------------------------------------------------------------
 
-void ins_proc(i16 n, uint8_t* buf) {
-  int width = n == 1 ? 1 : 2;
-  for (int i = text_length(buf) - 1; i >= pos; --i) buf[i + width] = buf[i];
+void open_gap(uint8_t* buf, i16 length, int width) {
+  if (length > pos) std::memmove(buf + pos + width, buf + pos, static_cast<std::size_t>(length - pos));
   for (int i = 0; i < width; ++i) buf[pos + i] = ' ';
 }
+
+void ins_proc(i16 n, uint8_t* buf) { open_gap(buf, edit_length(buf), n == 1 ? 1 : 2); }
 
 void complete_2(uint8_t* buf) {
   hanin |= 0x8000;
@@ -134,7 +97,8 @@ void complete_2(uint8_t* buf) {
 void complete(uint8_t* buf) {
   complete_2(buf);
   if (ins_flag) {
-    if (text_length(buf) < in_max) ins_proc(2, buf);
+    i16 length = edit_length_at_cursor(buf);
+    if (length < in_max) open_gap(buf, length, 2);
     else pos = static_cast<i16>(pos - 2);
   } else if (pos >= in_max - 1) {
     pos = static_cast<i16>(pos - 2);
@@ -143,36 +107,51 @@ void complete(uint8_t* buf) {
 
 // --- 2-set ---------------------------------------------------------------------------------
 
+// State of the syllable as three bits: initial, medial, final present.
+enum : int { kHasInitial = 1, kHasMedial = 2, kHasFinal = 4 };
+int state_bits() {
+  return (initial() != kFillInitial) | (medial() != kFillMedial) << 1 | (final_() != kFillFinal) << 2;
+}
+
 void ja_process(uint8_t* buf) {
   const int c = h_code;
-  if (!has_initial() && !has_medial()) {
-    set_initial(c);
-  } else if (!has_medial()) {
-    complete(buf);
-    set_initial(c);
-  } else if (!has_final()) {
-    i16 f = last_by_first(static_cast<i16>(c));
-    if (f >= 0) {
-      set_final(f);
-    } else {
+  switch (state_bits()) {
+    case 0:  // empty
+    case kHasFinal:
+      set_initial(c);
+      return;
+    case kHasInitial:
+    case kHasInitial | kHasFinal:
       complete(buf);
       set_initial(c);
+      return;
+    case kHasMedial:  // a consonant after a vowel becomes its final, if it has a final form
+    case kHasInitial | kHasMedial: {
+      i16 f = last_by_first(static_cast<i16>(c));
+      if (f >= 0) {
+        set_final(f);
+        return;
+      }
+      break;
     }
-  } else {
-    i16 f = last2_find();
-    if (f >= 0) {
-      set_final(f);
-    } else {
-      complete(buf);
-      set_initial(c);
+    default: {  // medial and final: a double final, or a new syllable
+      i16 f = last2_find();
+      if (f >= 0) {
+        set_final(f);
+        return;
+      }
+      break;
     }
   }
+  complete(buf);
+  set_initial(c);
 }
 
 void mo_process(uint8_t* buf) {
   h_code = static_cast<i16>(h_code - 100);
   const int v = h_code;
-  if (has_final()) {
+  const int state = state_bits();
+  if (state & kHasFinal) {
     // The final moves on: the second part of a double final, or the whole
     // simple final, becomes the initial of the next syllable.
     i16 s = last2_find_mo();
@@ -183,7 +162,7 @@ void mo_process(uint8_t* buf) {
     complete(buf);
     set_initial(s >= 0 ? s : kFillInitial);
     set_medial(v);
-  } else if (!has_medial()) {
+  } else if (!(state & kHasMedial)) {
     set_medial(v);
   } else {
     i16 m = middle2_find();
@@ -267,4 +246,33 @@ void han_take_back() {
   } else if (has_initial()) {
     set_initial(kFillInitial);
   }
+}
+
+// --- the jamo path of the editor -------------------------------------------------------
+
+bool jamo_store(uint8_t* buf, i16 code) {
+  if (pos >= in_max) return false;
+  if (is_complete() && ins_flag) {
+    i16 length = edit_length_at_cursor(buf);
+    if (length >= in_max) return false;
+    open_gap(buf, length, 2);
+  }
+  h_code = code;
+  if (HANMETHOD == 2) {
+    if (code > 100) mo_process(buf);
+    else ja_process(buf);
+  } else if (code >= 201) {
+    jong3_process(buf);
+  } else if (code >= 101) {
+    mo3_process(buf);
+  } else {
+    ja3_process(buf);
+  }
+  // Overwriting a single byte that stands before a two-byte character would
+  // leave that character's second byte alone: it becomes a space.
+  if (!ins_flag && buf[pos] < 0x80 && buf[pos + 1] >= 0x80) buf[pos + 2] = ' ';
+  hanin |= 0x8000;
+  buf[pos] = static_cast<uint8_t>(hanin >> 8);
+  buf[pos + 1] = static_cast<uint8_t>(hanin & 0xFF);
+  return true;
 }

@@ -8,7 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
+#include "hangul/automaton_tables.h"
+#include "hangul/keys.h"
 #include "hangul/types.h"
 
 // --- switches ----------------------------------------------------------------------
@@ -37,9 +40,21 @@ constexpr u16 johab(int initial, int medial, int final_) {
   return static_cast<u16>(0x8000 | initial << 10 | medial << 5 | final_);
 }
 
+// Length of the NUL-terminated edit text.
+inline i16 edit_length(const uint8_t* buf) {
+  return static_cast<i16>(std::strlen(reinterpret_cast<const char*>(buf)));
+}
+// The same while the cursor stands within the text (the editors keep it
+// there: no byte before pos is zero), scanning only from the cursor on.
+inline i16 edit_length_at_cursor(const uint8_t* buf) {
+  if (buf[pos] == 0) return pos;  // typing at the end, the usual case
+  return static_cast<i16>(pos + std::strlen(reinterpret_cast<const char*>(buf + pos)));
+}
+
 // --- composition operations ----------------------------------------------------------
 void initCode();      // hanin := empty
-i16 is_complete();    // 2 when nothing is under composition, otherwise 0
+// 2 when nothing is under composition, otherwise 0.
+inline i16 is_complete() { return (hanin & 0x7FFF) == kEmptySyllable ? 2 : 0; }
 void ja_process(uint8_t* buf);     // 2-set consonant, initial index in h_code
 void mo_process(uint8_t* buf);     // 2-set vowel, vowel code in h_code
 void ja3_process(uint8_t* buf);    // 3-set initial, initial index in h_code
@@ -48,9 +63,16 @@ void jong3_process(uint8_t* buf);  // 3-set final, final code in h_code
 void complete(uint8_t* buf);       // emit the syllable and make room for the next
 void complete_2(uint8_t* buf);     // emit the syllable only
 void ins_proc(i16 n, uint8_t* buf);  // opens a gap of 1 (n == 1) or 2 bytes at pos, filled with spaces
+// ins_proc for a text whose length the caller knows.
+void open_gap(uint8_t* buf, i16 length, int width);
 // Jamo code of a 3-set key character on the unshifted (0) or shifted (1)
 // layer; -1 when the layer has no such key.
-i16 find3(i16 key, i16 shifted);
+inline i16 find3(i16 key, i16 shifted) {
+  if ((shifted != 0 && shifted != 1) || key < 0 || key > 255) return -1;
+  int i = jamo_index.key3[shifted][key];
+  if (i < 0) return -1;
+  return (shifted ? key3_s : key3)[i];
+}
 // Backspace inside a syllable: takes back the part added last (the second
 // part of a double final or vowel, else the whole final, medial, initial).
 void han_take_back();
@@ -65,4 +87,44 @@ i16 last2_find_mo();    // splits a double final: keeps its first part, returns 
 i16 middle2_find_mo();  // splits a double vowel: keeps its first part, returns the second
 
 // The jamo code of a key on the 2-set layout (0 for keys that are not letters).
-i16 key2_code(i16 key, bool shifted);
+inline i16 key2_code(i16 key, bool shifted) {
+  if (key < 0 || key > 255) return 0;
+  return jamo_index.key2[shifted][key];
+}
+
+// --- keys to jamo, and the in-place protocol with the editor ---------------------------
+struct LayoutKey {
+  enum Path : uint8_t {
+    kIgnore,     // no path: extended keys not in the key table, negative codes
+    kJamo,       // value is a jamo code
+    kCharacter,  // value is the byte to type
+  };
+  Path path;
+  i16 value;
+};
+
+// The path of `key` under `mode` and `HANMETHOD`, with either Shift key held
+// or not.
+inline LayoutKey layout_key(i16 key, bool shifted) {
+  // No layout covers codes outside 0..255, and the text has no single-byte
+  // character at 80h or above: such keys do nothing.
+  if (key < 0 || key > 255) return {LayoutKey::kIgnore, 0};
+  if (HANMETHOD == 2) {
+    i16 c = mode == 1 ? key2_code(key, shifted) : i16{0};
+    if (c) return {LayoutKey::kJamo, c};
+    return {LayoutKey::kCharacter, key};
+  }
+  if (HANMETHOD == 3) {
+    i16 upper = key >= 'a' && key <= 'z' ? static_cast<i16>(key - 'a' + 'A') : key;
+    i16 c = find3(upper, shifted ? 1 : 0);
+    if (c <= 0 || mode != 1) return {LayoutKey::kCharacter, key};
+    if (c >= 31 && c <= 99) return {LayoutKey::kCharacter, c};
+    return {LayoutKey::kJamo, c};
+  }
+  return {LayoutKey::kIgnore, 0};
+}
+
+// Steps 1 to 5 of the jamo path: makes room for a new syllable, runs the
+// automaton on `code` and stores the syllable under composition at pos.
+// False when the key is dropped at the field's limit.
+bool jamo_store(uint8_t* buf, i16 code);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 // --- 2-set layout, indexed by letter A..Z (either case) -------------------------------
 //                                          A  B    C   D   E  F  G   H    I    J    K    L    M
@@ -65,3 +66,60 @@ inline constexpr Combination last2[11] = {
 inline constexpr Combination first2[5] = {
     {2, 2, 3}, {5, 5, 6}, {9, 9, 10}, {11, 11, 12}, {14, 14, 15},
 };
+
+// --- direct-index forms of the tables above, derived at compile time ---------------------
+// Same answers as a first-match search of the tables; -1 where none matches.
+struct JamoIndex {
+  int8_t last_by_first[32];   // initial index -> final index
+  int8_t first_by_last[32];   // final index -> initial index
+  int8_t last2[32][32];       // (final, initial) -> double final
+  int8_t last2_split[32][2];  // double final -> (first final, second initial)
+  int8_t middle2[32][32];     // (medial, medial) -> double vowel
+  int8_t middle2_split[32][2];
+  int8_t first2[32][32];      // (initial, initial) -> doubled initial
+  uint8_t key2[2][256];       // key character -> 2-set jamo code (0 none), unshifted / shifted
+  int8_t key3[2][256];        // key character -> index into key3 / key3_s, -1 none
+};
+
+constexpr JamoIndex make_jamo_index() {
+  JamoIndex t{};
+  for (auto& v : t.last_by_first) v = -1;
+  for (auto& v : t.first_by_last) v = -1;
+  for (auto* a : {&t.last2, &t.middle2, &t.first2})
+    for (auto& row : *a)
+      for (auto& v : row) v = -1;
+  for (auto* a : {&t.last2_split, &t.middle2_split})
+    for (auto& row : *a) row[0] = row[1] = -1;
+  for (auto& row : t.key3)
+    for (auto& v : row) v = -1;
+  // Later entries never override earlier ones: the first match wins.
+  for (const auto& e : first_last) {
+    if (t.last_by_first[e.first] < 0) t.last_by_first[e.first] = static_cast<int8_t>(e.last);
+    if (t.first_by_last[e.last] < 0) t.first_by_last[e.last] = static_cast<int8_t>(e.first);
+  }
+  auto fill = [](const auto& table, int8_t (&pair)[32][32], int8_t (*split)[2]) {
+    for (const auto& e : table) {
+      if (pair[e.a][e.b] < 0) pair[e.a][e.b] = static_cast<int8_t>(e.combined);
+      if (split && split[e.combined][0] < 0) {
+        split[e.combined][0] = static_cast<int8_t>(e.a);
+        split[e.combined][1] = static_cast<int8_t>(e.b);
+      }
+    }
+  };
+  fill(last2, t.last2, t.last2_split);
+  fill(middle2, t.middle2, t.middle2_split);
+  fill(first2, t.first2, nullptr);
+  for (int i = 0; i < 26; ++i) {
+    for (int shifted = 0; shifted < 2; ++shifted) {
+      uint8_t code = (shifted ? key_shifted : key_unshifted)[i];
+      t.key2[shifted]['A' + i] = t.key2[shifted]['a' + i] = code;
+    }
+  }
+  for (int i = 40; i >= 0; --i) {
+    t.key3[0][static_cast<uint8_t>(key3_t[i])] = static_cast<int8_t>(i);
+    t.key3[1][static_cast<uint8_t>(key3_t_s[i])] = static_cast<int8_t>(i);
+  }
+  return t;
+}
+
+inline constexpr JamoIndex jamo_index = make_jamo_index();

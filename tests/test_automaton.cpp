@@ -8,7 +8,6 @@
 
 #include "hangul/automaton.h"
 #include "hangul/automaton_tables.h"
-#include "hangul/he_keys.h"
 #include "hangul/keys.h"
 #include "tests/support/fixture.h"
 #include "tests/support/johab_text.h"

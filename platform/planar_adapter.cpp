@@ -177,4 +177,38 @@ void PlanarAdapter::write_string(uint16_t dst, const uint8_t* src, std::size_t c
   for (std::size_t k = 0; k < count; ++k) write(static_cast<uint16_t>(dst + k), src[k]);
 }
 
+void PlanarAdapter::read_write_column(uint16_t off, uint16_t stride, std::size_t count, uint8_t v) {
+  if (count == 0) return;
+  // With the replace function in write mode 2, or in write mode 0 with
+  // set/reset on every plane, each byte written gets one colour under the
+  // bit mask, the rest from the latches, which hold that very byte: the new
+  // byte is the old one with the masked pixels set to the colour.
+  uint32_t colour = 0;
+  bool same_colour = false;
+  if (function_ == 0 && write_mode_ == 2) {
+    colour = expand_bits(v & 0x0F);
+    same_colour = true;
+  } else if (function_ == 0 && sr_all_) {
+    colour = sr32_;
+    same_colour = true;
+  }
+  if (!same_colour) {
+    for (std::size_t k = 0; k < count; ++k, off = static_cast<uint16_t>(off + stride)) {
+      read(off);
+      write(off, v);
+    }
+    return;
+  }
+  accesses_ += 2 * count;
+  dirty_ = true;
+  const uint32_t put = bit_mask32_ & map_mask32_, value = colour & put;
+  uint32_t* mem = mem_.data();
+  uint32_t last = 0;
+  for (std::size_t k = 0; k < count; ++k, off = static_cast<uint16_t>(off + stride)) {
+    last = mem[off];
+    mem[off] = (last & ~put) | value;
+  }
+  latch_ = last;
+}
+
 }  // namespace pc

@@ -118,6 +118,11 @@ class PlanarAdapter {
   void move_string_backward(uint16_t dst, uint16_t src, std::size_t count);  // video -> video, DF set
   void read_string(uint16_t src, uint8_t* dst, std::size_t count);           // video -> memory
   void write_string(uint16_t dst, const uint8_t* src, std::size_t count);    // memory -> video
+  // The read-then-write loop of a vertical line: `count` times read the byte
+  // at `off` (loading the latches), write `v` to it, step `off` by `stride`
+  // (16-bit wrap). Exactly those single accesses, done at span speed when
+  // the value written is the same for every byte.
+  void read_write_column(uint16_t off, uint16_t stride, std::size_t count, uint8_t v);
 
   // --- inspection (tests, screenshots) --------------------------------------
   uint8_t plane_byte(int plane, uint16_t off) const { return static_cast<uint8_t>(mem_[off] >> (8 * plane)); }

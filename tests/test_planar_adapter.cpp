@@ -124,8 +124,9 @@ TEST(PlanarAdapter, RestStateAfterReset) {
   EXPECT_EQ(a.seq(2), 0x0F);
 }
 
-// The string entry points take shortcuts; for every register state and
-// every kind of span (apart, overlapping either way, wrapping at 64 KiB)
+// The string and column entry points take shortcuts; for every register
+// state and every kind of span (apart, overlapping either way, wrapping at
+// 64 KiB)
 // they must leave memory, latches and the access count exactly as the same
 // number of single accesses would.
 TEST(PlanarAdapter, StringInstructionsMatchSingleAccesses) {
@@ -143,6 +144,8 @@ TEST(PlanarAdapter, StringInstructionsMatchSingleAccesses) {
       {0, 0x0A, 0x0F, 0, 0x81, 0x0F},  // set/reset under a mask
       {1, 0, 0, 0, 0xFF, 0x0F},        // write mode 1
       {3, 0x06, 0, 0x08, 0xF0, 0x0E},  // write mode 3, AND, three planes
+      {2, 0, 0, 0, 0x10, 0x0B},        // a vertical line's pixel, three planes
+      {0, 0x05, 0x0F, 0, 0x42, 0x07},  // set/reset pixels, three planes
   };
   const uint16_t starts[] = {8, 300, 0xFFF8};
   const int deltas[] = {-3, -1, 0, 1, 2, 5000};
@@ -155,7 +158,7 @@ TEST(PlanarAdapter, StringInstructionsMatchSingleAccesses) {
   PlanarAdapter& fast = *fast_owner;
   PlanarAdapter& slow = *slow_owner;
   int cases = 0;
-  for (int op = 0; op < 5; ++op)
+  for (int op = 0; op < 6; ++op)
     for (const Preset& p : presets)
       for (uint16_t dst : starts)
         for (int delta : deltas)
@@ -202,6 +205,16 @@ TEST(PlanarAdapter, StringInstructionsMatchSingleAccesses) {
                 fast.write_string(dst, buf, n);
                 for (std::size_t k = 0; k < n; ++k) slow.write(static_cast<uint16_t>(dst + k), buf[k]);
                 break;
+              case 5: {  // a column: the stride taken from the delta, wrapping too
+                uint16_t stride = static_cast<uint16_t>(80 * delta);
+                fast.read_write_column(dst, stride, n, 0x5A);
+                for (std::size_t k = 0; k < n; ++k) {
+                  uint16_t off = static_cast<uint16_t>(dst + k * stride);
+                  slow.read(off);
+                  slow.write(off, 0x5A);
+                }
+                break;
+              }
             }
             SCOPED_TRACE(testing::Message() << "op " << op << " mode " << int(p.mode) << " dst " << dst
                                             << " delta " << delta << " n " << n);
@@ -210,7 +223,7 @@ TEST(PlanarAdapter, StringInstructionsMatchSingleAccesses) {
             ASSERT_EQ(fast.accesses(), slow.accesses());
             ++cases;
           }
-  EXPECT_EQ(cases, 5 * 8 * 3 * 6 * 3);
+  EXPECT_EQ(cases, 6 * 10 * 3 * 6 * 3);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include "hangul/automaton.h"
 #include "hangul/display.h"
 #include "hangul/keys.h"
+#include "hangul/text.h"
 
 void reset_library_state() {
   reset_display_state();
   reset_key_state();
   reset_automaton_state();
+  reset_text_state();
 }

@@ -1,0 +1,421 @@
+// String output, syllable composition and the text variants (background,
+// formatted, fixed-width, enlarged), on fixture fonts.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "hangul/display.h"
+#include "hangul/johab.h"
+#include "hangul/text.h"
+#include "platform/machine.h"
+#include "tests/support/text_fixture.h"
+
+namespace {
+
+using testing_support::fixture_syllable;
+using testing_support::Glyph;
+using testing_support::TextTest;
+
+class Text : public TextTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(INIT_MODE(0), 0);
+    fonts.install();
+  }
+};
+
+struct SetCase {
+  const char* text;
+  uint16_t code;
+  int i, v, f;           // glyph indices
+  int iset, vset, fset;  // sets
+};
+
+// The sets each syllable is composed from, read as rules from the tables.
+const SetCase kSetCases[] = {
+    {"가", 0x8861, 1, 1, 0, 0, 0, 0},    {"각", 0x8862, 1, 1, 1, 5, 2, 0},   {"고", 0x89A1, 1, 9, 0, 1, 0, 3},
+    {"글", 0x8B69, 1, 19, 8, 6, 2, 3},   {"의", 0xB781, 12, 20, 0, 3, 1, 1}, {"한", 0xD065, 19, 1, 4, 5, 3, 0},
+    {"뷁", 0xA6CA, 8, 16, 9, 7, 3, 2},   {"ㄱ", 0x8841, 1, 0, 0, 0, 0, 0},
+};
+
+TEST_F(Text, CompositionSetChoicesAndPixels) {
+  for (const auto& c : kSetCases) {
+    SCOPED_TRACE(c.text);
+    uint8_t lead = c.code >> 8, second = c.code & 0xFF;
+    SyllableSets s = syllable_sets(lead, second);
+    EXPECT_EQ(s.initial, c.i);
+    EXPECT_EQ(s.vowel, c.v);
+    EXPECT_EQ(s.final, c.f);
+    if (c.i) { EXPECT_EQ(s.initial_set, c.iset); }
+    if (c.v) { EXPECT_EQ(s.vowel_set, c.vset); }
+    if (c.f) { EXPECT_EQ(s.final_set, c.fset); }
+
+    BOX_FILL(0, 0, 80, 4, 0);
+    const char text[3] = {static_cast<char>(lead), static_cast<char>(second), 0};
+    HE_OUTS(20, 2, 14, text);
+    EXPECT_EQ(cell16(20, 2, 14), fixture_syllable(c.i, c.iset, c.v, c.vset, c.f, c.fset));
+    EXPECT_EQ(count(0, 0, 640, 32, 14), count(160, 16, 176, 32, 14));  // nothing outside columns 20-21
+  }
+  EXPECT_EQ(std::string("가각고글의한뷁ㄱ"_jh), "\x88\x61\x88\x62\x89\xA1\x8B\x69\xB7\x81\xD0\x65\xA6\xCA\x88\x41");
+}
+
+// The selection tables as rules: every combination of initial, vowel and
+// final draws exactly its three parts from the sets the rules name.
+TEST_F(Text, EverySyllableComposesItsParts) {
+  const int first_set[20] = {0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1};  // ㄱ ㅋ: 0
+  for (char32_t ch = 0xAC00; ch <= 0xD7A3; ch += 7) {
+    uint16_t code = johab::unicode_to_code(ch);
+    johab::Parts p = johab::split(code);
+    SyllableSets s = syllable_sets(code >> 8, code & 0xFF);
+    bool has_final = p.final != 0;
+    EXPECT_EQ(s.vowel_set, first_set[p.initial] + (has_final ? 2 : 0));
+    uint8_t buf[32] = {};
+    compose_syllable(code >> 8, code & 0xFF, buf);
+    Glyph g;
+    std::copy(buf, buf + 32, g.begin());
+    ASSERT_EQ(g, fixture_syllable(p.initial, s.initial_set, p.vowel, s.vowel_set, p.final, s.final_set))
+        << std::hex << code;
+  }
+}
+
+TEST_F(Text, SymbolAndJohabLeadBytes) {
+  HE_OUTS(4, 6, 15, "\xD4\x85");  // symbol 5
+  std::vector<uint8_t> sym(fonts.symbols.begin() + 5 * 32, fonts.symbols.begin() + 6 * 32);
+  EXPECT_EQ(cell(4, 6, 2, 15), sym);
+  EXPECT_EQ(count(0, 48, 640, 64, 15), count(32, 48, 48, 64, 15));
+  // 0xD0 is a Johab lead byte (한), never a symbol.
+  HE_OUTS(10, 6, 15, "\xD0\x65");
+  EXPECT_EQ(cell16(10, 6, 15), fixture_syllable(19, 5, 1, 3, 4, 0));
+  // A symbol code below 80h names no glyph: a blank cell, painted when opaque.
+  BOX_FILL(20, 6, 24, 8, 4);
+  HE_OUTS(20, 6, 15, "\xD4\x41" "A");
+  EXPECT_TRUE(all(20, 48, 22, 64, 4));
+  EXPECT_EQ(cell(22, 6, 1, 15), std::vector<uint8_t>(fonts.english.begin() + 16 * 'A', fonts.english.begin() + 16 * 'B'));
+  IMAGE_OPSW(-1);
+  HE_OUTS(20, 6, 15, "\xD4\x41");
+  EXPECT_TRUE(all(20, 48, 22, 64, 0));
+}
+
+TEST_F(Text, LeadByteBeforeTheEndDrawsNothingAndReadsNoFurther) {
+  // The text ends right after its NUL, so a read past it is caught by the
+  // address sanitizer.
+  for (const char* t : {"\x88", "A\xD4", "\xD4"}) {
+    std::size_t n = std::strlen(t) + 1;
+    std::unique_ptr<char[]> text(new char[n]);
+    std::memcpy(text.get(), t, n);
+    BOX_FILL(0, 0, 80, 4, 0);
+    IMAGE_OPSW(-1);
+    COLORB = 2;
+    HE_OUTS(0, 0, 15, text.get());
+    HE_OUTS_LEN(0, 2, 15, 4, text.get());
+    HE_OUTS_ATTR(10, 0, 0x04, 15, text.get());
+    HE_OUTS_SIZE_XY(20, 0, 1, 1, 15, text.get());
+    int english = t[0] == 'A' ? 1 : 0;
+    EXPECT_EQ(640 * 16 - count(0, 0, 640, 16, 0), 8 * 16 * english * 3) << t;  // only the A cells are painted
+    EXPECT_EQ(count(0, 16, 32, 32, 0), 0) << t;  // the field is padded with blanks
+  }
+}
+
+TEST_F(Text, ColumnAdvanceOfMixedText) {
+  IMAGE_OPSW(-1);
+  COLORB = 1;
+  HE_OUTS(10, 4, 15, "A가\n♣B"_jh);
+  // A at 10, 가 at 11-12, glyph 10 at 13, the club at 14-15, B at 16.
+  EXPECT_EQ(cell(10, 4, 1, 15)[1], 'A');
+  EXPECT_EQ(cell16(11, 4, 15), fixture_syllable(1, 0, 1, 0, 0, 0));
+  EXPECT_EQ(cell(13, 4, 1, 15)[1], '\n');
+  EXPECT_EQ(cell(14, 4, 2, 15)[0], 5);
+  EXPECT_EQ(cell(16, 4, 1, 15)[1], 'B');
+  EXPECT_EQ(count(80, 32, 136, 48, 1) + count(80, 32, 136, 48, 15), 56 * 16);  // columns 10-16 repainted
+  EXPECT_EQ(count(0, 32, 80, 48, 0) + count(136, 32, 640, 48, 0), (80 + 504) * 16);  // nothing else
+
+  // ENG_OUTS draws every byte, the lead byte from the upper half.
+  ENG_OUTS(0, 10, 15, "가"_jh);
+  EXPECT_EQ(cell(0, 10, 1, 15)[1], 0x88);
+  EXPECT_EQ(cell(1, 10, 1, 15)[1], 0x61);
+  EXPECT_TRUE(all(2, 80, 3, 96, 0));
+  // An empty text draws nothing.
+  auto before = screen();
+  HE_OUTS(0, 20, 15, "");
+  ENG_OUTS(0, 20, 15, "");
+  EXPECT_EQ(screen(), before);
+}
+
+// Opaque repaints exactly the cells of the text; the start-up method changes
+// only ink pixels. Both adapter families.
+TEST_F(Text, OpaqueAndTransparentOnBothAdapters) {
+  for (const char* profile : {"vga", "hercules"}) {
+    SCOPED_TRACE(profile);
+    use_profile(*pc::profile_by_name(profile));
+    ASSERT_EQ(INIT_MODE(0), 0);
+    fonts.install();
+    bool herc = MODE_FLAG == 1;
+    const int ink = 15, paper = herc ? 0 : 4, under = herc ? 15 : 2;
+    const int width = machine().visible_width();
+    // The ink of "A한" at column 3, cell row 2, as a picture.
+    Glyph a{}, h = fixture_syllable(19, 5, 1, 3, 4, 0);
+    for (int k = 0; k < 16; ++k) a[static_cast<std::size_t>(k)] = fonts.english[16 * 'A' + k];
+    auto ink_at = [&](int x, int line) {
+      if (line < 16 || line >= 32 || x < 24 || x >= 48) return false;
+      int l = line - 16;
+      if (x < 32) return (a[static_cast<std::size_t>(l)] & (0x80 >> (x - 24))) != 0;
+      int px = x - 32;
+      return (h[static_cast<std::size_t>(2 * l + px / 8)] & (0x80 >> (px % 8))) != 0;
+    };
+    for (bool opaque : {false, true}) {
+      SCOPED_TRACE(opaque ? "opaque" : "transparent");
+      IMAGE_OPSW(opaque ? -1 : 0);
+      COLORB = static_cast<i16>(paper);
+      BOX_FILL(0, 0, 80, 8, 0);
+      for (int line = 0; line < 64; line += 2) HORZ_LINE(0, static_cast<i16>(line), static_cast<i16>(width - 1), under);
+      auto expected = screen();
+      for (int line = 0; line < 64; ++line)
+        for (int x = 0; x < width; ++x) {
+          auto& px = expected[static_cast<std::size_t>(line * width + x)];
+          if (ink_at(x, line))
+            px = ink;
+          else if (opaque && line >= 16 && line < 32 && x >= 24 && x < 48)
+            px = static_cast<uint8_t>(paper);
+        }
+      HE_OUTS(3, 2, ink, "A한"_jh);
+      EXPECT_EQ(screen(), expected);
+    }
+  }
+}
+
+// Every variant draws opaque (on its background) and leaves METHOD and
+// COLORB as it found them.
+TEST_F(Text, VariantsRestoreMethodAndBackground) {
+  struct Variant {
+    const char* name;
+    std::function<void()> draw;
+    int paper;  // the background the cell must show; -1 drawn transparent
+  };
+  const Variant variants[] = {
+      {"HE_OUTS_BK", [] { HE_OUTS_BK(2, 2, 5, 15, "가"_jh); }, 5},
+      {"ENG_OUTS_BK", [] { ENG_OUTS_BK(2, 2, 5, 15, "ab"); }, 5},
+      {"HE_OUTS_F", [] { HE_OUTS_F(2, 2, 15, "%s", "가"_jh); }, 3},
+      {"ENG_OUTS_F", [] { ENG_OUTS_F(2, 2, 15, "%d", 12); }, 3},
+      {"HE_OUTS_LEN", [] { HE_OUTS_LEN(2, 2, 15, 2, "가"_jh); }, 3},
+      {"ENG_OUTS_LEN", [] { ENG_OUTS_LEN(2, 2, 15, 2, "a"); }, 3},
+      {"HE_OUTS_SIZE_XY", [] { HE_OUTS_SIZE_XY(2, 2, 1, 1, 15, "가"_jh); }, -1},
+      {"HE_OUTS_ATTR", [] { HE_OUTS_ATTR(2, 2, 0x10, 15, "가"_jh); }, -1},
+      {"HE_OUTS", [] { HE_OUTS(2, 2, 15, "가"_jh); }, -1},
+  };
+  for (const auto& v : variants) {
+    SCOPED_TRACE(v.name);
+    BOX_FILL(0, 0, 10, 6, 9);
+    IMAGE_OPSW(2);  // OR
+    COLORB = 3;
+    v.draw();
+    EXPECT_EQ(METHOD, 16);
+    EXPECT_EQ(COLORB, 3);
+    int ink = count(16, 16, 32, 32, 15 | 9);  // OR of 15 and 9 is 15
+    int paper = v.paper < 0 ? 9 : v.paper;
+    EXPECT_EQ(count(16, 16, 32, 32, paper) + ink, 256);
+    EXPECT_GT(ink, 0);
+    // A following HE_OUTS under the start-up method is transparent again.
+    IMAGE_OPSW(0);
+    BOX_FILL(0, 0, 10, 6, 9);
+    HE_OUTS(2, 2, 15, "가"_jh);
+    EXPECT_EQ(count(16, 16, 32, 32, 9) + count(16, 16, 32, 32, 15), 256);
+    EXPECT_GT(count(16, 16, 32, 32, 9), 200);
+  }
+}
+
+struct FieldCase {
+  const char* name;
+  bool mixed;
+  int x, width;
+  std::string text;
+  // The same picture drawn opaque with plain HE_OUTS: text at x, blanks at
+  // blank_x ("" for none).
+  std::string shown;
+  int blank_x;
+  std::string blanks;
+};
+
+TEST_F(Text, FixedWidthFields) {
+  const FieldCase cases[] = {
+      {"width 10", true, 0, 10, "가나다"_jh, "가나다"_jh, 6, "    "},
+      {"width 5 at 1: 다 whole past the field", true, 1, 5, "가나다"_jh, "가나다"_jh, 0, ""},
+      {"mixed, English", true, 0, 4, "ab가c"_jh, "ab가"_jh, 0, ""},
+      {"mixed, short", true, 2, 3, "a", "a", 3, "  "},
+      {"width 0", true, 0, 0, "가"_jh, "", 0, ""},
+      {"negative", true, 0, -3, "가"_jh, "", 0, ""},
+      {"English width 3", false, 0, 3, "abcdef", "abc", 0, ""},
+      {"English width 0", false, 0, 0, "abcdef", "", 0, ""},
+      {"English empty", false, 0, 4, "", "", 0, "    "},
+      {"English of Hangul bytes", false, 1, 3, "가"_jh, "가"_jh, 3, " "},
+      {"English negative", false, 0, -1, "ab", "", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    COLORB = 1;
+    BOX_FILL(0, 0, 80, 4, 9);
+    if (c.mixed)
+      HE_OUTS_LEN(static_cast<i16>(c.x), 0, 15, static_cast<i16>(c.width), c.text.c_str());
+    else
+      ENG_OUTS_LEN(static_cast<i16>(c.x), 0, 15, static_cast<i16>(c.width), c.text.c_str());
+    EXPECT_EQ(METHOD, 32);
+    auto field = screen();
+    BOX_FILL(0, 0, 80, 4, 9);
+    IMAGE_OPSW(-1);
+    if (c.mixed || c.shown.empty())
+      HE_OUTS(static_cast<i16>(c.x), 0, 15, c.shown.c_str());
+    else
+      ENG_OUTS(static_cast<i16>(c.x), 0, 15, c.shown.c_str());
+    ENG_OUTS(static_cast<i16>(c.blank_x), 0, 15, c.blanks.c_str());
+    IMAGE_OPSW(0);
+    EXPECT_EQ(field, screen());
+  }
+  // Exactly ten columns repainted for a field of ten.
+  BOX_FILL(0, 0, 80, 4, 9);
+  HE_OUTS_LEN(0, 0, 15, 10, "가나다"_jh);
+  EXPECT_EQ(count(0, 0, 640, 16, 9), 70 * 8 * 16);
+  EXPECT_EQ(count(0, 0, 80, 16, 9), 0);
+}
+
+TEST_F(Text, FormattedText) {
+  COLORB = 6;
+  EXPECT_EQ(HE_OUTS_F(1, 58, 14, "%d", 123), 3);
+  EXPECT_EQ(cell(0 + 1, 58, 1, 14)[1], '1');
+  EXPECT_EQ(cell(3, 58, 1, 14)[1], '3');
+  EXPECT_EQ(count(8, 464, 32, 480, 6) + count(8, 464, 32, 480, 14), 24 * 16);  // opaque on COLORB, rows 58-59
+  EXPECT_EQ(HE_OUTS_F(0, 0, 14, "%s", "가"_jh), 2);
+  EXPECT_EQ(HE_OUTS_F(0, 0, 14, "%-8s|", "이름"_jh), 9);
+  EXPECT_EQ(cell(8, 0, 1, 14)[1], '|');
+  EXPECT_EQ(ENG_OUTS_F(0, 4, 14, "%2s", "A"), 2);
+  EXPECT_EQ(cell(1, 4, 1, 14)[1], 'A');
+  EXPECT_EQ(HE_OUTS_F(0, 6, 14, "%s", ""), 0);
+
+  // Output longer than the buffer is cut at its end: 255 bytes, and for
+  // mixed text never inside a two-byte code.
+  std::string long_english(300, 'x');
+  EXPECT_EQ(HE_OUTS_F(0, 10, 14, "%s", long_english.c_str()), 255);
+  EXPECT_EQ(ENG_OUTS_F(0, 10, 14, "%s", long_english.c_str()), 139);
+  std::string cut = std::string(254, 'x') + "가"_jh;
+  EXPECT_EQ(HE_OUTS_F(0, 10, 14, "%s", cut.c_str()), 254);
+  std::string fits = std::string(253, 'x') + "가"_jh;
+  EXPECT_EQ(HE_OUTS_F(0, 10, 14, "%s", fits.c_str()), 255);
+}
+
+TEST_F(Text, EnlargedText) {
+  // Scale 1 draws what HE_OUTS draws, in both write operations.
+  for (int method : {0, -1}) {
+    const char* text = "A가♣뷁"_jh;
+    IMAGE_OPSW(static_cast<i16>(method));
+    BOX_FILL(0, 0, 80, 60, 2);
+    HE_OUTS(3, 5, 14, text);
+    auto direct = screen();
+    BOX_FILL(0, 0, 80, 60, 2);
+    EXPECT_EQ(HE_OUTS_SIZE_XY(3, 5, 1, 1, 14, text), 0);
+    EXPECT_EQ(screen(), direct) << method;
+  }
+  // 2 x 3: a syllable 32 x 48 (4 columns, rows 22-27), English 16 x 48.
+  IMAGE_OPSW(-1);
+  COLORB = 0;
+  BOX_FILL(0, 0, 80, 60, 1);
+  EXPECT_EQ(HE_OUTS_SIZE_XY(25, 22, 2, 3, 10, "고A"_jh), 0);
+  Glyph go = fixture_syllable(1, 1, 9, 0, 0, 0);
+  for (int line = 0; line < 48; ++line)
+    for (int px = 0; px < 32; ++px) {
+      int sl = line / 3, sp = px / 2;
+      bool ink = go[static_cast<std::size_t>(2 * sl + sp / 8)] & (0x80 >> (sp % 8));
+      ASSERT_EQ(pixel(200 + px, 176 + line), ink ? 10 : 0) << px << "," << line;
+    }
+  for (int line = 0; line < 48; ++line)
+    for (int px = 0; px < 16; ++px) {
+      bool ink = fonts.english[16 * 'A' + line / 3] & (0x80 >> (px / 2));
+      ASSERT_EQ(pixel(232 + px, 176 + line), ink ? 10 : 0) << px << "," << line;
+    }
+  EXPECT_EQ(count(0, 0, 640, 480, 1), 640 * 480 - 48 * 48);
+  // 2 x 1: a syllable 32 x 16.
+  BOX_FILL(0, 0, 80, 60, 1);
+  EXPECT_EQ(HE_OUTS_SIZE_XY(11, 23, 2, 1, 14, "가A"_jh), 0);
+  EXPECT_EQ(count(0, 0, 640, 480, 1), 640 * 480 - 48 * 16);
+  EXPECT_EQ(count(88, 184, 136, 200, 1), 0);
+  EXPECT_EQ(machine().heap().blocks(), 0u);
+}
+
+TEST_F(Text, EnlargedTextWithoutMemory) {
+  // Room for an English glyph's scratch bitmap (24 x 64 bytes at 2 x 3)
+  // but not a syllable's (40 x 64).
+  auto& heap = machine().heap();
+  heap.set_limit(heap.in_use() + 2000);
+  IMAGE_OPSW(-1);
+  BOX_FILL(0, 0, 80, 60, 1);
+  i16 method = METHOD;
+  EXPECT_EQ(HE_OUTS_SIZE_XY(10, 10, 2, 3, 14, "A가B"_jh), -1);
+  EXPECT_EQ(METHOD, method);
+  EXPECT_EQ(count(80, 80, 96, 128, 1), 0);                   // A stays on the screen
+  EXPECT_EQ(count(0, 0, 640, 480, 1), 640 * 480 - 16 * 48);  // nothing after it
+  EXPECT_EQ(heap.blocks(), 0u);
+  heap.set_limit(heap.in_use());
+  EXPECT_EQ(f_size(0, 0, 14, fonts.english.data(), 16, 32, 8, 16), -1);
+  EXPECT_EQ(count(0, 0, 640, 480, 1), 640 * 480 - 16 * 48);
+  // Scales too large for any scratch bitmap fail the same way.
+  heap.set_limit(machine().heap().kDefaultLimit);
+  EXPECT_EQ(HE_OUTS_SIZE_XY(0, 0, 40, 40, 14, "가"_jh), -1);
+  EXPECT_EQ(HE_OUTS_SIZE_XY(0, 0, 3000, 1, 14, "가"_jh), -1);
+  EXPECT_EQ(count(0, 0, 640, 480, 1), 640 * 480 - 16 * 48);
+  EXPECT_EQ(heap.blocks(), 0u);
+}
+
+TEST_F(Text, FontSetters) {
+  EXPECT_EQ(hfb, &fonts.han);
+  EXPECT_EQ(efb, &fonts.eng);
+  EXPECT_EQ(hgfb, &fonts.sym);
+  testing_support::FixtureFonts other;
+  other.english[16 * 'A' + 1] = 0x5A;
+  EFONT_SET(&other.eng);
+  HE_OUTS(0, 0, 15, "A");
+  EXPECT_EQ(cell(0, 0, 1, 15)[1], 0x5A);
+  reset_text_state();
+  EXPECT_EQ(hfb, &r_han);
+  EXPECT_EQ(efb, &r_eng);
+  EXPECT_EQ(hgfb, &i_g);
+}
+
+// Positions off the screen never write outside video memory: rows without
+// a row-table entry draw nothing, other positions stay in the adapter's
+// 64 KiB.
+TEST_F(Text, PositionsOffTheScreen) {
+  BOX_FILL(0, 0, 80, 60, 0);
+  auto before = screen();
+  for (i16 y : {i16{-1}, i16{-30000}, i16{kYTableEntries}, i16{32767}}) {
+    HE_OUTS(0, y, 15, "A가♣"_jh);
+    HE_OUTS_LEN(0, y, 15, 6, "가"_jh);
+    HE_OUTS_ATTR(0, y, 0x3F, 15, "A가"_jh);
+    EXPECT_EQ(HE_OUTS_SIZE_XY(0, y, 2, 2, 15, "A가"_jh), 0);
+    ENG_OUT(0, y, 15, 'A');
+  }
+  EXPECT_EQ(screen(), before);
+  for (i16 x : {i16{-32768}, i16{32767}, i16{79}}) {
+    HE_OUTS(x, 58, 15, "가나다라"_jh);
+    HE_OUTS_SIZE_XY(x, 50, 4, 4, 15, "가"_jh);
+  }
+  ENG_OUT(0, 0, 15, 0x1FF);  // the low byte names the glyph
+  EXPECT_EQ(cell(0, 0, 1, 15)[1], 0xFF);
+}
+
+TEST_F(Text, BufferOperations) {
+  uint8_t a[40], b[40];
+  BUF_SET(a, 0x1A5, 40);
+  EXPECT_EQ(a[0], 0xA5);
+  EXPECT_EQ(a[39], 0xA5);
+  for (int k = 0; k < 40; ++k) b[k] = static_cast<uint8_t>(k);
+  COPY_BUF(a, b, 3);
+  EXPECT_EQ(a[2], 2);
+  EXPECT_EQ(a[3], 0xA5);
+  BUF_SET(a, 0, 40);
+  a[33] = 7;
+  IMAGE_OR(a, b);
+  EXPECT_EQ(a[31], 31);
+  EXPECT_EQ(a[32], 0);  // always 32 bytes
+  EXPECT_EQ(a[33], 7);
+}
+
+}  // namespace

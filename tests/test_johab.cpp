@@ -116,7 +116,7 @@ TEST(Johab, Symbols) {
     ASSERT_EQ(johab::encode_utf8(utf8, again, sizeof again), 2) << n;
     EXPECT_EQ(std::string(again, 2), std::string(text, 2)) << n;
   }
-  EXPECT_GE(shown, 110);
+  EXPECT_EQ(shown, 126);  // all but the blank glyph 0 and the last
   EXPECT_EQ(johab::decode_utf8("\xD4\x41"), "\xEF\xBF\xBD");  // no symbol below 80h
 }
 

@@ -78,7 +78,7 @@ TEST_F(Transcript, NothingDrawnNothingWritten) {
 }
 
 TEST_F(Transcript, SymbolsAndOddCodes) {
-  HE_OUTS(0, 0, 15, "\xD4\x85\xD4\x41\xD4\xA0\x84\x41\x88\x49\xFF\xFF");
+  HE_OUTS(0, 0, 15, "\xD4\x85\xD4\x41\xD4\xFF\x84\x41\x88\x49\xFF\xFF");
   EXPECT_EQ(take(), Lines{"HE_OUTS 0 0 15 ♣\uFFFD\uFFFD\u3164\u1100\u1160\u11AF\uFFFD"});
 }
 

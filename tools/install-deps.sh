@@ -8,6 +8,7 @@ packages=(
   libhangul-dev libfreetype-dev
   xfonts-baekmuk console-setup-linux tesseract-ocr tesseract-ocr-kor
   xvfb xauth xdotool xautomation imagemagick
+  emscripten chromium
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -8,15 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/palette.h"
 #include "platform/machine.h"
 
 namespace png_io {
 
-struct Rgb {
-  uint8_t r, g, b;
-};
+using Rgb = frontend::Rgb;
 // 0 000000, 1 0000AA, ... 15 FFFFFF.
-extern const std::array<Rgb, 16> kPalette;
+inline constexpr const std::array<Rgb, 16>& kPalette = frontend::kPalette;
 
 struct Image {
   int width = 0;

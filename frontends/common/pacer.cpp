@@ -1,0 +1,34 @@
+#include "frontends/common/pacer.h"
+
+namespace frontend {
+
+Pacer::Step Pacer::step(uint64_t virtual_ns, uint64_t real_ns) {
+  if (!started_) {
+    started_ = true;
+    offset_ = static_cast<int64_t>(real_ns) - static_cast<int64_t>(virtual_ns);
+    last_yield_ns_ = real_ns;
+  }
+  int64_t due = static_cast<int64_t>(virtual_ns) + offset_;
+  int64_t ahead = due - static_cast<int64_t>(real_ns);
+  if (ahead < -static_cast<int64_t>(config_.max_lag_ns)) {
+    // Behind by too much: from here on, the program's present is now.
+    offset_ = static_cast<int64_t>(real_ns) - static_cast<int64_t>(virtual_ns);
+    ahead = 0;
+  }
+  Step s;
+  if (ahead >= static_cast<int64_t>(config_.min_sleep_ns)) {
+    s.yield = true;
+    s.sleep_ns = static_cast<uint64_t>(ahead);
+  } else if (real_ns - last_yield_ns_ >= config_.max_run_ns) {
+    s.yield = true;
+    s.sleep_ns = ahead > 0 ? static_cast<uint64_t>(ahead) : 0;
+  }
+  return s;
+}
+
+uint64_t Pacer::real_for(uint64_t virtual_ns) const {
+  int64_t t = static_cast<int64_t>(virtual_ns) + offset_;
+  return t < 0 ? 0 : static_cast<uint64_t>(t);
+}
+
+}  // namespace frontend

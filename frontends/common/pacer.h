@@ -1,0 +1,55 @@
+// Pacing the program against real time. The program's own time is the
+// machine's virtual clock; a front end that shows it to a person lets it run
+// no faster than real time by sleeping whenever virtual time has got ahead,
+// so that opening animations and the blinking cursor keep a human pace and
+// a program waiting for a key costs (almost) nothing.
+//
+// The pacer only decides; the front end sleeps (SDL_Delay, an asynchronous
+// wait in the browser) and reports the times. All times are nanoseconds.
+#pragma once
+
+#include <cstdint>
+
+namespace frontend {
+
+class Pacer {
+ public:
+  struct Config {
+    // Sleep only once virtual time is this far ahead: fewer, longer sleeps
+    // (a browser timer fires no sooner than a few milliseconds).
+    uint64_t min_sleep_ns = 10'000'000;
+    // Give the host a turn (events, painting) at least this often even when
+    // the program is behind and never needs to sleep.
+    uint64_t max_run_ns = 50'000'000;
+    // When the program falls this far behind real time (a slow host, a
+    // stopped tab), the debt is dropped instead of racing to catch up.
+    uint64_t max_lag_ns = 250'000'000;
+  };
+
+  Pacer() = default;
+  explicit Pacer(Config config) : config_(config) {}
+
+  struct Step {
+    bool yield = false;     // let the host run now (sleep `sleep_ns`, possibly 0)
+    uint64_t sleep_ns = 0;  // how long until real time reaches the program's time
+  };
+  // What to do at virtual time `virtual_ns`, real time `real_ns`. The first
+  // call ties the two clocks together.
+  Step step(uint64_t virtual_ns, uint64_t real_ns);
+  // The host has had its turn; `real_ns` is the time it got control back.
+  void yielded(uint64_t real_ns) { last_yield_ns_ = real_ns; }
+
+  // The real time at which virtual time `virtual_ns` is due (for scheduling
+  // sounds); before the first step, `virtual_ns` itself.
+  uint64_t real_for(uint64_t virtual_ns) const;
+  bool started() const { return started_; }
+
+ private:
+  Config config_;
+  bool started_ = false;
+  // Real time = virtual time + offset_ (both may be large; the offset is signed).
+  int64_t offset_ = 0;
+  uint64_t last_yield_ns_ = 0;
+};
+
+}  // namespace frontend

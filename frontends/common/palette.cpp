@@ -1,0 +1,18 @@
+#include "frontends/common/palette.h"
+
+namespace frontend {
+
+void to_rgba(const pc::Machine::Frame& frame, std::vector<uint8_t>& out) {
+  std::size_t n = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
+  out.resize(4 * n);
+  uint8_t* p = out.data();
+  for (std::size_t k = 0; k < n; ++k, p += 4) {
+    const Rgb& c = kPalette[frame.pixels[k] & 15];
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = 255;
+  }
+}
+
+}  // namespace frontend

@@ -1,0 +1,308 @@
+// The page around the program: canvas, keyboard, sound, screenshot, the end
+// of a run. The program (ossendra.js + ossendra.wasm) calls the methods of
+// window.ossendraPage; everything the page does for it is here.
+'use strict';
+
+(function () {
+  const params = new URLSearchParams(location.search);
+  const adapter = params.get('adapter') || 'vga';
+  const echoKeys = params.has('echo-keys');
+  // Tests ask for the screen at each moment the program has caught up with
+  // the typing (?trace); an ordinary visit keeps no copies.
+  const trace = params.has('trace') || echoKeys;
+
+  const canvas = document.getElementById('screen');
+  const ctx = canvas.getContext('2d', { alpha: false, willReadFrequently: trace });
+  const farewell = document.getElementById('farewell');
+  const farewellText = document.getElementById('farewell-text');
+  const restartButton = document.getElementById('restart');
+  const muteButton = document.getElementById('mute');
+  const shotButton = document.getElementById('shot');
+  const status = document.getElementById('status');
+
+  // Shift-flag bits of the BIOS (0040:0017).
+  const kRightShift = 0x01, kLeftShift = 0x02, kCtrl = 0x04, kAlt = 0x08;
+  const kScrollLock = 0x10, kNumLock = 0x20, kCapsLock = 0x40;
+  // keymap::Kind
+  const kModifier = 3, kToggle = 4;
+
+  const page = {
+    adapter,
+    table: [],            // [code, kind, flag] in keymap's order
+    byCode: new Map(),    // code -> index
+    held: new Map(),      // code of a held modifier -> its flag bit
+    locks: 0,
+    queue: [],            // index | flags << 8
+    waker: null,
+    restartWaker: null,
+    running: true,
+    taken: 0,             // keys the program has taken from the queue
+    idleAfter: -1,        // keys taken when the program last caught up
+    idleShot: null,       // the screen at that moment (with ?trace)
+    idleWaiters: [],
+    keystrokes: [],       // BIOS keystrokes delivered (with ?trace)
+    stdout: '',
+    stderr: '',
+    exitStatus: null,
+    firstFrameAt: null,   // performance.now() of the first picture
+    audio: null,
+    muted: false,
+  };
+  window.ossendraPage = page;
+
+  // --- from the program ---------------------------------------------------------
+
+  page.setKeyTable = function (json) {
+    page.table = JSON.parse(json);
+    page.table.forEach((entry, index) => page.byCode.set(entry[0], index));
+  };
+
+  page.takeKey = function () {
+    if (page.queue.length === 0) return -1;
+    page.taken++;
+    return page.queue.shift();
+  };
+
+  page.present = function (rgba, width, height) {
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      layout();
+    }
+    const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
+    ctx.putImageData(new ImageData(pixels, width, height), 0, 0);
+    if (page.firstFrameAt === null) page.firstFrameAt = performance.now();
+  };
+
+  page.idle = function () {
+    const taken = page.taken;
+    page.idleAfter = taken;
+    if (trace) page.idleShot = ctx.getImageData(0, 0, canvas.width, canvas.height);
+    const ready = page.idleWaiters.filter((w) => taken >= w.n);
+    page.idleWaiters = page.idleWaiters.filter((w) => taken < w.n);
+    ready.forEach((w) => w.resolve(taken));
+  };
+
+  page.keystroke = function (ch, scan, flags) {
+    if (trace) page.keystrokes.push([ch, scan, flags]);
+  };
+
+  page.output = function (bytes, stream) {
+    let text = '';
+    for (const b of bytes) if (b >= 0x20 || b === 0x0a) text += String.fromCharCode(b);
+    if (stream === 1) page.stdout += text;
+    else page.stderr += text;
+  };
+
+  page.wait = function (ms) {
+    return new Promise((resolve) => {
+      const timer = setTimeout(done, Math.max(0, ms));
+      function done() {
+        clearTimeout(timer);
+        page.waker = null;
+        resolve();
+      }
+      page.waker = done;
+    });
+  };
+
+  page.finished = function (exitStatus) {
+    page.running = false;
+    page.exitStatus = exitStatus;
+    stopSound();
+    const text = (page.stdout + page.stderr).trim();
+    farewellText.textContent = text || '(exit status ' + exitStatus + ')';
+    farewell.hidden = false;
+    restartButton.focus();
+  };
+
+  page.waitRestart = function () {
+    return new Promise((resolve) => { page.restartWaker = resolve; });
+  };
+
+  function restart() {
+    if (!page.restartWaker) return;
+    farewell.hidden = true;
+    page.stdout = page.stderr = '';
+    page.exitStatus = null;
+    page.queue = [];
+    page.held.clear();
+    page.running = true;
+    const wake = page.restartWaker;
+    page.restartWaker = null;
+    canvas.focus();
+    wake();
+  }
+  restartButton.addEventListener('click', restart);
+
+  // For tests: resolves when the program has taken `n` keys and waits again.
+  page.whenIdle = function (n) {
+    return new Promise((resolve) => {
+      if (page.idleAfter >= n && page.queue.length === 0) resolve(page.idleAfter);
+      else page.idleWaiters.push({ n, resolve });
+    });
+  };
+
+  // --- keyboard -------------------------------------------------------------------
+
+  function shiftFlags(event) {
+    // Left and Right Shift are told apart only by their own events; the
+    // modifier bits of other events only clear what the page missed (a key
+    // released while another window had the focus).
+    if (!event.shiftKey) { page.held.delete('ShiftLeft'); page.held.delete('ShiftRight'); }
+    if (!event.ctrlKey) { page.held.delete('ControlLeft'); page.held.delete('ControlRight'); }
+    if (!event.altKey) { page.held.delete('AltLeft'); page.held.delete('AltRight'); }
+    let flags = 0;
+    for (const bit of page.held.values()) flags |= bit;
+    if (event.getModifierState) {
+      page.locks = (event.getModifierState('CapsLock') ? kCapsLock : 0) |
+                   (event.getModifierState('NumLock') ? kNumLock : 0) |
+                   (event.getModifierState('ScrollLock') ? kScrollLock : 0);
+    }
+    return flags | page.locks;
+  }
+
+  function onKeyDown(event) {
+    startSound();
+    if (!page.running) return;  // the page's own buttons work as usual
+    const index = page.byCode.get(event.code);
+    if (index === undefined) {
+      // Keys the PC has not (F11, F12, OS keys) stay the browser's, except
+      // with Alt or Ctrl, which would reach the browser's menus and shortcuts.
+      if (event.altKey || event.ctrlKey) event.preventDefault();
+      return;
+    }
+    event.preventDefault();
+    const [, kind, flag] = page.table[index];
+    if (kind === kModifier) {
+      page.held.set(event.code, flag);
+      return;
+    }
+    const flags = shiftFlags(event);
+    if (kind === kToggle) return;  // the lock state comes with every key
+    page.queue.push(index | flags << 8);
+    if (page.waker) page.waker();
+  }
+
+  function onKeyUp(event) {
+    if (page.byCode.has(event.code)) {
+      if (page.running) event.preventDefault();
+      page.held.delete(event.code);
+    }
+  }
+
+  window.addEventListener('keydown', onKeyDown, true);
+  window.addEventListener('keyup', onKeyUp, true);
+  window.addEventListener('blur', () => page.held.clear());
+
+  // --- sound ----------------------------------------------------------------------
+
+  // The speaker is one square-wave oscillator whose level is switched; each
+  // bell is a short tone of its own, one after the other as the console
+  // rang them. Browsers allow sound only after a key press or a click.
+  function startSound() {
+    if (page.audio) {
+      if (page.audio.ctx.state === 'suspended') page.audio.ctx.resume();
+      return;
+    }
+    const AudioContext = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContext) return;
+    const ctx = new AudioContext();
+    const master = ctx.createGain();
+    master.gain.value = page.muted ? 0 : 0.15;
+    master.connect(ctx.destination);
+    const speaker = ctx.createOscillator();
+    speaker.type = 'square';
+    const level = ctx.createGain();
+    level.gain.value = 0;
+    speaker.connect(level).connect(master);
+    speaker.start();
+    page.audio = { ctx, master, speaker, level, bellFree: 0 };
+  }
+
+  page.sound = function (delayMs, hz, bell, lengthMs) {
+    const a = page.audio;
+    if (!a || a.ctx.state !== 'running') return;
+    const at = a.ctx.currentTime + Math.max(0, delayMs) / 1000;
+    if (bell) {
+      const start = Math.max(at, a.bellFree);
+      const end = start + lengthMs / 1000;
+      const osc = a.ctx.createOscillator();
+      const gain = a.ctx.createGain();
+      osc.type = 'square';
+      osc.frequency.value = hz;
+      gain.gain.setValueAtTime(0, start);
+      gain.gain.linearRampToValueAtTime(1, start + 0.002);
+      gain.gain.setValueAtTime(1, end);
+      gain.gain.linearRampToValueAtTime(0, end + 0.002);
+      osc.connect(gain).connect(a.master);
+      osc.start(start);
+      osc.stop(end + 0.01);
+      a.bellFree = end + 0.06;
+      return;
+    }
+    if (hz > 0) a.speaker.frequency.setValueAtTime(hz, at);
+    a.level.gain.setTargetAtTime(hz > 0 ? 1 : 0, at, 0.001);
+  };
+
+  function stopSound() {
+    if (page.audio) page.audio.level.gain.setTargetAtTime(0, page.audio.ctx.currentTime, 0.001);
+  }
+
+  function setMuted(muted) {
+    page.muted = muted;
+    muteButton.textContent = muted ? '소리 켜기 · Sound on' : '소리 끄기 · Mute';
+    muteButton.setAttribute('aria-pressed', String(muted));
+    if (page.audio) page.audio.master.gain.value = muted ? 0 : 0.15;
+  }
+  muteButton.addEventListener('click', () => setMuted(!page.muted));
+  setMuted(false);
+
+  // --- picture and page -------------------------------------------------------------
+
+  // The largest whole multiple of the frame that fits, in device pixels, with
+  // the 4:3 picture of a monitor (a 640 x 350 frame is drawn 640 x 480).
+  function layout() {
+    const dpr = window.devicePixelRatio || 1;
+    const w = canvas.width;
+    const h = Math.round(w * 3 / 4);
+    const room = document.getElementById('stage').clientWidth;
+    const roomW = Math.max(160, room) * dpr;
+    const roomH = Math.max(120, window.innerHeight - 110) * dpr;
+    let scale = Math.floor(Math.min(roomW / w, roomH / h));
+    if (scale < 1) scale = Math.min(roomW / w, roomH / h);
+    canvas.style.width = (w * scale / dpr) + 'px';
+    canvas.style.height = (h * scale / dpr) + 'px';
+  }
+  window.addEventListener('resize', layout);
+  layout();
+
+  // The screen at the mode's own resolution, as the headless runs write it.
+  shotButton.addEventListener('click', () => {
+    canvas.toBlob((blob) => {
+      if (!blob) return;
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = 'ossendra-' + canvas.width + 'x' + canvas.height + '.png';
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    }, 'image/png');
+  });
+
+  document.querySelectorAll('#adapters a').forEach((a) => {
+    if (a.dataset.adapter === adapter) a.setAttribute('aria-current', 'page');
+  });
+
+  // --- the program ----------------------------------------------------------------
+
+  window.Module = {
+    arguments: ['--adapter=' + adapter].concat(echoKeys ? ['--echo-keys'] : []),
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    onAbort: (what) => { status.textContent = 'The program stopped: ' + what; },
+  };
+  status.textContent = '';
+  canvas.focus();
+})();

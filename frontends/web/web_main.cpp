@@ -1,0 +1,192 @@
+// The browser front end: the same program on the same modelled PC, shown in
+// a <canvas> of the page (frontends/web/page.js does the page's side).
+//
+// The program's key reads block deep inside the library, as on a PC. Built
+// with Asyncify, the host's waits (page_wait) unwind the whole stack to the
+// browser's event loop and rewind it when the wait is over, so the program
+// stays the plain blocking code it is, while the page keeps handling events
+// and painting. Keys arrive in the page's queue and are taken here, one per
+// poll of an empty keyboard buffer, as the key scripts are.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontends/common/keymap.h"
+#include "frontends/common/pacer.h"
+#include "frontends/common/palette.h"
+#include "frontends/common/run.h"
+
+// --- the page's side (page.js keeps its state in window.ossendraPage) -----------
+
+// The key table, one entry per physical key in keymap's order: DOM code, kind
+// and shift-flag bit. The page maps KeyboardEvent.code through it, so the
+// page, the window and the key scripts share one table.
+EM_JS(void, page_key_table, (const char* json), { ossendraPage.setKeyTable(UTF8ToString(json)); });
+// Next queued key as table index | shift flags << 8, or -1.
+EM_JS(int, page_take_key, (), { return ossendraPage.takeKey(); });
+EM_JS(void, page_present, (const uint8_t* rgba, int width, int height), {
+  ossendraPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+// A speaker change or a bell, due `delay_ms` from now (negative: overdue).
+EM_JS(void, page_sound, (double delay_ms, int hz, int bell, double length_ms), {
+  ossendraPage.sound(delay_ms, hz, bell !== 0, length_ms);
+});
+EM_JS(void, page_output, (const char* bytes, int length, int stream), {
+  ossendraPage.output(HEAPU8.slice(bytes, bytes + length), stream);
+});
+// The program waits for a key and every key the page queued has been taken.
+EM_JS(void, page_idle, (), { ossendraPage.idle(); });
+EM_JS(void, page_keystroke, (int ch, int scan, int flags), { ossendraPage.keystroke(ch, scan, flags); });
+EM_JS(void, page_finished, (int status), { ossendraPage.finished(status); });
+// Returns after `ms` milliseconds, or sooner when a key arrives.
+EM_ASYNC_JS(void, page_wait, (double ms), { await ossendraPage.wait(ms); });
+// Returns when the person asks to start again.
+EM_ASYNC_JS(void, page_wait_restart, (), { await ossendraPage.waitRestart(); });
+
+namespace {
+
+uint64_t real_ns() { return static_cast<uint64_t>(emscripten_get_now() * 1e6); }
+
+std::string key_table_json() {
+  std::string json = "[";
+  for (const auto& k : keymap::keys()) {
+    if (json.size() > 1) json += ',';
+    json += "[\"" + std::string(k.dom_code) + "\"," + std::to_string(static_cast<int>(k.kind)) + "," +
+            std::to_string(k.flag) + "]";
+  }
+  return json + "]";
+}
+
+class PageHost : public pc::Host {
+ public:
+  std::optional<pc::KeyEvent> key_wanted(pc::Machine& m) override {
+    send_sounds(m);
+    if (auto e = next_key()) return e;
+    if (!idle_told_) {
+      // The program has caught up with the typing: show exactly this screen
+      // (the one a key script's <shot:...> would record) before anything else.
+      present(m, true);
+      page_idle();
+      idle_told_ = true;
+    }
+    pace(m, true);
+    return next_key();
+  }
+
+  void tick(pc::Machine& m) override {
+    send_sounds(m);
+    pace(m, false);
+  }
+
+  void standard_output(pc::Machine&, std::string_view bytes) override {
+    page_output(bytes.data(), static_cast<int>(bytes.size()), 1);
+  }
+  void standard_error(pc::Machine&, std::string_view bytes) override {
+    page_output(bytes.data(), static_cast<int>(bytes.size()), 2);
+  }
+
+  // After the program has ended: its last sounds and its last picture.
+  void finish(pc::Machine& m) {
+    send_sounds(m);
+    present(m, true);
+  }
+
+ private:
+  std::optional<pc::KeyEvent> next_key() {
+    for (int v; (v = page_take_key()) >= 0;) {
+      idle_told_ = false;
+      auto keys = keymap::keys();
+      std::size_t index = static_cast<std::size_t>(v & 0xFF);
+      uint8_t flags = static_cast<uint8_t>(v >> 8);
+      if (index >= keys.size()) continue;
+      // Modifiers and the keys a PC gives no keystroke for (Alt-Space) yield nothing.
+      if (auto ks = keymap::translate(keys[index], flags)) {
+        page_keystroke(ks->ch, ks->scan, flags);
+        return pc::KeyEvent{*ks, flags};
+      }
+    }
+    return std::nullopt;
+  }
+
+  void pace(pc::Machine& m, bool waiting) {
+    frontend::Pacer::Step s = pacer_.step(m.now_ns(), real_ns());
+    if (!s.yield) return;
+    present(m, waiting);
+    page_wait(static_cast<double>(s.sleep_ns) / 1e6);
+    pacer_.yielded(real_ns());
+  }
+
+  // Draws the frame if it changed; while the program runs flat out, no more
+  // often than a display refreshes.
+  void present(pc::Machine& m, bool now) {
+    uint64_t t = real_ns();
+    if (!now && t - last_present_ns_ < 16'000'000) return;
+    if (!m.take_frame_dirty()) return;
+    last_present_ns_ = t;
+    frontend::to_rgba(m.visible_frame(), rgba_);
+    page_present(rgba_.data(), m.visible_width(), m.visible_height());
+  }
+
+  void send_sounds(pc::Machine& m) {
+    const auto& events = m.sound_events();
+    if (sounds_sent_ == events.size()) return;
+    uint64_t now = real_ns();
+    for (; sounds_sent_ < events.size(); ++sounds_sent_) {
+      const pc::SoundEvent& e = events[sounds_sent_];
+      if (e.bell && e.hz == 0) continue;  // a bell's end: the page plays each bell whole
+      double delay_ms =
+          pacer_.started() ? (static_cast<double>(pacer_.real_for(e.t_ns)) - static_cast<double>(now)) / 1e6 : 0;
+      page_sound(delay_ms, static_cast<int>(e.hz), e.bell, static_cast<double>(pc::kBellNs) / 1e6);
+    }
+  }
+
+  frontend::Pacer pacer_;
+  std::vector<uint8_t> rgba_;
+  uint64_t last_present_ns_ = 0;
+  std::size_t sounds_sent_ = 0;
+  bool idle_told_ = false;
+};
+
+void say(const std::string& text, int stream) { page_output(text.data(), static_cast<int>(text.size()), stream); }
+
+}  // namespace
+
+// Arguments (from the page's URL): --adapter=NAME; --echo-keys runs no program
+// but reads keys forever, so a test can check every key the page delivers.
+int main(int argc, char** argv) {
+  std::string adapter = "vga";
+  bool echo_keys = false;
+  for (int k = 1; k < argc; ++k) {
+    std::string_view a = argv[k];
+    if (a.starts_with("--adapter=")) adapter = a.substr(10);
+    else if (a == "--echo-keys") echo_keys = true;
+  }
+  page_key_table(key_table_json().c_str());
+
+  for (;;) {
+    auto profile = pc::profile_by_name(adapter);
+    int status = 2;
+    if (!profile) {
+      say("unknown adapter '" + adapter + "' (vga, vga-mono, ega, ega-mono, hercules, none)\n", 2);
+    } else {
+      pc::Machine machine(*profile);
+      PageHost host;
+      if (echo_keys) {
+        pc::MachineScope scope(machine);
+        machine.set_host(&host);
+        for (;;) machine.read_key();
+      }
+      std::string message;
+      status = frontend::run_program(machine, host, &message);
+      if (!message.empty()) say(message + "\n", 2);
+      host.finish(machine);
+    }
+    page_finished(status);
+    page_wait_restart();
+  }
+}

@@ -1,0 +1,346 @@
+// Browser tests of the page: serves the built page on 127.0.0.1, opens it in
+// headless Chromium with remote debugging, types through DevTools key
+// events and reads the canvas back.
+//
+//   node --experimental-websocket drive.mjs TEST --web DIR --headless BIN --helper BIN [--work DIR]
+//
+// TEST is one of
+//   screens    every session of sessions.mjs: after each step the page's
+//              screen equals the headless front end's after the same keys
+//   farewell   Alt-X ends the program with the farewell under the canvas;
+//              "start again" brings back the first screen
+//   keytable   every key of the table, under several shift states, reaches
+//              the program as the keystroke the window's lookup gives
+//   startup    prints the time from loading the page to the first screen
+//              waiting for a key (a benchmark: printed, never asserted)
+//
+// Prints "N passed, N failed" and exits 1 on any failure, 77 (a skipped
+// test) when Chromium or the built page is missing, unless --require.
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { sessions } from './sessions.mjs';
+
+const args = process.argv.slice(2);
+const test = args[0];
+const opt = (name, fallback) => {
+  const k = args.indexOf('--' + name);
+  return k >= 0 ? args[k + 1] : fallback;
+};
+const webDir = path.resolve(opt('web', '.'));
+const headlessBin = opt('headless');
+const helperBin = opt('helper');
+const workDir = opt('work', fs.mkdtempSync(path.join(os.tmpdir(), 'ossendra-web-')));
+const chromiumBin = opt('chromium', 'chromium');
+fs.mkdirSync(workDir, { recursive: true });
+
+let passed = 0, failed = 0;
+function check(ok, what, detail) {
+  if (ok) { passed++; console.log('ok   ' + what); }
+  else { failed++; console.log('FAIL ' + what + (detail ? '\n     ' + String(detail).replace(/\n/g, '\n     ') : '')); }
+}
+
+// --- a static server for the page ----------------------------------------------------
+
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+function serve(dir) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(dir, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(path.resolve(dir)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// --- Chromium over the DevTools protocol -------------------------------------------------
+
+async function launchChromium() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ossendra-chromium-'));
+  const flags = [
+    '--headless', '--disable-gpu', '--hide-scrollbars', '--mute-audio',
+    '--no-first-run', '--no-default-browser-check', '--disable-extensions',
+    // This machine has no network: keep Chromium from trying.
+    '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic',
+    '--autoplay-policy=no-user-gesture-required',
+    '--window-size=1400,1100', '--remote-debugging-port=0', '--user-data-dir=' + profile, 'about:blank',
+  ];
+  // Chromium refuses to start as root with its sandbox on.
+  if (process.getuid?.() === 0) flags.unshift('--no-sandbox');
+  const proc = spawn(chromiumBin, flags, { stdio: ['ignore', 'ignore', 'pipe'] });
+  const endpoint = await new Promise((resolve, reject) => {
+    let text = '';
+    const timer = setTimeout(() => reject(new Error('Chromium did not start:\n' + text)), 30000);
+    proc.stderr.on('data', (d) => {
+      text += d;
+      const m = text.match(/DevTools listening on (ws:\/\/\S+)/);
+      if (m) { clearTimeout(timer); resolve(m[1]); }
+    });
+    proc.on('exit', (code) => reject(new Error('Chromium exited with ' + code + ':\n' + text)));
+  });
+  const ws = new WebSocket(endpoint);
+  await new Promise((resolve, reject) => { ws.onopen = resolve; ws.onerror = reject; });
+  let nextId = 1;
+  const pending = new Map();
+  ws.onmessage = (m) => {
+    const msg = JSON.parse(m.data);
+    if (msg.id && pending.has(msg.id)) {
+      const { resolve, reject } = pending.get(msg.id);
+      pending.delete(msg.id);
+      if (msg.error) reject(new Error(JSON.stringify(msg.error)));
+      else resolve(msg.result);
+    }
+  };
+  const send = (method, params = {}, sessionId) => new Promise((resolve, reject) => {
+    const id = nextId++;
+    pending.set(id, { resolve, reject });
+    ws.send(JSON.stringify({ id, method, params, sessionId }));
+  });
+  return {
+    send,
+    async close() {
+      try { ws.close(); } catch { /* already closed */ }
+      const exited = new Promise((resolve) => proc.once('exit', resolve));
+      proc.kill('SIGTERM');
+      await Promise.race([exited, sleep(5000)]);
+      try { fs.rmSync(profile, { recursive: true, force: true }); } catch { /* left for the system's cleaner */ }
+    },
+  };
+}
+
+async function openPage(browser, url) {
+  const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
+  const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
+  const send = (method, params) => browser.send(method, params, sessionId);
+  await send('Runtime.enable');
+  await send('Page.enable');
+  await send('Page.navigate', { url });
+  const page = {
+    send,
+    async eval(expression, timeoutMs = 20000) {
+      const r = await Promise.race([
+        send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true }),
+        new Promise((_, reject) => setTimeout(() => reject(new Error('timed out: ' + expression)), timeoutMs)),
+      ]);
+      if (r.exceptionDetails) throw new Error(expression + ': ' + JSON.stringify(r.exceptionDetails));
+      return r.result.value;
+    },
+    close: () => browser.send('Target.closeTarget', { targetId }),
+  };
+  // The page script and the program are loaded once the table has arrived.
+  for (let k = 0; k < 200; k++) {
+    try {
+      if (await page.eval('!!(window.ossendraPage && ossendraPage.table.length)')) return page;
+    } catch { /* still navigating */ }
+    await sleep(50);
+  }
+  throw new Error('the page did not start the program');
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// DevTools key events for one press: modifiers down, the key, modifiers up.
+const modifierKeys = [
+  { bit: 0x02, code: 'ShiftLeft', key: 'Shift', vk: 16, location: 1, mod: 8 },
+  { bit: 0x01, code: 'ShiftRight', key: 'Shift', vk: 16, location: 2, mod: 8 },
+  { bit: 0x04, code: 'ControlLeft', key: 'Control', vk: 17, location: 1, mod: 2 },
+  { bit: 0x08, code: 'AltLeft', key: 'Alt', vk: 18, location: 1, mod: 1 },
+];
+const namedVk = {
+  Enter: 13, Escape: 27, Backspace: 8, Tab: 9, Space: 32, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39,
+  ArrowDown: 40, Home: 36, End: 35, PageUp: 33, PageDown: 34, Insert: 45, Delete: 46,
+};
+function virtualKey(code) {
+  let m;
+  if ((m = code.match(/^Key([A-Z])$/))) return m[1].charCodeAt(0);
+  if ((m = code.match(/^Digit(\d)$/))) return 48 + Number(m[1]);
+  if ((m = code.match(/^F(\d+)$/))) return 111 + Number(m[1]);
+  if ((m = code.match(/^Numpad(\d)$/))) return 96 + Number(m[1]);
+  return namedVk[code] || 0;
+}
+async function press(page, code, flags) {
+  let modifiers = 0;
+  const held = modifierKeys.filter((m) => flags & m.bit);
+  for (const m of held) {
+    modifiers |= m.mod;
+    await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', code: m.code, key: m.key, windowsVirtualKeyCode: m.vk, location: m.location, modifiers });
+  }
+  const vk = virtualKey(code);
+  await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', code, key: code, windowsVirtualKeyCode: vk, modifiers });
+  await page.send('Input.dispatchKeyEvent', { type: 'keyUp', code, key: code, windowsVirtualKeyCode: vk, modifiers });
+  for (const m of held.reverse()) {
+    modifiers &= ~m.mod;
+    await page.send('Input.dispatchKeyEvent', { type: 'keyUp', code: m.code, key: m.key, windowsVirtualKeyCode: m.vk, location: m.location, modifiers });
+  }
+}
+
+function helper(...a) { return execFileSync(helperBin, a, { encoding: 'utf8' }); }
+
+function headlessShot(adapter, script, png) {
+  const r = spawnSyncSafe(headlessBin, ['--headless', '--adapter=' + adapter, '--keys-text=' + script + ' <shot:' + png + '>']);
+  return r;
+}
+function spawnSyncSafe(bin, a) {
+  try {
+    const stdout = execFileSync(bin, a, { encoding: 'latin1', stdio: ['ignore', 'pipe', 'pipe'] });
+    return { status: 0, stdout };
+  } catch (e) {
+    return { status: e.status, stdout: e.stdout || '', stderr: e.stderr || '' };
+  }
+}
+
+// The page's screen at the moment the program caught up with `n` keys.
+async function idleScreen(page, n) {
+  return page.eval(`ossendraPage.whenIdle(${n}).then(() => {
+    const s = ossendraPage.idleShot;
+    let bin = '';
+    const bytes = s.data;
+    for (let k = 0; k < bytes.length; k += 0x8000) bin += String.fromCharCode.apply(null, bytes.subarray(k, k + 0x8000));
+    return { width: s.width, height: s.height, rgba: btoa(bin) };
+  })`, 60000);
+}
+
+async function compareScreen(page, n, adapter, script, name) {
+  const png = path.join(workDir, name + '.headless.png');
+  const h = headlessShot(adapter, script, png);
+  if (h.status !== 3 || !fs.existsSync(png)) {
+    check(false, name, 'headless run: status ' + h.status + ' ' + (h.stderr || ''));
+    return;
+  }
+  const s = await idleScreen(page, n);
+  const raw = path.join(workDir, name + '.page.rgba');
+  fs.writeFileSync(raw, Buffer.from(s.rgba, 'base64'));
+  const r = spawnSyncSafe(helperBin, ['compare', raw, String(s.width), String(s.height), png, path.join(workDir, name + '.page')]);
+  check(r.status === 0, name + ' (' + s.width + 'x' + s.height + ')', r.stderr);
+}
+
+// --- the tests ---------------------------------------------------------------------
+
+async function screens(browser, base) {
+  for (const session of sessions) {
+    const page = await openPage(browser, `${base}/?adapter=${session.adapter}&trace`);
+    let script = '';
+    let typed = 0;
+    await compareScreen(page, 0, session.adapter, '', `${session.name}-0`);
+    for (let k = 0; k < session.steps.length; k++) {
+      const step = session.steps[k];
+      const events = JSON.parse(helper('events', step));
+      for (const e of events) await press(page, e.code, e.flags);
+      typed += events.length;
+      script += ' ' + step;
+      await compareScreen(page, typed, session.adapter, script, `${session.name}-${k + 1}`);
+    }
+    await page.close();
+  }
+}
+
+async function farewell(browser, base) {
+  const page = await openPage(browser, `${base}/?adapter=vga&trace`);
+  await page.eval('ossendraPage.whenIdle(0)');
+  const h = spawnSyncSafe(headlessBin, ['--headless', '--adapter=vga', '--keys-text=<Alt-X>']);
+  await press(page, 'KeyX', 0x08);
+  await page.eval(`new Promise((resolve) => { const t = setInterval(() => {
+    if (ossendraPage.exitStatus !== null) { clearInterval(t); resolve(); } }, 20); })`);
+  const shown = await page.eval(`({ hidden: document.getElementById('farewell').hidden,
+    text: document.getElementById('farewell-text').textContent, status: ossendraPage.exitStatus })`);
+  check(!shown.hidden, 'the farewell shows under the canvas after Alt-X');
+  check(shown.text === 'Thanks You.....', 'the farewell text is the program\'s standard output', JSON.stringify(shown.text));
+  check(h.status === 1 && h.stdout === 'Thanks You.....', 'the headless run says the same and ends with status 1',
+    'status ' + h.status + ' ' + JSON.stringify(h.stdout));
+  check(shown.status === 1, 'the page reports exit status 1', shown.status);
+  // Keys after the end go to the page's buttons, not to a program.
+  await press(page, 'KeyA', 0);
+  check(await page.eval('ossendraPage.queue.length') === 0, 'no keys are queued once the program has ended');
+  await page.eval(`document.getElementById('restart').click()`);
+  const taken = await page.eval('ossendraPage.taken');
+  await compareScreen(page, taken, 'vga', '', 'farewell-restart');
+  check(await page.eval('document.getElementById("farewell").hidden'), 'starting again hides the farewell');
+  await page.close();
+}
+
+async function keytable(browser, base) {
+  const table = JSON.parse(helper('table'));
+  const page = await openPage(browser, `${base}/?echo-keys`);
+  const pageCodes = await page.eval('ossendraPage.table.map((e) => e[0])');
+  check(JSON.stringify(pageCodes) === JSON.stringify(table.map((k) => k.code)),
+    'the page\'s key table is keymap\'s, key for key');
+  const expected = [];
+  let presses = 0;
+  for (const key of table) {
+    if (key.modifier) continue;
+    for (const c of key.cases) {
+      // Lock states come from the browser's own lock keys; leave them to a person.
+      if (c.flags & 0x60) continue;
+      await press(page, key.code, c.flags);
+      presses++;
+      if (c.key) expected.push([key.code, c.flags, c.key[0], c.key[1]]);
+    }
+  }
+  await page.eval(`ossendraPage.whenIdle(${presses})`);
+  const got = await page.eval('ossendraPage.keystrokes');
+  const want = expected.map((e) => [e[2], e[3], e[1]]);
+  let firstBad = -1;
+  for (let k = 0; k < Math.max(got.length, want.length) && firstBad < 0; k++)
+    if (JSON.stringify(got[k]) !== JSON.stringify(want[k])) firstBad = k;
+  check(firstBad < 0, `all ${want.length} keystrokes of ${presses} presses match the window's lookup`,
+    firstBad < 0 ? '' : `keystroke ${firstBad}: page ${JSON.stringify(got[firstBad])}, expected ${JSON.stringify(want[firstBad])} (${expected[firstBad] && expected[firstBad][0]})`);
+  // Right and Left Shift stay apart although the Space event itself only says "shift".
+  const before = got.length;
+  await press(page, 'Space', 0x01);
+  await press(page, 'Space', 0x02);
+  await page.eval(`ossendraPage.whenIdle(${presses + 2})`);
+  const shifts = (await page.eval('ossendraPage.keystrokes')).slice(before).map((k) => k[2]);
+  check(JSON.stringify(shifts) === '[1,2]', 'Right Shift+Space and Left Shift+Space carry their own shift bit', JSON.stringify(shifts));
+  await page.close();
+}
+
+async function startup(browser, base) {
+  for (const adapter of ['vga', 'ega', 'hercules']) {
+    const page = await openPage(browser, `${base}/?adapter=${adapter}&trace`);
+    const t = await page.eval(`ossendraPage.whenIdle(0).then(() => performance.now())`);
+    console.log(`startup ${adapter}: first screen waiting for a key ${t.toFixed(0)} ms after navigation start`);
+    await page.close();
+  }
+  const size = ['ossendra.js', 'ossendra.wasm'].map((f) => fs.statSync(path.join(webDir, f)).size);
+  console.log(`size: ossendra.js ${size[0]} + ossendra.wasm ${size[1]} = ${size[0] + size[1]} bytes (goal < 1572864)`);
+  passed++;
+}
+
+async function main() {
+  const require = args.includes('--require');
+  const missing = (what) => {
+    console.log(what + (require ? '' : ': skipped'));
+    if (require) console.log('0 passed, 1 failed');
+    process.exit(require ? 1 : 77);
+  };
+  try { execFileSync(chromiumBin, ['--version'], { stdio: 'ignore' }); } catch { missing('chromium not found'); }
+  if (!fs.existsSync(path.join(webDir, 'ossendra.wasm'))) missing('no built page in ' + webDir + ' (tools/build-web.sh)');
+  const server = await serve(webDir);
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const browser = await launchChromium();
+  try {
+    const tests = { screens, farewell, keytable, startup };
+    if (!tests[test]) throw new Error('no test ' + test);
+    await tests[test](browser, base);
+  } catch (e) {
+    check(false, test, e.stack || e);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+main().catch((e) => {
+  console.log(String(e.stack || e));
+  console.log(`${passed} passed, ${failed + 1} failed`);
+  process.exit(1);
+});

@@ -113,7 +113,6 @@ i16 MODE_HGC(i16 mode) {
     pc::outportb(0x3B5, set.crtc[r]);
   }
   pc::outportb(0x3B8, set.mode_control);
-  pc::outportb(0x3BF, 0x03);  // graphics allowed, page 1 mapped (rows past the grid)
   fill_hercules_rows();
   BOX_FILL_H(0, 0, X_WIDTH_MAX, Y_HEIGHT_MAX, COLORB);
   MODE_FLAG = 1;

@@ -45,6 +45,9 @@ class HerculesCard {
 
   uint8_t crtc(int index) const { return crtc_[index & 31]; }
   uint8_t mode_control() const { return mode_control_; }
+  // The configuration switch (3BFh). The model keeps all 64 KiB addressable
+  // whatever it holds; it is kept so tests can see what a program wrote.
+  uint8_t config() const { return config_; }
   bool graphics() const { return mode_control_ & kModeGraphics; }
   bool video_on() const { return mode_control_ & kModeVideoOn; }
 

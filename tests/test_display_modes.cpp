@@ -146,6 +146,7 @@ TEST_F(DisplayModes, HerculesRegisterSets) {
   EXPECT_EQ(machine().visible_height(), 348);
   ASSERT_EQ(MODE_HGC(-44), 0);
   EXPECT_EQ(machine().hercules().mode_control(), 0x1E);
+  EXPECT_EQ(machine().hercules().config(), 0);  // the configuration port is left alone
   EXPECT_EQ(machine().hercules().crtc(4), 0x68);
   EXPECT_EQ(machine().hercules().crtc(10), 0x02);
 }

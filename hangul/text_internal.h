@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "hangul/display.h"
 #include "hangul/text.h"
@@ -15,6 +16,19 @@ inline bool row_drawable(i16 y) { return y >= 0 && y < kYTableEntries; }
 
 inline void put_glyph(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour) {
   if (row_drawable(y)) FNT_OUT(x, y, glyph, size, colour);
+}
+
+// 32-byte glyph buffer steps as four 64-bit words (the same bytes as byte
+// by byte).
+inline void clear32(uint8_t* g) { std::memset(g, 0, 32); }
+inline void or32(uint8_t* d, const uint8_t* s) {
+  for (int k = 0; k < 32; k += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, d + k, 8);
+    std::memcpy(&b, s + k, 8);
+    a |= b;
+    std::memcpy(d + k, &a, 8);
+  }
 }
 
 inline const uint8_t* english_glyph(unsigned c) { return efb->glyphs + 16 * (c & 0xFF); }
@@ -31,9 +45,9 @@ inline int load_char(const uint8_t* s, uint8_t* glyph) {
   if (c < 0x80) return 1;
   uint8_t b = s[1];
   if (b == 0) return 0;
-  BUF_SET(glyph, 0, 32);
+  clear32(glyph);
   if (c == 0xD4) {
-    if (b >= 0x80) COPY_BUF(glyph, hgfb->glyphs + 32 * (b - 0x80), 32);  // below 80h: a blank cell
+    if (b >= 0x80) std::memcpy(glyph, hgfb->glyphs + 32 * (b - 0x80), 32);  // below 80h: a blank cell
   } else {
     compose_syllable(c, b, glyph);
   }

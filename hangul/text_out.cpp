@@ -16,9 +16,9 @@ SyllableSets syllable_sets(uint8_t lead, uint8_t second) {
 
 void compose_syllable(uint8_t lead, uint8_t second, uint8_t* glyph) {
   SyllableSets s = syllable_sets(lead, second);
-  if (s.initial) IMAGE_OR(glyph, hfb->initials + (s.initial_set * kInitialsPerSet + s.initial) * 32);
-  if (s.vowel) IMAGE_OR(glyph, hfb->vowels + (s.vowel_set * kVowelsPerSet + s.vowel) * 32);
-  if (s.final) IMAGE_OR(glyph, hfb->finals + (s.final_set * kFinalsPerSet + s.final) * 32);
+  if (s.initial) or32(glyph, hfb->initials + (s.initial_set * kInitialsPerSet + s.initial) * 32);
+  if (s.vowel) or32(glyph, hfb->vowels + (s.vowel_set * kVowelsPerSet + s.vowel) * 32);
+  if (s.final) or32(glyph, hfb->finals + (s.final_set * kFinalsPerSet + s.final) * 32);
 }
 
 void text_detail::draw_mixed(i16 x, i16 y, i16 colour, const char* text) {

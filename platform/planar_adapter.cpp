@@ -211,4 +211,97 @@ void PlanarAdapter::read_write_column(uint16_t off, uint16_t stride, std::size_t
   latch_ = last;
 }
 
+namespace {
+
+template <unsigned kFunction>
+PC_HOT uint32_t set_reset_data(uint32_t sr, uint32_t latch) {
+  if constexpr (kFunction == 1) return sr & latch;
+  if constexpr (kFunction == 2) return sr | latch;
+  if constexpr (kFunction == 3) return sr ^ latch;
+  return sr;
+}
+
+}  // namespace
+
+// In write mode 0 with set/reset on every plane the processor byte does not
+// matter: each write puts the (combined) set/reset colour under the bit mask
+// and the latches elsewhere, within the map mask. Returns the last latches.
+template <unsigned kFunction, bool kOpaque, int kBytes>
+PC_HOT uint32_t glyph_loop_span(uint32_t* mem, uint16_t off, uint16_t stride, const uint8_t* glyph, int rows,
+                           int bytes, uint32_t map, uint32_t background, uint32_t colour, uint32_t latch) {
+  const int per_line = kBytes ? kBytes : bytes;
+  for (int r = 0; r < rows; ++r, off = static_cast<uint16_t>(off + stride)) {
+    for (int b = 0; b < per_line; ++b) {
+      uint32_t& cell = mem[static_cast<uint16_t>(off + b)];
+      if constexpr (kOpaque) {  // bit mask FFh: the background colour everywhere
+        latch = cell;
+        cell = latch ^ ((latch ^ set_reset_data<kFunction>(background, latch)) & map);
+      }
+      // The masked pixels take the combined colour: latch ^ ((latch ^ data) & mask & map).
+      uint32_t mask = glyph[r * per_line + b] * 0x01010101u & map;
+      latch = cell;
+      cell = latch ^ ((latch ^ set_reset_data<kFunction>(colour, latch)) & mask);
+    }
+  }
+  return latch;
+}
+
+template <unsigned kFunction>
+uint32_t PlanarAdapter::glyph_loop(uint16_t off, uint16_t stride, const uint8_t* glyph, int rows, int bytes,
+                                   bool opaque, uint32_t background, uint32_t colour) {
+  uint32_t* mem = mem_.data();
+  const uint32_t map = map_mask32_, l = latch_;
+  if (opaque) {
+    if (bytes == 2) return glyph_loop_span<kFunction, true, 2>(mem, off, stride, glyph, rows, 2, map, background, colour, l);
+    if (bytes == 1) return glyph_loop_span<kFunction, true, 1>(mem, off, stride, glyph, rows, 1, map, background, colour, l);
+    return glyph_loop_span<kFunction, true, 0>(mem, off, stride, glyph, rows, bytes, map, background, colour, l);
+  }
+  if (bytes == 2) return glyph_loop_span<kFunction, false, 2>(mem, off, stride, glyph, rows, 2, map, background, colour, l);
+  if (bytes == 1) return glyph_loop_span<kFunction, false, 1>(mem, off, stride, glyph, rows, 1, map, background, colour, l);
+  return glyph_loop_span<kFunction, false, 0>(mem, off, stride, glyph, rows, bytes, map, background, colour, l);
+}
+
+std::size_t PlanarAdapter::glyph_rows(uint16_t off, uint16_t stride, const uint8_t* glyph, int rows, int bytes,
+                                      bool opaque, uint8_t background, uint8_t colour) {
+  if (rows <= 0 || bytes <= 0) return 0;
+  std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(bytes);
+  std::size_t outs = count * (opaque ? 4 : 1);
+  if (!sr_all_) {  // the processor byte matters: byte by byte
+    const uint8_t* g = glyph;
+    for (int r = 0; r < rows; ++r, off = static_cast<uint16_t>(off + stride))
+      for (int b = 0; b < bytes; ++b) {
+        uint16_t a = static_cast<uint16_t>(off + b);
+        if (opaque) {
+          out_word(0x3CE, static_cast<uint16_t>(background << 8 | kGcSetReset));
+          out_word(0x3CE, static_cast<uint16_t>(0xFF << 8 | kGcBitMask));
+          read(a);
+          write(a, 0);
+          out_word(0x3CE, static_cast<uint16_t>(colour << 8 | kGcSetReset));
+        }
+        out_word(0x3CE, static_cast<uint16_t>(*g++ << 8 | kGcBitMask));
+        read(a);
+        write(a, 0);
+      }
+    return outs;
+  }
+  uint32_t bg = expand_bits(background & 0x0F), fg = opaque ? expand_bits(colour & 0x0F) : sr32_;
+  uint32_t latch = 0;
+  switch (function_) {
+    case 1: latch = glyph_loop<1>(off, stride, glyph, rows, bytes, opaque, bg, fg); break;
+    case 2: latch = glyph_loop<2>(off, stride, glyph, rows, bytes, opaque, bg, fg); break;
+    case 3: latch = glyph_loop<3>(off, stride, glyph, rows, bytes, opaque, bg, fg); break;
+    default: latch = glyph_loop<0>(off, stride, glyph, rows, bytes, opaque, bg, fg); break;
+  }
+  latch_ = latch;
+  accesses_ += count * (opaque ? 4 : 2);
+  dirty_ = true;
+  if (opaque) {
+    gc_[kGcSetReset] = colour;
+    sr32_ = fg;
+  }
+  gc_index_ = kGcBitMask;
+  write_gc(kGcBitMask, glyph[count - 1]);
+  return outs;
+}
+
 }  // namespace pc

@@ -123,6 +123,16 @@ class PlanarAdapter {
   // (16-bit wrap). Exactly those single accesses, done at span speed when
   // the value written is the same for every byte.
   void read_write_column(uint16_t off, uint16_t stride, std::size_t count, uint8_t v);
+  // The glyph writers' loop. For each of `rows` lines (the first at `off`,
+  // each next `stride` further, 16-bit wrap) and each of its `bytes` glyph
+  // bytes g (byte b at line offset + b, the glyph read line by line): when
+  // `opaque`, set/reset := `background`, bit mask := FFh, a read and a write
+  // of 0, set/reset := `colour`; then bit mask := g, a read and a write of 0.
+  // Exactly those 16-bit register writes (to 3CEh) and accesses, done in one
+  // loop when set/reset drives every plane in write mode 0. Returns the
+  // number of register writes, for the caller's clock.
+  std::size_t glyph_rows(uint16_t off, uint16_t stride, const uint8_t* glyph, int rows, int bytes, bool opaque,
+                         uint8_t background, uint8_t colour);
 
   // --- inspection (tests, screenshots) --------------------------------------
   uint8_t plane_byte(int plane, uint16_t off) const { return static_cast<uint8_t>(mem_[off] >> (8 * plane)); }
@@ -151,6 +161,9 @@ class PlanarAdapter {
     return r * 0xFFu;
   }
   void derive();
+  template <unsigned kFunction>
+  uint32_t glyph_loop(uint16_t off, uint16_t stride, const uint8_t* glyph, int rows, int bytes, bool opaque,
+                      uint32_t background, uint32_t colour);
   PC_HOT void derive_flags() {
     bool no_rotate = (gc_[kGcDataRotate] & 7) == 0;
     plain_ = write_mode_ == 0 && esr32_ == 0 && function_ == 0 && no_rotate && map_mask32_ == 0xFFFFFFFFu;

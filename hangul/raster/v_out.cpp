@@ -31,7 +31,12 @@ void FNT_OUT_V(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour) {
   ports.enable_set_reset(0x0F);
   ports.mode(0x00);
   u16 a = static_cast<u16>(Y_TABLE[y] + x);
-  if (size == 32) {
+  if (ports.planar_ports()) {
+    // The same register writes and accesses as the loop below, in one pass.
+    int rows = size == 32 ? 16 : size, bytes = size == 32 ? 2 : 1;
+    ports.charge_outs(vga.glyph_rows(a, static_cast<u16>(X_WIDTH_MAX), glyph, rows, bytes, opaque,
+                                     static_cast<uint8_t>(COLORB), c));
+  } else if (size == 32) {
     for (int row = 0; row < 16; ++row) {
       put_byte(ports, vga, a, glyph[2 * row], c, opaque);
       put_byte(ports, vga, static_cast<u16>(a + 1), glyph[2 * row + 1], c, opaque);

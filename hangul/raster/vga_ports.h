@@ -3,6 +3,7 @@
 // A routine takes the machine once, so its inner loops keep it in a register.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/bios.h"
@@ -22,6 +23,16 @@ class VgaPorts {
   PC_HOT void read_map(uint8_t v) { gc(4, v); }
   PC_HOT void mode(uint8_t v) { gc(5, v); }
   PC_HOT void bit_mask(uint8_t v) { gc(8, v); }
+
+  // Whether OUTs to 3C4h..3CFh reach the planar adapter (a VGA or EGA).
+  bool planar_ports() const {
+    return m_.profile().adapter == pc::Adapter::kVga || m_.profile().adapter == pc::Adapter::kEga;
+  }
+  // Time for `words` 16-bit OUTs an adapter entry point did on our behalf.
+  void charge_outs(std::size_t words) {
+    m_.clock().advance(words * 2 * m_.clock().costs().port_write_ns);
+    if (m_.host()) m_.tick();
+  }
 
  private:
   pc::Machine& m_;

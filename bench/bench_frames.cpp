@@ -1,14 +1,17 @@
-// The opening animation of a question box on the modelled VGA, beside the
-// same memory work done on a plain array of four-plane cells.
+// The opening animation of a question box and the pager's wipe of the
+// question window on the modelled VGA, each beside the same memory work done
+// on a plain array of four-plane cells.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
 #include "bench/ratios.h"
 #include "hangul/display.h"
 #include "hangul/library.h"
+#include "hangul/window.h"
 #include "platform/machine.h"
 
 namespace {
@@ -72,5 +75,37 @@ void BM_memory_SCROLL_BOX_question(benchmark::State& state) {
 BENCHMARK(BM_memory_SCROLL_BOX_question);
 BENCH_RATIO("BM_SCROLL_BOX_question", "BM_memory_SCROLL_BOX_question", 2.0,
             "question box animation vs the same stores in memory");
+
+// The pager's wipe: 25 line feeds from the question window's line 16, of
+// which the last 24 shift the window (1, 16, 80, 52) up one text line each.
+void BM_pager_wipe(benchmark::State& state) {
+  VgaMachine vm;
+  for (auto _ : state) {
+    SET_WINDOW(1, 16, 80, 52);
+    SET_WINDOW_Y(16);
+    for (int q = 0; q < 25; ++q) WHE_OUTS("\n");
+    benchmark::DoNotOptimize(vm.machine.planar().memory());
+  }
+  state.SetItemsProcessed(state.iterations() * 24);
+}
+BENCHMARK(BM_pager_wipe);
+
+// The same bytes: 24 times 272 lines of 79 four-plane cells moved up 16
+// lines, then 16 lines of 79 cells filled.
+void BM_memmove_pager_wipe(benchmark::State& state) {
+  std::vector<uint32_t> mem(0x10000);
+  for (auto _ : state) {
+    uint32_t* base = mem.data() + 16 * 640 + 1;
+    for (int q = 0; q < 24; ++q) {
+      for (int l = 0; l < 272; ++l) std::memmove(base + l * 80, base + (l + 16) * 80, 79 * sizeof(uint32_t));
+      for (int l = 272; l < 288; ++l) std::fill(base + l * 80, base + l * 80 + 79, 0u);
+    }
+    benchmark::DoNotOptimize(mem.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 24);
+}
+BENCHMARK(BM_memmove_pager_wipe);
+BENCH_RATIO("BM_pager_wipe", "BM_memmove_pager_wipe", 2.0, "24 window scrolls vs memmove of the same lines");
 
 }  // namespace

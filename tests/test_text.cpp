@@ -61,6 +61,28 @@ TEST_F(Text, CompositionSetChoicesAndPixels) {
   EXPECT_EQ(std::string("가각고글의한뷁ㄱ"_jh), "\x88\x61\x88\x62\x89\xA1\x8B\x69\xB7\x81\xD0\x65\xA6\xCA\x88\x41");
 }
 
+// With the built-in font the same syllables show the OR of exactly those
+// parts of its tables.
+TEST_F(Text, BuiltInFontComposesTheChosenParts) {
+  reset_text_state();
+  for (const auto& c : kSetCases) {
+    SCOPED_TRACE(c.text);
+    Glyph expected{};
+    auto add = [&](const uint8_t* table, int set, int per_set, int index) {
+      if (index == 0) return;
+      for (int k = 0; k < 32; ++k) expected[static_cast<std::size_t>(k)] |= table[(set * per_set + index) * 32 + k];
+    };
+    add(r_han.initials, c.iset, kInitialsPerSet, c.i);
+    add(r_han.vowels, c.vset, kVowelsPerSet, c.v);
+    add(r_han.finals, c.fset, kFinalsPerSet, c.f);
+    BOX_FILL(0, 0, 80, 4, 0);
+    const char text[3] = {static_cast<char>(c.code >> 8), static_cast<char>(c.code & 0xFF), 0};
+    HE_OUTS(20, 2, 14, text);
+    EXPECT_EQ(cell16(20, 2, 14), expected);
+    EXPECT_GT(count(160, 16, 176, 32, 14), 8);  // the font draws something
+  }
+}
+
 // The selection tables as rules: every combination of initial, vowel and
 // final draws exactly its three parts from the sets the rules name.
 TEST_F(Text, EverySyllableComposesItsParts) {

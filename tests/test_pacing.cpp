@@ -20,12 +20,13 @@ struct Simulation {
   uint64_t real_ns = 5'000 * kMs;  // the clocks start far apart
   uint64_t slept_ns = 0;
   int yields = 0;
+  bool waiting = false;
 
   void run(uint64_t cost_ns, uint64_t host_ns, uint64_t until_real_ns) {
     while (real_ns < until_real_ns) {
       virtual_ns += cost_ns;
       real_ns += host_ns;
-      Pacer::Step s = pacer.step(virtual_ns, real_ns);
+      Pacer::Step s = pacer.step(virtual_ns, real_ns, waiting);
       if (!s.yield) continue;
       ++yields;
       real_ns += s.sleep_ns;
@@ -47,22 +48,25 @@ TEST(Pacing, FirstStepTiesTheClocksTogether) {
 struct StepCase {
   const char* what;
   uint64_t virtual_later_ns, real_later_ns;  // after the first step at (0, 1000 ms)
+  bool waiting;
   bool yield;
   uint64_t sleep_ns;
 };
 
 TEST(Pacing, SleepsUntilRealTimeCatchesUp) {
   const StepCase cases[] = {
-      {"ahead by less than the least sleep", 9 * kMs, 0, false, 0},
-      {"ahead by the least sleep", 10 * kMs, 0, true, 10 * kMs},
-      {"ahead, partly caught up", 40 * kMs, 15 * kMs, true, 25 * kMs},
-      {"level, but running too long without a turn", 50 * kMs, 50 * kMs, true, 0},
-      {"behind, within the lag allowed", 10 * kMs, 200 * kMs, true, 0},
+      {"ahead by less than the least sleep", 9 * kMs, 0, false, false, 0},
+      {"ahead by the least sleep", 10 * kMs, 0, false, true, 10 * kMs},
+      {"ahead, partly caught up", 40 * kMs, 15 * kMs, false, true, 25 * kMs},
+      {"level, but running too long without a turn", 50 * kMs, 50 * kMs, false, true, 0},
+      {"behind, within the lag allowed", 10 * kMs, 200 * kMs, false, true, 0},
+      {"waiting for a key: 10 ms ahead is not yet worth a sleep", 10 * kMs, 0, true, false, 0},
+      {"waiting for a key, ahead by its least sleep", 30 * kMs, 0, true, true, 30 * kMs},
   };
   for (const auto& c : cases) {
     Pacer p;
     p.step(0, 1'000 * kMs);
-    Pacer::Step s = p.step(c.virtual_later_ns, 1'000 * kMs + c.real_later_ns);
+    Pacer::Step s = p.step(c.virtual_later_ns, 1'000 * kMs + c.real_later_ns, c.waiting);
     EXPECT_EQ(s.yield, c.yield) << c.what;
     EXPECT_EQ(s.sleep_ns, c.sleep_ns) << c.what;
   }
@@ -86,16 +90,17 @@ TEST(Pacing, DebtBeyondTheLagIsDroppedNotRaced) {
 TEST(Pacing, WaitingProgramKeepsRealPaceAndMostlySleeps) {
   // Ten seconds of a program polling an empty keyboard (220 us per poll) on
   // a fast host: program time follows real time, and the host sleeps in
-  // steps of about 10 ms instead of spinning.
+  // steps of about 30 ms instead of spinning.
   Simulation sim;
+  sim.waiting = true;
   sim.pacer.step(0, sim.real_ns);
   uint64_t start = sim.real_ns;
   sim.run(220'000, 2'000, start + 10'000 * kMs);
   uint64_t real_elapsed = sim.real_ns - start;
-  EXPECT_NEAR(static_cast<double>(sim.virtual_ns), static_cast<double>(real_elapsed), 11.0 * kMs);
+  EXPECT_NEAR(static_cast<double>(sim.virtual_ns), static_cast<double>(real_elapsed), 31.0 * kMs);
   EXPECT_GT(sim.slept_ns, real_elapsed * 95 / 100);
-  EXPECT_GE(sim.yields, 900);
-  EXPECT_LE(sim.yields, 1'000);
+  EXPECT_GE(sim.yields, 300);
+  EXPECT_LE(sim.yields, 334);
 }
 
 TEST(Pacing, SlowHostStillGetsTurns) {

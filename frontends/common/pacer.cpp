@@ -2,7 +2,7 @@
 
 namespace frontend {
 
-Pacer::Step Pacer::step(uint64_t virtual_ns, uint64_t real_ns) {
+Pacer::Step Pacer::step(uint64_t virtual_ns, uint64_t real_ns, bool waiting) {
   if (!started_) {
     started_ = true;
     offset_ = static_cast<int64_t>(real_ns) - static_cast<int64_t>(virtual_ns);
@@ -16,7 +16,8 @@ Pacer::Step Pacer::step(uint64_t virtual_ns, uint64_t real_ns) {
     ahead = 0;
   }
   Step s;
-  if (ahead >= static_cast<int64_t>(config_.min_sleep_ns)) {
+  uint64_t min_sleep = waiting ? config_.min_sleep_waiting_ns : config_.min_sleep_ns;
+  if (ahead >= static_cast<int64_t>(min_sleep)) {
     s.yield = true;
     s.sleep_ns = static_cast<uint64_t>(ahead);
   } else if (real_ns - last_yield_ns_ >= config_.max_run_ns) {

@@ -18,6 +18,9 @@ class Pacer {
     // Sleep only once virtual time is this far ahead: fewer, longer sleeps
     // (a browser timer fires no sooner than a few milliseconds).
     uint64_t min_sleep_ns = 10'000'000;
+    // The same while the program waits for a key: a key ends the sleep at
+    // once, so only the cursor's blink may come this much early.
+    uint64_t min_sleep_waiting_ns = 30'000'000;
     // Give the host a turn (events, painting) at least this often even when
     // the program is behind and never needs to sleep.
     uint64_t max_run_ns = 50'000'000;
@@ -33,9 +36,10 @@ class Pacer {
     bool yield = false;     // let the host run now (sleep `sleep_ns`, possibly 0)
     uint64_t sleep_ns = 0;  // how long until real time reaches the program's time
   };
-  // What to do at virtual time `virtual_ns`, real time `real_ns`. The first
-  // call ties the two clocks together.
-  Step step(uint64_t virtual_ns, uint64_t real_ns);
+  // What to do at virtual time `virtual_ns`, real time `real_ns`, with the
+  // program `waiting` for a key or not. The first call ties the two clocks
+  // together.
+  Step step(uint64_t virtual_ns, uint64_t real_ns, bool waiting = false);
   // The host has had its turn; `real_ns` is the time it got control back.
   void yielded(uint64_t real_ns) { last_yield_ns_ = real_ns; }
 

@@ -41,6 +41,7 @@
     idleShot: null,       // the screen at that moment (with ?trace)
     idleWaiters: [],
     keystrokes: [],       // BIOS keystrokes delivered (with ?trace)
+    sounds: [],           // [due time (performance.now), hz, bell] (with ?trace)
     stdout: '',
     stderr: '',
     exitStatus: null,
@@ -52,7 +53,9 @@
 
   // --- from the program ---------------------------------------------------------
 
-  page.setKeyTable = function (json) {
+  let tellQueued = () => {};
+  page.setKeyTable = function (json, queued) {
+    tellQueued = queued;
     page.table = JSON.parse(json);
     page.table.forEach((entry, index) => page.byCode.set(entry[0], index));
   };
@@ -60,7 +63,9 @@
   page.takeKey = function () {
     if (page.queue.length === 0) return -1;
     page.taken++;
-    return page.queue.shift();
+    const key = page.queue.shift();
+    tellQueued(page.queue.length);
+    return key;
   };
 
   page.present = function (rgba, width, height) {
@@ -74,9 +79,10 @@
     if (page.firstFrameAt === null) page.firstFrameAt = performance.now();
   };
 
-  page.idle = function () {
+  page.idle = function (virtualMs) {
     const taken = page.taken;
     page.idleAfter = taken;
+    page.idleVirtualMs = virtualMs;
     if (trace) page.idleShot = ctx.getImageData(0, 0, canvas.width, canvas.height);
     const ready = page.idleWaiters.filter((w) => taken >= w.n);
     page.idleWaiters = page.idleWaiters.filter((w) => taken < w.n);
@@ -126,6 +132,7 @@
     page.stdout = page.stderr = '';
     page.exitStatus = null;
     page.queue = [];
+    tellQueued(0);
     page.held.clear();
     page.running = true;
     const wake = page.restartWaker;
@@ -181,6 +188,7 @@
     const flags = shiftFlags(event);
     if (kind === kToggle) return;  // the lock state comes with every key
     page.queue.push(index | flags << 8);
+    tellQueued(page.queue.length);
     if (page.waker) page.waker();
   }
 
@@ -221,6 +229,7 @@
   }
 
   page.sound = function (delayMs, hz, bell, lengthMs) {
+    if (trace) page.sounds.push([performance.now() + delayMs, hz, bell]);
     const a = page.audio;
     if (!a || a.ctx.state !== 'running') return;
     const at = a.ctx.currentTime + Math.max(0, delayMs) / 1000;

@@ -26,7 +26,11 @@
 // The key table, one entry per physical key in keymap's order: DOM code, kind
 // and shift-flag bit. The page maps KeyboardEvent.code through it, so the
 // page, the window and the key scripts share one table.
-EM_JS(void, page_key_table, (const char* json), { ossendraPage.setKeyTable(UTF8ToString(json)); });
+// `queued` is a cell the page keeps at the length of its key queue, so that
+// the program's polls look at memory instead of calling out.
+EM_JS(void, page_key_table, (const char* json, int* queued), {
+  ossendraPage.setKeyTable(UTF8ToString(json), function(n) { HEAP32[queued >> 2] = n; });
+});
 // Next queued key as table index | shift flags << 8, or -1.
 EM_JS(int, page_take_key, (), { return ossendraPage.takeKey(); });
 EM_JS(void, page_present, (const uint8_t* rgba, int width, int height), {
@@ -39,8 +43,9 @@ EM_JS(void, page_sound, (double delay_ms, int hz, int bell, double length_ms), {
 EM_JS(void, page_output, (const char* bytes, int length, int stream), {
   ossendraPage.output(HEAPU8.slice(bytes, bytes + length), stream);
 });
-// The program waits for a key and every key the page queued has been taken.
-EM_JS(void, page_idle, (), { ossendraPage.idle(); });
+// The program waits for a key and every key the page queued has been taken;
+// `virtual_ms` is the program's own time.
+EM_JS(void, page_idle, (double virtual_ms), { ossendraPage.idle(virtual_ms); });
 EM_JS(void, page_keystroke, (int ch, int scan, int flags), { ossendraPage.keystroke(ch, scan, flags); });
 EM_JS(void, page_finished, (int status), { ossendraPage.finished(status); });
 // Returns after `ms` milliseconds, or sooner when a key arrives.
@@ -49,6 +54,9 @@ EM_ASYNC_JS(void, page_wait, (double ms), { await ossendraPage.wait(ms); });
 EM_ASYNC_JS(void, page_wait_restart, (), { await ossendraPage.waitRestart(); });
 
 namespace {
+
+// Keys waiting in the page's queue (written by the page, see page_key_table).
+volatile int g_keys_queued = 0;
 
 uint64_t real_ns() { return static_cast<uint64_t>(emscripten_get_now() * 1e6); }
 
@@ -67,20 +75,21 @@ class PageHost : public pc::Host {
   std::optional<pc::KeyEvent> key_wanted(pc::Machine& m) override {
     send_sounds(m);
     if (auto e = next_key()) return e;
-    if (!idle_told_) {
+    if (!waiting_) {
       // The program has caught up with the typing: show exactly this screen
       // (the one a key script's <shot:...> would record) before anything else.
       present(m, true);
-      page_idle();
-      idle_told_ = true;
+      page_idle(static_cast<double>(m.now_ns()) / 1e6);
+      waiting_ = true;
     }
-    pace(m, true);
-    return next_key();
+    // The poll has moved the clock on; the machine's tick() that follows
+    // paces (a wait there ends early when a key comes).
+    return std::nullopt;
   }
 
   void tick(pc::Machine& m) override {
     send_sounds(m);
-    pace(m, false);
+    pace(m);
   }
 
   void standard_output(pc::Machine&, std::string_view bytes) override {
@@ -98,8 +107,9 @@ class PageHost : public pc::Host {
 
  private:
   std::optional<pc::KeyEvent> next_key() {
+    if (g_keys_queued == 0) return std::nullopt;
     for (int v; (v = page_take_key()) >= 0;) {
-      idle_told_ = false;
+      waiting_ = false;
       auto keys = keymap::keys();
       std::size_t index = static_cast<std::size_t>(v & 0xFF);
       uint8_t flags = static_cast<uint8_t>(v >> 8);
@@ -113,10 +123,10 @@ class PageHost : public pc::Host {
     return std::nullopt;
   }
 
-  void pace(pc::Machine& m, bool waiting) {
-    frontend::Pacer::Step s = pacer_.step(m.now_ns(), real_ns());
+  void pace(pc::Machine& m) {
+    frontend::Pacer::Step s = pacer_.step(m.now_ns(), real_ns(), waiting_);
     if (!s.yield) return;
-    present(m, waiting);
+    present(m, waiting_);
     page_wait(static_cast<double>(s.sleep_ns) / 1e6);
     pacer_.yielded(real_ns());
   }
@@ -149,7 +159,7 @@ class PageHost : public pc::Host {
   std::vector<uint8_t> rgba_;
   uint64_t last_present_ns_ = 0;
   std::size_t sounds_sent_ = 0;
-  bool idle_told_ = false;
+  bool waiting_ = false;  // since the last key: the program polls an empty buffer
 };
 
 void say(const std::string& text, int stream) { page_output(text.data(), static_cast<int>(text.size()), stream); }
@@ -166,7 +176,7 @@ int main(int argc, char** argv) {
     if (a.starts_with("--adapter=")) adapter = a.substr(10);
     else if (a == "--echo-keys") echo_keys = true;
   }
-  page_key_table(key_table_json().c_str());
+  page_key_table(key_table_json().c_str(), const_cast<int*>(&g_keys_queued));
 
   for (;;) {
     auto profile = pc::profile_by_name(adapter);

@@ -304,8 +304,18 @@ async function keytable(browser, base) {
 async function startup(browser, base) {
   for (const adapter of ['vga', 'ega', 'hercules']) {
     const page = await openPage(browser, `${base}/?adapter=${adapter}&trace`);
-    const t = await page.eval(`ossendraPage.whenIdle(0).then(() => performance.now())`);
-    console.log(`startup ${adapter}: first screen waiting for a key ${t.toFixed(0)} ms after navigation start`);
+    const t = await page.eval(`ossendraPage.whenIdle(0).then(() => [performance.now(), ossendraPage.idleVirtualMs])`);
+    // Idle cost: the renderer's busy time over two seconds of waiting for a key.
+    const busy = async () => {
+      const m = (await page.send('Performance.getMetrics')).metrics;
+      return m.find((x) => x.name === 'TaskDuration').value;
+    };
+    await page.send('Performance.enable');
+    const b0 = await busy();
+    await sleep(2000);
+    const b1 = await busy();
+    console.log(`startup ${adapter}: first screen waiting for a key ${t[0].toFixed(0)} ms after navigation start ` +
+      `(program time ${t[1].toFixed(0)} ms); waiting for a key costs ${((b1 - b0) / 2 * 100).toFixed(1)} % of a core`);
     await page.close();
   }
   const size = ['ossendra.js', 'ossendra.wasm'].map((f) => fs.statSync(path.join(webDir, f)).size);

@@ -339,6 +339,28 @@ TEST_F(Window, ReportWindowWipe) {
   EXPECT_EQ(Wy, 3);
 }
 
+// On adapters with fewer rows the question window reaches below the
+// picture; the wipe still clears what is shown of it and touches nothing
+// else that is shown.
+TEST_F(Window, QuestionWindowWipeOnShorterScreens) {
+  for (const char* profile : {"ega", "hercules"}) {
+    start(profile);
+    noise();
+    const int w = 640, shown = machine().visible_height();
+    std::vector<int> before;
+    for (int y = 0; y < shown; ++y)
+      for (int x = 0; x < w; ++x) before.push_back(pixel(x, y));
+    SET_WINDOW(1, 16, 80, 52);
+    SET_WINDOW_Y(16);
+    for (int q = 0; q < 25; ++q) WHE_OUTS("\n");
+    int bad = 0;
+    for (int y = 0; y < shown; ++y)
+      for (int x = 0; x < w; ++x) bad += pixel(x, y) != (x >= 8 && y >= 128 ? 0 : before[y * w + x]);
+    EXPECT_EQ(bad, 0) << profile;
+    EXPECT_EQ(Wy, 50) << profile;
+  }
+}
+
 // The freed lines take the background colour (on Hercules lit for 15).
 TEST_F(Window, ScrollingFillsWithTheBackground) {
   struct Case {

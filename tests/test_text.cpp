@@ -405,22 +405,29 @@ TEST_F(Text, FontSetters) {
 // a row-table entry draw nothing, other positions stay in the adapter's
 // 64 KiB.
 TEST_F(Text, PositionsOffTheScreen) {
-  BOX_FILL(0, 0, 80, 60, 0);
-  auto before = screen();
-  for (i16 y : {i16{-1}, i16{-30000}, i16{kYTableEntries}, i16{32767}}) {
-    HE_OUTS(0, y, 15, "A가♣"_jh);
-    HE_OUTS_LEN(0, y, 15, 6, "가"_jh);
-    HE_OUTS_ATTR(0, y, 0x3F, 15, "A가"_jh);
-    EXPECT_EQ(HE_OUTS_SIZE_XY(0, y, 2, 2, 15, "A가"_jh), 0);
-    ENG_OUT(0, y, 15, 'A');
+  for (const char* profile : {"vga", "hercules"}) {
+    SCOPED_TRACE(profile);
+    use_profile(*pc::profile_by_name(profile));
+    ASSERT_EQ(INIT_MODE(0), 0);
+    fonts.install();
+    auto before = screen();
+    for (i16 y : {i16{-1}, i16{-30000}, i16{kYTableEntries}, i16{32767}}) {
+      HE_OUTS(0, y, 15, "A가♣"_jh);
+      HE_OUTS_LEN(0, y, 15, 6, "가"_jh);
+      HE_OUTS_ATTR(0, y, 0x3F, 15, "A가"_jh);
+      EXPECT_EQ(HE_OUTS_SIZE_XY(0, y, 2, 2, 15, "A가"_jh), 0);
+      ENG_OUT(0, y, 15, 'A');
+    }
+    EXPECT_EQ(screen(), before);
+    for (i16 x : {i16{-32768}, i16{32767}, i16{79}}) {
+      for (i16 y : {i16{0}, i16{58}, i16{kYTableEntries - 1}}) {
+        HE_OUTS(x, y, 15, "가나다라"_jh);
+        HE_OUTS_SIZE_XY(x, y, 4, 4, 15, "가"_jh);
+      }
+    }
+    ENG_OUT(0, 0, 15, 0x1FF);  // the low byte names the glyph
+    EXPECT_EQ(cell(0, 0, 1, 15)[1], 0xFF);
   }
-  EXPECT_EQ(screen(), before);
-  for (i16 x : {i16{-32768}, i16{32767}, i16{79}}) {
-    HE_OUTS(x, 58, 15, "가나다라"_jh);
-    HE_OUTS_SIZE_XY(x, 50, 4, 4, 15, "가"_jh);
-  }
-  ENG_OUT(0, 0, 15, 0x1FF);  // the low byte names the glyph
-  EXPECT_EQ(cell(0, 0, 1, 15)[1], 0xFF);
 }
 
 TEST_F(Text, BufferOperations) {

@@ -36,7 +36,7 @@ inline constexpr u16 kEmptySyllable = (kFillInitial << 10) | (kFillMedial << 5) 
 constexpr int johab_initial(u16 code) { return (code >> 10) & 31; }
 constexpr int johab_medial(u16 code) { return (code >> 5) & 31; }
 constexpr int johab_final(u16 code) { return code & 31; }
-constexpr u16 johab(int initial, int medial, int final_) {
+constexpr u16 johab_code(int initial, int medial, int final_) {
   return static_cast<u16>(0x8000 | initial << 10 | medial << 5 | final_);
 }
 

@@ -117,11 +117,11 @@ TEST_F(Automaton, BackspaceTakesBackTheLastPart) {
     std::vector<u16> steps;  // hanin after each take-back, bit 15 aside
   };
   const Case cases[] = {
-      {2, "rkqt", {johab(2, 3, 19), johab(2, 3, 1), johab(2, 2, 1), kEmptySyllable}},  // 값 갑 가 ㄱ
-      {2, "dhk", {johab(13, 13, 1), johab(13, 2, 1), kEmptySyllable}},                 // 와 오 ㅇ
-      {2, "dml", {johab(13, 27, 1), johab(13, 2, 1), kEmptySyllable}},                 // 의 으 ㅇ
+      {2, "rkqt", {johab_code(2, 3, 19), johab_code(2, 3, 1), johab_code(2, 2, 1), kEmptySyllable}},  // 값 갑 가 ㄱ
+      {2, "dhk", {johab_code(13, 13, 1), johab_code(13, 2, 1), kEmptySyllable}},                 // 와 오 ㅇ
+      {2, "dml", {johab_code(13, 27, 1), johab_code(13, 2, 1), kEmptySyllable}},                 // 의 으 ㅇ
       {3, "kk", {kEmptySyllable}},                                                     // ㄲ whole
-      {3, "kfS", {johab(2, 3, 5), johab(2, 3, 1), johab(2, 2, 1), kEmptySyllable}},    // 갆 간 가 ㄱ
+      {3, "kfS", {johab_code(2, 3, 5), johab_code(2, 3, 1), johab_code(2, 2, 1), kEmptySyllable}},    // 갆 간 가 ㄱ
       {3, "z", {kEmptySyllable}},
   };
   for (const auto& c : cases) {
@@ -259,14 +259,14 @@ TEST_F(Automaton, LookupsAndSwitches) {
   EXPECT_EQ(last_by_first(6), -1);  // ㄸ has no final
   EXPECT_EQ(first_by_last(29), 20);
   EXPECT_EQ(first_by_last(4), -1);  // ㄳ has no initial
-  hanin = johab(13, 3, 20);         // 앖
+  hanin = johab_code(13, 3, 20);         // 앖
   EXPECT_EQ(last2_find_mo(), 11);
   EXPECT_EQ(johab_final(hanin), 19);
   EXPECT_EQ(last2_find_mo(), -1);
-  hanin = johab(13, 23, 1);  // 위
+  hanin = johab_code(13, 23, 1);  // 위
   EXPECT_EQ(middle2_find_mo(), 29);
   EXPECT_EQ(johab_medial(hanin), 20);
-  hanin = johab(9, 2, 1);
+  hanin = johab_code(9, 2, 1);
   h_code = 9;
   EXPECT_EQ(first2_find(), 10);
   h_code = 2;

@@ -36,7 +36,7 @@ class Editors : public testing_support::InputTest {
   char buffer[258] = {};
   void set_default(const Bytes& b) {
     std::memset(buffer, 0, sizeof buffer);
-    std::memcpy(buffer, b.data(), b.size());
+    if (!b.empty()) std::memcpy(buffer, b.data(), b.size());
   }
   Bytes text() const { return c_bytes(reinterpret_cast<const uint8_t*>(buffer)); }
 };

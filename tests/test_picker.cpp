@@ -48,7 +48,7 @@ class Picker : public testing_support::InputTest {
 
   void run(const char* keys, const Bytes& text = {}, int at = 0) {
     std::memset(buf, 0, sizeof buf);
-    std::memcpy(buf, text.data(), text.size());
+    if (!text.empty()) std::memcpy(buf, text.data(), text.size());
     pos = static_cast<i16>(at);
     patient = {};
     patient.keys = testing_support::script_keys(keys);

@@ -1,35 +1,70 @@
-// ossendra: the questionnaire on a modelled PC.
+// ossendra: the questionnaire on a modelled PC, in a window or headless.
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <map>
 
 #include "frontends/headless/headless.h"
+#if OSSENDRA_HAS_WINDOW
+#include "frontends/window/window.h"
+#endif
 
 #ifndef OSSENDRA_VERSION
 #define OSSENDRA_VERSION "0"
 #endif
 
 int main(int argc, char** argv) {
-  CLI::App app{"ossendra - a Korean personality questionnaire on a modelled DOS-era PC"};
+  CLI::App app{"ossendra - a Korean personality questionnaire on a modelled DOS-era PC.\n"
+               "Without --headless it opens a window; F11 toggles full screen, F12 saves a screenshot."};
   app.set_version_flag("--version", std::string("ossendra ") + OSSENDRA_VERSION);
-  app.get_formatter()->column_width(34);
+  app.get_formatter()->column_width(36);
 
   bool headless_run = false;
-  headless::Options o;
+  std::string adapter = "vga";
   app.add_flag("--headless", headless_run, "Run without a window, typing from a key script");
-  app.add_option("--adapter", o.adapter, "Display adapter of the modelled PC")
+  app.add_option("--adapter", adapter, "Display adapter of the modelled PC")
       ->check(CLI::IsMember({"vga", "vga-mono", "ega", "ega-mono", "hercules", "none"}))
       ->capture_default_str();
   // CLI11 of this vintage has no std::optional: take strings and look at the counts.
-  std::string keys_file, keys_text, shot_at_end, transcript;
-  auto* keys = app.add_option("--keys", keys_file, "Key script file (headless)")->type_name("FILE");
-  auto* text = app.add_option("--keys-text", keys_text, "Key script given inline (headless)")
+  std::string shot_at_end, transcript, audio_out;
+  auto* shot = app.add_option("--shot-at-end", shot_at_end, "Write a PNG of the screen when the run ends")
+                   ->type_name("FILE.png");
+  auto* trans = app.add_option("--transcript", transcript, "Write every drawn text operation to this file")
+                    ->type_name("FILE");
+  auto* audio = app.add_option("--audio-out", audio_out, "Write every tone and bell to a WAV file (virtual time)")
+                    ->type_name("FILE.wav");
+
+  const std::string window_group = "Window (without --headless)";
+  int scale = 0;
+  std::string aspect = "4:3", phosphor = "white", speed = "normal";
+  bool mute = false;
+  app.add_option("--scale", scale, "Integer scale of the picture (default: the largest that fits, at least 2)")
+      ->check(CLI::Range(1, 16))
+      ->type_name("N")
+      ->group(window_group);
+  app.add_option("--aspect", aspect, "Picture shape: 4:3 as the monitors showed it, or square pixels")
+      ->check(CLI::IsMember({"4:3", "square"}))
+      ->capture_default_str()
+      ->group(window_group);
+  app.add_option("--phosphor", phosphor, "Colour of lit pixels on Hercules")
+      ->check(CLI::IsMember({"white", "paperwhite", "amber", "green"}))
+      ->capture_default_str()
+      ->group(window_group);
+  app.add_option("--speed", speed, "normal: the pace of a PC of the time; max: draw unpaced")
+      ->check(CLI::IsMember({"normal", "max"}))
+      ->capture_default_str()
+      ->group(window_group);
+  app.add_flag("--mute", mute, "No sound")->group(window_group);
+
+  const std::string headless_group = "Headless (with --headless)";
+  std::string keys_file, keys_text;
+  auto* keys = app.add_option("--keys", keys_file, "Key script file")->type_name("FILE")->group(headless_group);
+  auto* text = app.add_option("--keys-text", keys_text, "Key script given inline")
                    ->type_name("SCRIPT")
-                   ->expected(0, 1);  // an empty script is a script
+                   ->expected(0, 1)  // an empty script is a script
+                   ->group(headless_group);
   keys->excludes(text);
   text->excludes(keys);
-  auto* shot = app.add_option("--shot-at-end", shot_at_end, "Write a PNG of the screen when the run ends")->type_name("FILE.png");
-  auto* trans = app.add_option("--transcript", transcript, "Write every drawn text operation to this file")->type_name("FILE");
 
   try {
     app.parse(argc, argv);
@@ -42,13 +77,39 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  if (keys->count()) o.keys_file = keys_file;
-  if (text->count()) o.keys_text = keys_text;
+  if (headless_run) {
+    headless::Options o;
+    o.adapter = adapter;
+    if (keys->count()) o.keys_file = keys_file;
+    if (text->count()) o.keys_text = keys_text;
+    if (shot->count()) o.shot_at_end = shot_at_end;
+    if (trans->count()) o.transcript = transcript;
+    if (audio->count()) o.audio_out = audio_out;
+    return headless::run(o);
+  }
+
+  if (keys->count() || text->count()) {
+    std::cerr << "ossendra: key scripts are for headless runs: add --headless (see --help)\n";
+    return 2;
+  }
+#if OSSENDRA_HAS_WINDOW
+  window::Options o;
+  o.adapter = adapter;
+  o.scale = scale;
+  o.aspect = aspect == "square" ? window::Aspect::kSquare : window::Aspect::k4x3;
+  const std::map<std::string, window::Phosphor> phosphors = {{"white", window::Phosphor::kWhite},
+                                                             {"paperwhite", window::Phosphor::kPaperWhite},
+                                                             {"amber", window::Phosphor::kAmber},
+                                                             {"green", window::Phosphor::kGreen}};
+  o.phosphor = phosphors.at(phosphor);
+  o.max_speed = speed == "max";
+  o.mute = mute;
   if (shot->count()) o.shot_at_end = shot_at_end;
   if (trans->count()) o.transcript = transcript;
-
-  if (!headless_run) {
-    std::cerr << "ossendra: the window front end is not built yet; running headless\n";
-  }
-  return headless::run(o);
+  if (audio->count()) o.audio_out = audio_out;
+  return window::run(o);
+#else
+  std::cerr << "ossendra: this build has no window front end (built without SDL2); " << "run with --headless\n";
+  return 2;
+#endif
 }

@@ -139,4 +139,22 @@ TEST(Palette, ExpandsEveryIndexToItsColour) {
   EXPECT_EQ(rgba[4 * 16 + 1], 0x55);
 }
 
+TEST(Pacing, AheadForHostsThatChooseTheirOwnMoments) {
+  // The window asks how far ahead the program is and sleeps at its own
+  // thresholds (sooner while drawing than while polling for a key).
+  Pacer p;
+  EXPECT_EQ(p.ahead_ns(1'000 * kMs, 50 * kMs), 0u);        // ties the clocks
+  EXPECT_EQ(p.ahead_ns(1'030 * kMs, 50 * kMs), 30 * kMs);  // 30 ms drawn at once
+  EXPECT_EQ(p.ahead_ns(1'030 * kMs, 80 * kMs), 0u);        // slept it off
+  EXPECT_EQ(p.ahead_ns(1'040 * kMs, 85 * kMs), 5 * kMs);
+  EXPECT_EQ(p.ahead_ns(1'040 * kMs, 200 * kMs), 0u);       // behind within the lag: no sleep...
+  EXPECT_EQ(p.ahead_ns(1'160 * kMs, 200 * kMs), 10 * kMs);  // ...and the debt is made good
+  EXPECT_EQ(p.ahead_ns(1'160 * kMs, 2'000 * kMs), 0u);     // far behind: dropped
+  EXPECT_EQ(p.ahead_ns(1'170 * kMs, 2'000 * kMs), 10 * kMs);
+  // Levelled after an unpaced burst: nothing to sleep off.
+  p.level(9'000 * kMs, 2'010 * kMs);
+  EXPECT_EQ(p.ahead_ns(9'000 * kMs, 2'010 * kMs), 0u);
+  EXPECT_EQ(p.ahead_ns(9'004 * kMs, 2'010 * kMs), 4 * kMs);
+}
+
 }  // namespace

@@ -2,7 +2,7 @@
 
 namespace frontend {
 
-Pacer::Step Pacer::step(uint64_t virtual_ns, uint64_t real_ns, bool waiting) {
+uint64_t Pacer::ahead_ns(uint64_t virtual_ns, uint64_t real_ns) {
   if (!started_) {
     started_ = true;
     offset_ = static_cast<int64_t>(real_ns) - static_cast<int64_t>(virtual_ns);
@@ -15,6 +15,11 @@ Pacer::Step Pacer::step(uint64_t virtual_ns, uint64_t real_ns, bool waiting) {
     offset_ = static_cast<int64_t>(real_ns) - static_cast<int64_t>(virtual_ns);
     ahead = 0;
   }
+  return ahead > 0 ? static_cast<uint64_t>(ahead) : 0;
+}
+
+Pacer::Step Pacer::step(uint64_t virtual_ns, uint64_t real_ns, bool waiting) {
+  int64_t ahead = static_cast<int64_t>(ahead_ns(virtual_ns, real_ns));
   Step s;
   uint64_t min_sleep = waiting ? config_.min_sleep_waiting_ns : config_.min_sleep_ns;
   if (ahead >= static_cast<int64_t>(min_sleep)) {
@@ -22,7 +27,7 @@ Pacer::Step Pacer::step(uint64_t virtual_ns, uint64_t real_ns, bool waiting) {
     s.sleep_ns = static_cast<uint64_t>(ahead);
   } else if (real_ns - last_yield_ns_ >= config_.max_run_ns) {
     s.yield = true;
-    s.sleep_ns = ahead > 0 ? static_cast<uint64_t>(ahead) : 0;
+    s.sleep_ns = static_cast<uint64_t>(ahead);
   }
   return s;
 }

@@ -40,6 +40,17 @@ class Pacer {
   // program `waiting` for a key or not. The first call ties the two clocks
   // together.
   Step step(uint64_t virtual_ns, uint64_t real_ns, bool waiting = false);
+  // How far the program's time is ahead of real time (0 when it is not),
+  // for a host that picks its own moments to sleep: the window sleeps
+  // sooner while the program draws than while it polls for a key. Ties the
+  // clocks on the first call and drops a debt beyond max_lag_ns, as step does.
+  uint64_t ahead_ns(uint64_t virtual_ns, uint64_t real_ns);
+  // Takes `virtual_ns` and `real_ns` as the same moment from now on (a host
+  // that runs the program unpaced for a while).
+  void level(uint64_t virtual_ns, uint64_t real_ns) {
+    started_ = true;
+    offset_ = static_cast<int64_t>(real_ns) - static_cast<int64_t>(virtual_ns);
+  }
   // The host has had its turn; `real_ns` is the time it got control back.
   void yielded(uint64_t real_ns) { last_yield_ns_ = real_ns; }
 

@@ -1,8 +1,11 @@
 // Running the program on a machine under a host, in-process.
 #pragma once
 
+#include <fstream>
 #include <string>
+#include <string_view>
 
+#include "hangul/transcript.h"
 #include "platform/machine.h"
 
 namespace frontend {
@@ -17,5 +20,18 @@ struct HostStop {
 // Installs the machine and the host, runs the program to its exit and
 // returns the status; a host's message is left in `message`.
 int run_program(pc::Machine& machine, pc::Host& host, std::string* message);
+
+// A transcript written line by line to a file, flushed as it goes.
+class FileTranscript : public TranscriptSink {
+ public:
+  explicit FileTranscript(std::ofstream& out) : out_(out) {}
+  void line(std::string_view text) override {
+    out_ << text << '\n';
+    out_.flush();
+  }
+
+ private:
+  std::ofstream& out_;
+};
 
 }  // namespace frontend

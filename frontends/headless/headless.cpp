@@ -8,23 +8,13 @@
 #include "frontends/common/keyscript.h"
 #include "frontends/common/png_io.h"
 #include "frontends/common/run.h"
+#include "frontends/common/sound.h"
 #include "hangul/transcript.h"
 
 namespace headless {
 
 namespace {
 
-class FileTranscript : public TranscriptSink {
- public:
-  explicit FileTranscript(std::ofstream& out) : out_(out) {}
-  void line(std::string_view text) override {
-    out_ << text << '\n';
-    out_.flush();
-  }
-
- private:
-  std::ofstream& out_;
-};
 
 class ScriptHost : public pc::Host {
  public:
@@ -87,7 +77,7 @@ int run(const Options& o) {
   }
 
   std::ofstream transcript_file;
-  std::optional<FileTranscript> transcript;
+  std::optional<frontend::FileTranscript> transcript;
   if (o.transcript) {
     transcript_file.open(*o.transcript, std::ios::binary | std::ios::trunc);
     if (!transcript_file) {
@@ -107,6 +97,13 @@ int run(const Options& o) {
 
   if (o.shot_at_end) {
     std::string err = png_io::write(*o.shot_at_end, png_io::from_frame(machine.visible_frame()));
+    if (!err.empty()) {
+      std::cerr << "ossendra: " << err << "\n";
+      if (status == 0) status = 2;
+    }
+  }
+  if (o.audio_out) {
+    std::string err = sound::write_wav(*o.audio_out, sound::render_all(machine.sound_events(), machine.now_ns()));
     if (!err.empty()) {
       std::cerr << "ossendra: " << err << "\n";
       if (status == 0) status = 2;

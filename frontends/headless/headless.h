@@ -12,6 +12,7 @@ struct Options {
   std::optional<std::string> keys_text;
   std::optional<std::string> shot_at_end;
   std::optional<std::string> transcript;
+  std::optional<std::string> audio_out;  // WAV of every tone and bell
 };
 
 // Runs the program and returns the process exit status (the program's own,

@@ -1,0 +1,141 @@
+#include "frontends/common/sound.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace sound {
+
+namespace {
+constexpr uint64_t kRampNs = uint64_t{kRampSamples} * 1'000'000'000 / kSampleRate;
+}
+
+int16_t ToneSynth::Voice::next() {
+  if (on) env = std::min(env + 1, kRampSamples);
+  else env = std::max(env - 1, 0);
+  if (env == 0) {
+    phase = 0;  // every tone starts on the same edge
+    return 0;
+  }
+  int level = phase < 0x8000'0000u ? kAmplitude : -kAmplitude;
+  phase += step;
+  return static_cast<int16_t>(level * env / kRampSamples);
+}
+
+void ToneSynth::Voice::set(unsigned hz) {
+  if (hz == 0) {
+    on = false;  // keeps its pitch while the release ramp runs
+    return;
+  }
+  on = true;
+  step = static_cast<uint32_t>((uint64_t{hz} << 32) / kSampleRate);
+}
+
+void ToneSynth::take_events(uint64_t before_sample, const std::vector<pc::SoundEvent>& events) {
+  while (seen_ < events.size()) {
+    const pc::SoundEvent& e = events[seen_];
+    if (e.bell && e.hz == 0) {  // a bell's end: taken with its start
+      ++seen_;
+      continue;
+    }
+    uint64_t s = sample_at(e.t_ns);
+    if (s >= before_sample) break;
+    if (e.bell) {
+      uint64_t length_ns = pc::kBellNs;
+      if (seen_ + 1 < events.size() && events[seen_ + 1].bell && events[seen_ + 1].hz == 0 &&
+          events[seen_ + 1].t_ns >= e.t_ns)
+        length_ns = events[seen_ + 1].t_ns - e.t_ns;
+      uint64_t start = std::max(s, bell_free_);
+      uint64_t end = start + sample_at(length_ns);
+      bells_.push_back({start, end, e.hz});
+      bell_free_ = end + kRampSamples + sample_at(kBellGapNs);
+    } else {
+      speaker_changes_.emplace_back(s, e.hz);
+      speaker_left_on_ = e.hz != 0;
+      if (e.hz == 0) speaker_last_stop_ = s;
+    }
+    ++seen_;
+  }
+}
+
+void ToneSynth::render_until(uint64_t t_ns, const std::vector<pc::SoundEvent>& events, std::vector<int16_t>& out) {
+  uint64_t end = sample_at(t_ns);
+  if (end <= pos_) return;
+  take_events(end, events);
+  out.reserve(out.size() + (end - pos_));
+  for (uint64_t n = pos_; n < end; ++n) {
+    while (speaker_next_ < speaker_changes_.size() && speaker_changes_[speaker_next_].first <= n)
+      speaker_.set(speaker_changes_[speaker_next_++].second);
+    while (bell_next_ < bells_.size() && bells_[bell_next_].end <= n) {
+      bell_.set(0);
+      ++bell_next_;
+    }
+    if (bell_next_ < bells_.size() && bells_[bell_next_].start <= n && !bell_.on) bell_.set(bells_[bell_next_].hz);
+    int v = speaker_.next() + bell_.next();
+    out.push_back(static_cast<int16_t>(std::clamp(v, -32767, 32767)));
+  }
+  pos_ = end;
+  // Drop what is fully consumed so that a long session keeps no history.
+  if (speaker_next_ == speaker_changes_.size()) speaker_changes_.clear(), speaker_next_ = 0;
+  if (bell_next_ == bells_.size()) bells_.clear(), bell_next_ = 0;
+}
+
+uint64_t ToneSynth::quiet_after_ns() const {
+  auto ns = [](uint64_t samples) { return (samples * 1'000'000'000 + kSampleRate - 1) / kSampleRate; };
+  uint64_t t = 0;
+  if (bell_free_ > 0) t = ns(bell_free_ - sample_at(kBellGapNs));
+  if (speaker_last_stop_ > 0 || speaker_left_on_) t = std::max(t, ns(speaker_last_stop_) + kRampNs);
+  return t;
+}
+
+std::vector<int16_t> render_all(const std::vector<pc::SoundEvent>& events, uint64_t end_ns) {
+  ToneSynth synth;
+  std::vector<int16_t> out;
+  end_ns += 1'000'000;  // a little room after the run's last moment
+  synth.render_until(end_ns, events, out);
+  // Bells queued behind others and the last release ramps may run past the
+  // end of the run; let them finish.
+  synth.render_until(std::max(end_ns, synth.quiet_after_ns()), events, out);
+  return out;
+}
+
+namespace {
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+void put16(std::vector<uint8_t>& b, uint32_t v) {
+  b.push_back(static_cast<uint8_t>(v));
+  b.push_back(static_cast<uint8_t>(v >> 8));
+}
+void put32(std::vector<uint8_t>& b, uint32_t v) {
+  put16(b, v & 0xFFFF);
+  put16(b, v >> 16);
+}
+}  // namespace
+
+std::string write_wav(const std::string& path, const std::vector<int16_t>& samples) {
+  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "wb"));
+  if (!f) return "cannot write " + path;
+  uint32_t data_bytes = static_cast<uint32_t>(samples.size() * 2);
+  std::vector<uint8_t> b;
+  b.reserve(44 + data_bytes);
+  b.insert(b.end(), {'R', 'I', 'F', 'F'});
+  put32(b, 36 + data_bytes);
+  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  put32(b, 16);
+  put16(b, 1);  // PCM
+  put16(b, 1);  // mono
+  put32(b, kSampleRate);
+  put32(b, kSampleRate * 2);  // bytes per second
+  put16(b, 2);                // bytes per frame
+  put16(b, 16);               // bits per sample
+  b.insert(b.end(), {'d', 'a', 't', 'a'});
+  put32(b, data_bytes);
+  for (int16_t s : samples) put16(b, static_cast<uint16_t>(s));
+  if (std::fwrite(b.data(), 1, b.size(), f.get()) != b.size() || std::fflush(f.get()) != 0)
+    return "cannot write " + path;
+  return {};
+}
+
+}  // namespace sound

@@ -1,0 +1,75 @@
+// The speaker and the console bell as audio samples: a square wave laid out
+// on the virtual clock, one sample stream that the window plays and that
+// --audio-out writes as a WAV file, so both are the same samples.
+//
+// Two voices are mixed: the speaker (sound/nosound, the editors' tones) and
+// the bell. A bell rung while another still sounds follows it after a short
+// pause, as the console's bell did (the BIOS beeps one bell at a time), so
+// every bell is heard. Every start and stop is a short linear ramp, so the
+// edges do not click.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace sound {
+
+inline constexpr int kSampleRate = 44'100;
+inline constexpr int kAmplitude = 6'000;           // per voice, of 32767: a modest level
+inline constexpr int kRampSamples = 88;            // 2 ms attack and release
+inline constexpr uint64_t kBellGapNs = 60'000'000;  // silence between queued bells
+
+// Sample index of a virtual time.
+inline uint64_t sample_at(uint64_t t_ns) { return t_ns * kSampleRate / 1'000'000'000; }
+
+class ToneSynth {
+ public:
+  // Appends to `out` every sample before virtual time `t_ns`, taking in the
+  // events of `events` not yet seen (the machine's log, which only grows and
+  // whose speaker events come in time order). Rendering in any number of
+  // steps yields the same samples as rendering in one.
+  void render_until(uint64_t t_ns, const std::vector<pc::SoundEvent>& events, std::vector<int16_t>& out);
+  // The virtual time by which everything started so far, queued bells and
+  // release ramps included, has died away (0 when nothing ever sounded).
+  uint64_t quiet_after_ns() const;
+  uint64_t samples_rendered() const { return pos_; }
+
+ private:
+  struct Voice {
+    uint32_t phase = 0;
+    uint32_t step = 0;  // phase increment per sample; 0 while off
+    int env = 0;        // 0 .. kRampSamples
+    bool on = false;
+    int16_t next();
+    void set(unsigned hz);
+  };
+  struct Bell {
+    uint64_t start, end;  // sample indices
+    unsigned hz;
+  };
+  void take_events(uint64_t before_sample, const std::vector<pc::SoundEvent>& events);
+
+  uint64_t pos_ = 0;       // next sample to render
+  std::size_t seen_ = 0;   // events taken in
+  Voice speaker_, bell_;
+  std::vector<Bell> bells_;  // queued and sounding bells, in order
+  std::size_t bell_next_ = 0;
+  uint64_t bell_free_ = 0;   // first sample a new bell may start at
+  // Speaker changes waiting for their sample: (sample, hz).
+  std::vector<std::pair<uint64_t, unsigned>> speaker_changes_;
+  std::size_t speaker_next_ = 0;
+  uint64_t speaker_last_stop_ = 0;  // sample of the latest speaker stop (for quiet_after)
+  bool speaker_left_on_ = false;
+};
+
+// Every sample of a run, from time 0 until the later of `end_ns` and the
+// moment the last sound has died away.
+std::vector<int16_t> render_all(const std::vector<pc::SoundEvent>& events, uint64_t end_ns);
+
+// Writes mono 16-bit PCM at kSampleRate. Returns an error text, empty on success.
+std::string write_wav(const std::string& path, const std::vector<int16_t>& samples);
+
+}  // namespace sound

@@ -1,0 +1,37 @@
+// The window front end: the program in an SDL2 window with the keyboard,
+// the speaker and the pace of a PC of the time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "frontends/window/layout.h"
+
+namespace window {
+
+enum class Phosphor { kWhite, kPaperWhite, kAmber, kGreen };
+
+struct Options {
+  std::string adapter = "vga";
+  int scale = 0;  // 0: the largest that fits the desktop, at least 2
+  Aspect aspect = Aspect::k4x3;
+  Phosphor phosphor = Phosphor::kWhite;
+  bool max_speed = false;  // draw unpaced (key waits still follow real time)
+  bool mute = false;
+  std::optional<std::string> audio_out;    // WAV of every tone and bell
+  std::optional<std::string> shot_at_end;  // PNG of the screen when the run ends
+  std::optional<std::string> transcript;   // every drawn text operation
+};
+
+// The colour a lit Hercules pixel shows in.
+uint32_t phosphor_rgb(Phosphor p);
+
+// Runs the program in a window and returns the process exit status: the
+// program's own, 1 when the window was closed (or the process interrupted),
+// 2 when no window can be opened or the options are unusable.
+int run(const Options& options);
+
+inline constexpr const char* kNoWindowHint = "run with --headless to use scripted keys";
+
+}  // namespace window

@@ -1,0 +1,227 @@
+// Speaker and bell synthesis, and the WAV files headless runs write.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "frontends/common/sound.h"
+#include "platform/dos.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+using testing_support::MachineTest;
+
+// A stretch of sound between silences, measured as a test would measure a
+// recording: its start and length, and its pitch from the zero crossings.
+struct Burst {
+  double start_ms, length_ms, hz;
+  int peak;
+};
+
+std::vector<Burst> bursts(const std::vector<int16_t>& s) {
+  std::vector<Burst> out;
+  const std::size_t gap = sound::kSampleRate / 1000;  // 1 ms of silence ends a burst
+  std::size_t k = 0;
+  while (k < s.size()) {
+    if (s[k] == 0) { ++k; continue; }
+    std::size_t begin = k, last = k, zeros = 0;
+    int crossings = 0, peak = 0;
+    int16_t previous = s[k];
+    for (; k < s.size() && zeros < gap; ++k) {
+      if (s[k] == 0) { ++zeros; continue; }
+      zeros = 0;
+      last = k;
+      peak = std::max(peak, std::abs(static_cast<int>(s[k])));
+      if ((s[k] > 0) != (previous > 0)) ++crossings;
+      previous = s[k];
+    }
+    double length = static_cast<double>(last + 1 - begin) / sound::kSampleRate;
+    out.push_back({1000.0 * begin / sound::kSampleRate, 1000.0 * length, crossings / 2.0 / length, peak});
+  }
+  return out;
+}
+
+class Sound : public MachineTest {
+ protected:
+  // The editors' mode-toggle tone: a pitch for 20 ms.
+  void tone(unsigned hz) {
+    pc::dos::sound(hz);
+    pc::dos::delay(20);
+    pc::dos::nosound();
+  }
+  std::vector<int16_t> render() { return sound::render_all(machine().sound_events(), machine().now_ns()); }
+};
+
+TEST_F(Sound, TonesAndBellHaveTheirPitchAndLength) {
+  tone(400);
+  pc::dos::delay(100);
+  tone(600);
+  pc::dos::delay(100);
+  pc::dos::putch(7);
+  EXPECT_EQ(host.out, "\a");
+  auto b = bursts(render());
+  ASSERT_EQ(b.size(), 3u);
+  struct Want {
+    double hz, length_ms;
+  };
+  const Want want[] = {{400, 20}, {600, 20}, {800, 150}};
+  for (std::size_t k = 0; k < 3; ++k) {
+    // A square wave's pitch from its crossings is exact to within one
+    // half period over the burst; the release ramp adds 2 ms.
+    EXPECT_NEAR(b[k].hz, want[k].hz, want[k].hz * 0.05) << k;
+    EXPECT_NEAR(b[k].length_ms, want[k].length_ms + 2, 1) << k;
+    EXPECT_LE(b[k].peak, sound::kAmplitude) << k;
+    EXPECT_GT(b[k].peak, sound::kAmplitude / 2) << k;
+  }
+  EXPECT_NEAR(b[1].start_ms - b[0].start_ms, 120, 1);
+}
+
+TEST_F(Sound, EdgesRampInsteadOfClicking) {
+  tone(400);
+  auto s = render();
+  std::size_t first = 0;
+  while (s[first] == 0) ++first;
+  // Attack: the first samples are small and grow; release likewise.
+  EXPECT_LE(std::abs(s[first]), sound::kAmplitude / sound::kRampSamples + 1);
+  for (int k = 1; k < sound::kRampSamples / 2; ++k)
+    EXPECT_GE(std::abs(s[first + k]), std::abs(s[first + k - 1])) << k;
+  std::size_t last = s.size() - 1;
+  while (s[last] == 0) --last;
+  EXPECT_LE(std::abs(s[last]), sound::kAmplitude / sound::kRampSamples + 1);
+}
+
+TEST_F(Sound, BellsRungTogetherSoundOneAfterAnother) {
+  // Three wrong keys within a few milliseconds: three bells, none lost.
+  for (int k = 0; k < 3; ++k) {
+    pc::dos::putch(7);
+    pc::dos::delay(3);
+  }
+  auto b = bursts(render());
+  ASSERT_EQ(b.size(), 3u);
+  for (const auto& x : b) {
+    EXPECT_NEAR(x.hz, 800, 40);
+    EXPECT_NEAR(x.length_ms, 152, 1);
+  }
+  EXPECT_GE(b[1].start_ms - (b[0].start_ms + b[0].length_ms), 50);
+}
+
+TEST_F(Sound, ToneDuringBellIsMixedNotLost) {
+  pc::dos::putch(7);
+  pc::dos::delay(50);
+  tone(400);
+  const auto& all = machine().sound_events();
+  ASSERT_EQ(all.size(), 4u);  // bell on, bell off, tone on, tone off
+  std::vector<pc::SoundEvent> bell(all.begin(), all.begin() + 2), speaker(all.begin() + 2, all.end());
+  uint64_t end = machine().now_ns();
+  auto mixed = sound::render_all(all, end), a = sound::render_all(bell, end), b = sound::render_all(speaker, end);
+  ASSERT_EQ(mixed.size(), a.size());
+  b.resize(a.size());
+  int overlap = 0;
+  for (std::size_t k = 0; k < mixed.size(); ++k) {
+    ASSERT_EQ(mixed[k], a[k] + b[k]) << k;
+    overlap += a[k] != 0 && b[k] != 0;
+  }
+  EXPECT_GT(overlap, sound::kSampleRate / 100);  // the two sounded together for the tone's 20 ms
+}
+
+TEST_F(Sound, RenderingInPiecesGivesTheSameSamples) {
+  // The window renders as the program runs; --audio-out renders at the end.
+  tone(400);
+  pc::dos::putch(7);
+  pc::dos::delay(7);
+  tone(600);
+  pc::dos::putch(7);
+  pc::dos::delay(400);
+  auto whole = render();
+  std::mt19937 rng(7);
+  sound::ToneSynth synth;
+  std::vector<int16_t> pieces;
+  uint64_t t = 0;
+  while (t < machine().now_ns()) {
+    t += std::uniform_int_distribution<uint64_t>(1, 3'000'000)(rng);
+    synth.render_until(t, machine().sound_events(), pieces);
+  }
+  synth.render_until(whole.size() * 1'000'000'000ull / sound::kSampleRate + 1, machine().sound_events(), pieces);
+  pieces.resize(whole.size());
+  EXPECT_EQ(pieces, whole);
+}
+
+TEST_F(Sound, SilentRunIsSilentAndAsLongAsTheRun) {
+  pc::dos::delay(250);
+  auto s = render();
+  EXPECT_NEAR(static_cast<double>(s.size()) / sound::kSampleRate, 0.251, 0.002);
+  for (int16_t v : s) ASSERT_EQ(v, 0);
+}
+
+// --- WAV files ---------------------------------------------------------------------
+
+struct Wav {
+  uint16_t format = 0, channels = 0, bits = 0;
+  uint32_t rate = 0;
+  std::vector<int16_t> samples;
+};
+
+uint32_t le(const std::string& b, std::size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int k = bytes - 1; k >= 0; --k) v = v << 8 | static_cast<uint8_t>(b[at + static_cast<std::size_t>(k)]);
+  return v;
+}
+
+std::optional<Wav> read_wav(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string b = ss.str();
+  if (b.size() < 44 || b.compare(0, 4, "RIFF") || b.compare(8, 4, "WAVE") || b.compare(12, 4, "fmt ") ||
+      b.compare(36, 4, "data") || le(b, 4, 4) != b.size() - 8 || le(b, 40, 4) != b.size() - 44)
+    return std::nullopt;
+  Wav w;
+  w.format = static_cast<uint16_t>(le(b, 20, 2));
+  w.channels = static_cast<uint16_t>(le(b, 22, 2));
+  w.rate = le(b, 24, 4);
+  w.bits = static_cast<uint16_t>(le(b, 34, 2));
+  for (std::size_t k = 44; k + 1 < b.size(); k += 2) w.samples.push_back(static_cast<int16_t>(le(b, k, 2)));
+  return w;
+}
+
+TEST_F(Sound, WavFileHoldsTheSamples) {
+  tone(600);
+  auto s = render();
+  std::string path = ::testing::TempDir() + "sound_test.wav";
+  ASSERT_EQ(sound::write_wav(path, s), "");
+  auto w = read_wav(path);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->format, 1);
+  EXPECT_EQ(w->channels, 1);
+  EXPECT_EQ(w->bits, 16);
+  EXPECT_EQ(w->rate, static_cast<uint32_t>(sound::kSampleRate));
+  EXPECT_EQ(w->samples, s);
+  EXPECT_NE(sound::write_wav("/nonexistent-dir/x.wav", s), "");
+}
+
+TEST(HeadlessAudio, AudioOutWritesTheRunOnTheVirtualClock) {
+  std::string path = ::testing::TempDir() + "headless_audio.wav";
+  std::remove(path.c_str());
+  std::string cmd = std::string(OSSENDRA_BINARY) + " --headless --keys-text='ab<Alt-X>' --audio-out=" + path +
+                    " >/dev/null 2>&1";
+  int rc = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(rc));
+  EXPECT_EQ(WEXITSTATUS(rc), 1);
+  auto w = read_wav(path);
+  ASSERT_TRUE(w) << path;
+  EXPECT_EQ(w->rate, static_cast<uint32_t>(sound::kSampleRate));
+  EXPECT_FALSE(w->samples.empty());
+  EXPECT_TRUE(bursts(w->samples).empty());  // this session makes no sound
+
+  std::string bad = std::string(OSSENDRA_BINARY) +
+                    " --headless --keys-text='<Alt-X>' --audio-out=/nonexistent-dir/a.wav >/dev/null 2>&1";
+  rc = std::system(bad.c_str());
+  ASSERT_TRUE(WIFEXITED(rc));
+  EXPECT_EQ(WEXITSTATUS(rc), 1);  // the program's status stands; the failure is said on stderr
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the window front end under Xvfb.
+
+    window_test.py OSSENDRA CASE
+
+CASE is one of:
+  vga, hercules   start the window on that adapter, type keys with xdotool,
+                  compare the window (scaled back to the frame) pixel for
+                  pixel with the headless front end's screenshot after the
+                  same keys, then quit with Alt-X and check the exit status,
+                  standard output and the recorded sound
+  signal          SIGINT and SIGTERM end the run at once with status 1
+  no-display      without DISPLAY: one clear line and status 2
+
+Exits 77 (skipped) only when xvfb-run is not installed; every other missing
+tool is a failure.
+"""
+import os
+import random
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import wave
+
+SKIP = 77
+SCREEN = "1600x1200x24"
+MARK = "OSSENDRA_WINDOW_TEST_UNDER_XVFB"
+
+# Each adapter's session: (xdotool key names, the same keys as a key script).
+# A few keys the program takes and waits on; Alt-X ends it.
+SESSIONS = {
+    "vga": (["a", "b", "1", "space"], "ab1<Space>"),
+    "hercules": (["x", "Return", "2"], "x<Enter>2"),
+}
+FAREWELL_ALT_X = b"Thanks You....."
+
+
+class Failure(Exception):
+    pass
+
+
+def check(cond, what):
+    if not cond:
+        raise Failure(what)
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, capture_output=True, timeout=60, **kw)
+
+
+def need(tool):
+    path = shutil.which(tool)
+    check(path is not None, f"{tool} is not installed (tools/install-deps.sh installs it)")
+    return path
+
+
+def bursts(path):
+    """Stretches of sound in a mono 16-bit WAV: (start ms, length ms, Hz)."""
+    with wave.open(path, "rb") as w:
+        check(w.getnchannels() == 1 and w.getsampwidth() == 2, f"{path}: not mono 16-bit")
+        rate = w.getframerate()
+        data = w.readframes(w.getnframes())
+    s = [int.from_bytes(data[k:k + 2], "little", signed=True) for k in range(0, len(data), 2)]
+    out, k, gap = [], 0, rate // 1000
+    while k < len(s):
+        if s[k] == 0:
+            k += 1
+            continue
+        begin = last = k
+        zeros = crossings = 0
+        prev = s[k]
+        while k < len(s) and zeros < gap:
+            if s[k] == 0:
+                zeros += 1
+            else:
+                zeros = 0
+                last = k
+                if (s[k] > 0) != (prev > 0):
+                    crossings += 1
+                prev = s[k]
+            k += 1
+        length = (last + 1 - begin) / rate
+        out.append((1000 * begin / rate, 1000 * length, crossings / 2 / length))
+    return out
+
+
+def image_size(path):
+    r = run(["identify", "-format", "%w %h", path])
+    check(r.returncode == 0, f"identify {path}: {r.stderr.decode(errors='replace')}")
+    w, h = r.stdout.split()
+    return int(w), int(h)
+
+
+def differing_pixels(a, b):
+    r = run(["compare", "-metric", "AE", a, b, "null:"])
+    text = r.stderr.decode(errors="replace").strip()
+    try:
+        return int(float(text.split()[0]))
+    except (ValueError, IndexError):
+        raise Failure(f"compare {a} {b}: {text}")
+
+
+def find_window(proc, deadline):
+    while time.time() < deadline:
+        check(proc.poll() is None, f"the window front end ended with status {proc.returncode} before its window appeared")
+        r = run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)])
+        ids = r.stdout.split()
+        if ids:
+            return ids[0].decode()
+        time.sleep(0.05)
+    raise Failure("the window did not appear")
+
+
+def window_env():
+    env = dict(os.environ)
+    env["SDL_AUDIODRIVER"] = "dummy"  # no sound card here; the same timing
+    # X11, SDL and the GL drivers keep some allocations to the end of the
+    # process; leak checking of our own code stays on.
+    supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+    env["LSAN_OPTIONS"] = f"suppressions={supp}:" + env.get("LSAN_OPTIONS", "")
+    return env
+
+
+def screen_case(binary, adapter, tmp):
+    for tool in ("xdotool", "import", "convert", "compare", "identify", "xwininfo"):
+        need(tool)
+    keys, script = SESSIONS[adapter]
+    ref = os.path.join(tmp, "headless.png")
+    ref_wav = os.path.join(tmp, "headless.wav")
+    r = run([binary, "--headless", f"--adapter={adapter}", f"--keys-text={script}<shot:{ref}><Alt-X>",
+             f"--audio-out={ref_wav}"])
+    check(r.returncode == 1, f"headless run: status {r.returncode}, {r.stderr!r}")
+    check(r.stdout == FAREWELL_ALT_X, f"headless stdout {r.stdout!r}")
+    fw, fh = image_size(ref)
+
+    win_wav = os.path.join(tmp, "window.wav")
+    out_path, err_path = os.path.join(tmp, "out"), os.path.join(tmp, "err")
+    with open(out_path, "wb") as out, open(err_path, "wb") as err:
+        proc = subprocess.Popen([binary, f"--adapter={adapter}", f"--audio-out={win_wav}"], stdout=out, stderr=err,
+                                env=window_env())
+    try:
+        wid = find_window(proc, time.time() + 20)
+        # The title names the program and the adapter.
+        name = run(["xdotool", "getwindowname", wid]).stdout.decode()
+        check(name.startswith("ossendra") and {"vga": "VGA", "hercules": "Hercules"}[adapter] in name,
+              f"window title {name!r}")
+        # The default size: the largest whole scale that fits 1600 x 1200
+        # (2), 4:3 whatever the mode's line count.
+        info = run(["xwininfo", "-id", wid]).stdout.decode()
+        geometry = {k.strip(): v.strip() for k, v in (l.split(":", 1) for l in info.splitlines() if ":" in l)}
+        check((int(geometry["Width"]), int(geometry["Height"])) == (2 * fw, 2 * fw * 3 // 4),
+              f"window is {geometry['Width']} x {geometry['Height']} for a {fw} x {fh} frame")
+
+        run(["xdotool", "windowfocus", "--sync", wid])
+        for k in keys:
+            check(run(["xdotool", "key", k]).returncode == 0, f"xdotool key {k}")
+        # The window shows the program's screen once it has taken the keys
+        # and waits again (a blinking cursor alternates, so try a while).
+        shot, small = os.path.join(tmp, "window.png"), os.path.join(tmp, "window-small.png")
+        deadline, diff = time.time() + 15, None
+        while time.time() < deadline:
+            check(proc.poll() is None, f"the window front end ended early with status {proc.returncode}")
+            if run(["import", "-window", wid, shot]).returncode == 0 and \
+                    run(["convert", shot, "-sample", f"{fw}x{fh}!", small]).returncode == 0:
+                diff = differing_pixels(small, ref)
+                if diff == 0:
+                    break
+            time.sleep(0.1)
+        check(diff == 0, f"the window differs from the headless screenshot in {diff} pixels ({shot})")
+
+        check(run(["xdotool", "key", "alt+x"]).returncode == 0, "xdotool key alt+x")
+        status = proc.wait(timeout=20)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    err = open(err_path, "rb").read()
+    check(status == 1, f"status {status} after Alt-X; stderr {err!r}")
+    out = open(out_path, "rb").read()
+    check(out == FAREWELL_ALT_X, f"stdout {out!r}")
+    # Same sounds (pitches and lengths) as the headless run; their moments
+    # differ, since a person's typing takes real time.
+    wb, hb = bursts(win_wav), bursts(ref_wav)
+    check(len(wb) == len(hb), f"window sounds {wb} against headless {hb}")
+    for (_, wl, wf), (_, hl, hf) in zip(wb, hb):
+        check(abs(wl - hl) < 1 and abs(wf - hf) < 0.03 * hf, f"window sound {wl} ms {wf} Hz against {hl} ms {hf} Hz")
+
+
+def signal_case(binary, tmp):
+    need("xdotool")
+    for sig in (signal.SIGINT, signal.SIGTERM):
+        proc = subprocess.Popen([binary, "--mute"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=window_env())
+        try:
+            find_window(proc, time.time() + 20)
+            proc.send_signal(sig)
+            out, err = proc.communicate(timeout=10)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        check(proc.returncode == 1, f"{sig.name}: status {proc.returncode}, stderr {err!r}")
+        check(out == b"", f"{sig.name}: stdout {out!r} (no farewell when interrupted)")
+
+
+def no_display_case(binary):
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    r = run([binary], env=env)
+    err = r.stderr.decode(errors="replace")
+    check(r.returncode == 2, f"status {r.returncode}, stderr {err!r}")
+    lines = err.splitlines()
+    check(len(lines) == 1 and "cannot open a window: " in lines[0] and
+          lines[0].endswith("; run with --headless to use scripted keys"), f"stderr {err!r}")
+    check(r.stdout == b"", f"stdout {r.stdout!r}")
+
+
+def main():
+    binary, case = sys.argv[1], sys.argv[2]
+    try:
+        if case == "no-display":
+            no_display_case(binary)
+        else:
+            if os.environ.get(MARK) != "1":
+                xvfb = shutil.which("xvfb-run")
+                if xvfb is None:
+                    print("xvfb-run is not installed: skipped")
+                    return SKIP
+                env = dict(os.environ, **{MARK: "1"})
+                # xvfb-run -a looks for a free display from the number given;
+                # starting at a random one keeps runs in other build trees from
+                # racing for the same. Should Xvfb still fail to start, try again.
+                for attempt in range(3):
+                    r = subprocess.run([xvfb, "-a", "-n", str(random.randint(100, 30000)), "-s",
+                                        f"-screen 0 {SCREEN}", sys.executable, __file__, binary, case],
+                                       env=env, capture_output=True)
+                    sys.stdout.write(r.stdout.decode(errors="replace"))
+                    if b"Xvfb failed to start" not in r.stderr:
+                        sys.stderr.write(r.stderr.decode(errors="replace"))
+                        return r.returncode
+                sys.stderr.write(r.stderr.decode(errors="replace"))
+                return r.returncode
+            with tempfile.TemporaryDirectory() as tmp:
+                if case == "signal":
+                    signal_case(binary, tmp)
+                else:
+                    screen_case(binary, case, tmp)
+    except Failure as f:
+        print(f"FAILED ({case}): {f}")
+        return 1
+    print(f"passed ({case})")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -122,6 +122,10 @@ void SCROLL_BOX(i16 x1, i16 y1, i16 x2, i16 y2, i16 direction, i16 style, i16 c1
     case 3: case 4: v = static_cast<i16>(h_cells - 5); break;
     default: h = static_cast<i16>(w - 4); v = static_cast<i16>(h_cells - 4); break;
   }
+  // A box too small for its direction starts from its full size rather than
+  // from one larger than asked for.
+  if (h < 0) h = 0;
+  if (v < 0) v = 0;
   for (;;) {
     i16 l = x1, t = y1, r = x2, b = y2;
     switch (direction) {

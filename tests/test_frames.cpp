@@ -241,6 +241,25 @@ TEST_F(Frames, ScrollBoxEndsWithTheFullBox) {
   }
 }
 
+// Boxes narrower or lower than a direction's starting inset allows: the
+// animation stays inside the box and ends with it.
+TEST_F(Frames, ScrollBoxTooSmallForItsDirection) {
+  struct Case {
+    int x1, y1, x2, y2, direction;
+  };
+  const Case cases[] = {{10, 10, 13, 13, 0}, {10, 10, 11, 20, 1}, {10, 10, 30, 13, 3}, {10, 10, 13, 30, 5},
+                        {10, 10, 30, 12, 8}};
+  for (const auto& c : cases) {
+    auto i = [](int v) { return static_cast<i16>(v); };
+    start("vga");
+    BOX_S(i(c.x1), i(c.y1), i(c.x2), i(c.y2), 2, 1, 15);
+    auto reference = screen();
+    start("vga");
+    SCROLL_BOX(i(c.x1), i(c.y1), i(c.x2), i(c.y2), i(c.direction), 2, 1, 15);
+    EXPECT_TRUE(screen() == reference) << c.x1 << " " << c.y1 << " " << c.x2 << " " << c.y2 << " " << c.direction;
+  }
+}
+
 TEST_F(Frames, ScrollBoxWithAnUnknownDirectionDrawsNothing) {
   for (const char* profile : {"vga", "hercules"}) {
     for (int d : {9, -1, 100, -32768}) {

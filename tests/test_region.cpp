@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "hangul/display.h"
+#include "hangul/johab.h"
+#include "hangul/text.h"
 #include "platform/dos.h"
 #include "tests/support/fixture.h"
 
@@ -34,8 +36,8 @@ class Region : public MachineTest {
       for (int x = 0; x < 8 * X_WIDTH_MAX; ++x) s.push_back(pixel(x, y));
     return s;
   }
-  // Paints over the cell rectangle and one cell around it: a fill, then
-  // glyphs under several write operations.
+  // Paints over the cell rectangle and one cell around it: a fill, glyphs
+  // under several write operations, then text.
   void overdraw(int x1, int y1, int x2, int y2, i16 colour) {
     auto clamp = [](int v, int hi) { return static_cast<i16>(v < 0 ? 0 : v > hi ? hi : v); };
     BOX_FILL(clamp(x1 - 1, X_WIDTH_MAX), clamp(y1 - 1, Y_HEIGHT_MAX), clamp(x2 + 1, X_WIDTH_MAX),
@@ -50,6 +52,13 @@ class Region : public MachineTest {
         FNT_OUT(static_cast<i16>(x), static_cast<i16>(y), glyph, 32, static_cast<i16>(15 - colour));
       }
     IMAGE_OPSW(0);
+    // And text, transparent and opaque, where a text line fits.
+    if (y2 - y1 >= 4 && x2 - x1 >= 20) {
+      HE_OUTS(static_cast<i16>(x1), static_cast<i16>(y1), 14, "성격 검사 A1"_jh);
+      IMAGE_OPSW(-1);
+      HE_OUTS(static_cast<i16>(x1 + 2), static_cast<i16>(y1 + 2), 9, "여행을 떠나요"_jh);
+      IMAGE_OPSW(0);
+    }
   }
 };
 

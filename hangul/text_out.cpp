@@ -14,11 +14,21 @@ SyllableSets syllable_sets(uint8_t lead, uint8_t second) {
   return {i, v, f, MIDtable[1 + row][v], FSTtable[row][i], MIDtable[0][v]};
 }
 
+namespace {
+constexpr uint8_t kNoPart[32] = {};  // stands for a missing part: ORing it changes nothing
+}
+
 void compose_syllable(uint8_t lead, uint8_t second, uint8_t* glyph) {
   SyllableSets s = syllable_sets(lead, second);
-  if (s.initial) or32(glyph, hfb->initials + (s.initial_set * kInitialsPerSet + s.initial) * 32);
-  if (s.vowel) or32(glyph, hfb->vowels + (s.vowel_set * kVowelsPerSet + s.vowel) * 32);
-  if (s.final) or32(glyph, hfb->finals + (s.final_set * kFinalsPerSet + s.final) * 32);
+  // A missing part (index 0) is never read from the font; choosing the empty
+  // glyph instead of branching keeps the loop free of unpredictable jumps.
+  const HanFontRecord& f = *hfb;
+  const uint8_t* i = s.initial ? f.initials + (s.initial_set * kInitialsPerSet + s.initial) * 32 : kNoPart;
+  const uint8_t* v = s.vowel ? f.vowels + (s.vowel_set * kVowelsPerSet + s.vowel) * 32 : kNoPart;
+  const uint8_t* l = s.final ? f.finals + (s.final_set * kFinalsPerSet + s.final) * 32 : kNoPart;
+  or32(glyph, i);
+  or32(glyph, v);
+  or32(glyph, l);
 }
 
 void text_detail::draw_mixed(i16 x, i16 y, i16 colour, const char* text) {

@@ -29,6 +29,7 @@
   const page = {
     adapter,
     table: [],            // [code, kind, flag] in keymap's order
+    palette: [],          // the 16 colours, [r, g, b]
     byCode: new Map(),    // code -> index
     held: new Map(),      // code of a held modifier -> its flag bit
     locks: 0,
@@ -54,9 +55,10 @@
   // --- from the program ---------------------------------------------------------
 
   let tellQueued = () => {};
-  page.setKeyTable = function (json, queued) {
+  page.setup = function (keysJson, paletteJson, queued) {
     tellQueued = queued;
-    page.table = JSON.parse(json);
+    page.palette = JSON.parse(paletteJson);
+    page.table = JSON.parse(keysJson);
     page.table.forEach((entry, index) => page.byCode.set(entry[0], index));
   };
 
@@ -286,18 +288,77 @@
   window.addEventListener('resize', layout);
   layout();
 
-  // The screen at the mode's own resolution, as the headless runs write it.
-  shotButton.addEventListener('click', () => {
-    canvas.toBlob((blob) => {
-      if (!blob) return;
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
-      link.download = 'ossendra-' + canvas.width + 'x' + canvas.height + '.png';
-      document.body.appendChild(link);
-      link.click();
-      link.remove();
-      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-    }, 'image/png');
+  // The screen at the mode's own resolution in the form the headless runs
+  // write: 4-bit palette indices, the 16-colour palette, and a pHYs chunk
+  // for the 4:3 picture. The browser's deflate compresses (a PNG's IDAT is
+  // a zlib stream); without CompressionStream, the canvas's own PNG.
+  const crcTable = new Uint32Array(256).map((_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  function chunk(type, data) {
+    const out = new Uint8Array(12 + data.length);
+    const view = new DataView(out.buffer);
+    view.setUint32(0, data.length);
+    for (let k = 0; k < 4; k++) out[4 + k] = type.charCodeAt(k);
+    out.set(data, 8);
+    let crc = 0xffffffff;
+    for (let k = 4; k < 8 + data.length; k++) crc = crcTable[(crc ^ out[k]) & 0xff] ^ (crc >>> 8);
+    view.setUint32(8 + data.length, (crc ^ 0xffffffff) >>> 0);
+    return out;
+  }
+  function u32s(...values) {
+    const b = new Uint8Array(4 * values.length);
+    values.forEach((v, k) => new DataView(b.buffer).setUint32(4 * k, v));
+    return b;
+  }
+  page.screenshotPng = async function () {
+    const w = canvas.width, h = canvas.height;
+    if (typeof CompressionStream === 'undefined') {
+      return new Uint8Array(await (await new Promise((r) => canvas.toBlob(r, 'image/png'))).arrayBuffer());
+    }
+    const rgba = ctx.getImageData(0, 0, w, h).data;
+    const index = new Map(page.palette.map((c, k) => [(c[0] << 16) | (c[1] << 8) | c[2], k]));
+    const rowBytes = (w + 1) >> 1;
+    const raw = new Uint8Array((rowBytes + 1) * h);  // each row: filter 0, then two pixels a byte
+    for (let y = 0; y < h; y++) {
+      const row = y * (rowBytes + 1) + 1;
+      for (let x = 0; x < w; x++) {
+        const p = 4 * (y * w + x);
+        const c = index.get((rgba[p] << 16) | (rgba[p + 1] << 8) | rgba[p + 2]) || 0;
+        raw[row + (x >> 1)] |= x & 1 ? c : c << 4;
+      }
+    }
+    const idat = new Uint8Array(await new Response(
+      new Blob([raw]).stream().pipeThrough(new CompressionStream('deflate'))).arrayBuffer());
+    const ihdr = new Uint8Array(13);
+    ihdr.set(u32s(w, h));
+    ihdr.set([4, 3, 0, 0, 0], 8);  // bit depth 4, palette, deflate, no filter method, no interlace
+    const parts = [
+      new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+      chunk('IHDR', ihdr),
+      chunk('PLTE', new Uint8Array(page.palette.flat())),
+      // A pixel is 4 / w wide and 3 / h high: pixels per unit in the ratio 3w : 4h.
+      chunk('pHYs', new Uint8Array([...u32s(3 * w, 4 * h), 0])),
+      chunk('IDAT', idat),
+      chunk('IEND', new Uint8Array(0)),
+    ];
+    const out = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+    let at = 0;
+    for (const p of parts) { out.set(p, at); at += p.length; }
+    return out;
+  };
+
+  shotButton.addEventListener('click', async () => {
+    const png = await page.screenshotPng();
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([png], { type: 'image/png' }));
+    link.download = 'ossendra-' + canvas.width + 'x' + canvas.height + '.png';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   });
 
   document.querySelectorAll('#adapters a').forEach((a) => {

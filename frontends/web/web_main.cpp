@@ -27,9 +27,10 @@
 // and shift-flag bit. The page maps KeyboardEvent.code through it, so the
 // page, the window and the key scripts share one table.
 // `queued` is a cell the page keeps at the length of its key queue, so that
-// the program's polls look at memory instead of calling out.
-EM_JS(void, page_key_table, (const char* json, int* queued), {
-  ossendraPage.setKeyTable(UTF8ToString(json), function(n) { HEAP32[queued >> 2] = n; });
+// the program's polls look at memory instead of calling out. The palette
+// (16 RGB triples) is the one the screenshots are written with.
+EM_JS(void, page_setup, (const char* keys_json, const char* palette_json, int* queued), {
+  ossendraPage.setup(UTF8ToString(keys_json), UTF8ToString(palette_json), function(n) { HEAP32[queued >> 2] = n; });
 });
 // Next queued key as table index | shift flags << 8, or -1.
 EM_JS(int, page_take_key, (), { return ossendraPage.takeKey(); });
@@ -55,10 +56,19 @@ EM_ASYNC_JS(void, page_wait_restart, (), { await ossendraPage.waitRestart(); });
 
 namespace {
 
-// Keys waiting in the page's queue (written by the page, see page_key_table).
+// Keys waiting in the page's queue (written by the page, see page_setup).
 volatile int g_keys_queued = 0;
 
 uint64_t real_ns() { return static_cast<uint64_t>(emscripten_get_now() * 1e6); }
+
+std::string palette_json() {
+  std::string json = "[";
+  for (const auto& c : frontend::kPalette) {
+    if (json.size() > 1) json += ',';
+    json += "[" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "]";
+  }
+  return json + "]";
+}
 
 std::string key_table_json() {
   std::string json = "[";
@@ -176,7 +186,7 @@ int main(int argc, char** argv) {
     if (a.starts_with("--adapter=")) adapter = a.substr(10);
     else if (a == "--echo-keys") echo_keys = true;
   }
-  page_key_table(key_table_json().c_str(), const_cast<int*>(&g_keys_queued));
+  page_setup(key_table_json().c_str(), palette_json().c_str(), const_cast<int*>(&g_keys_queued));
 
   for (;;) {
     auto profile = pc::profile_by_name(adapter);

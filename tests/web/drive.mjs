@@ -207,6 +207,39 @@ async function idleScreen(page, n) {
   })`, 60000);
 }
 
+// The chunks of a PNG file: [type, bytes] in order, consecutive IDATs as one.
+function pngChunks(bytes) {
+  const out = [];
+  for (let at = 8; at + 8 <= bytes.length;) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    if (!(type === 'IDAT' && out.length && out[out.length - 1][0] === 'IDAT'))
+      out.push([type, type === 'IDAT' ? '' : bytes.subarray(at + 8, at + 8 + length).toString('hex')]);
+    at += 12 + length;
+  }
+  return out;
+}
+
+// The screenshot button's PNG against the headless screenshot: same pixels
+// (read with libpng), and the same form: 4-bit palette, palette, pHYs.
+async function compareScreenshotButton(page, name) {
+  const png = path.join(workDir, name + '.headless.png');
+  const b64 = await page.eval(`ossendraPage.screenshotPng().then((png) => {
+    let bin = '';
+    for (let k = 0; k < png.length; k += 0x8000) bin += String.fromCharCode.apply(null, png.subarray(k, k + 0x8000));
+    return btoa(bin);
+  })`);
+  const file = path.join(workDir, name + '.button.png');
+  const bytes = Buffer.from(b64, 'base64');
+  fs.writeFileSync(file, bytes);
+  const r = spawnSyncSafe(helperBin, ['same-pixels', file, png]);
+  check(r.status === 0, name + ': the screenshot button writes the same pixels', r.stderr);
+  const mine = JSON.stringify(pngChunks(bytes));
+  const theirs = JSON.stringify(pngChunks(fs.readFileSync(png)));
+  check(mine === theirs, name + ': the screenshot button writes the headless PNG\'s header, palette and pHYs',
+    mine + '\n' + theirs);
+}
+
 async function compareScreen(page, n, adapter, script, name) {
   const png = path.join(workDir, name + '.headless.png');
   const h = headlessShot(adapter, script, png);
@@ -237,6 +270,7 @@ async function screens(browser, base) {
       script += ' ' + step;
       await compareScreen(page, typed, session.adapter, script, `${session.name}-${k + 1}`);
     }
+    await compareScreenshotButton(page, `${session.name}-${session.steps.length}`);
     await page.close();
   }
 }

@@ -11,6 +11,9 @@
 //       compares a canvas read back from the page (raw RGBA bytes) with a
 //       headless screenshot pixel for pixel; on a difference writes OUT.png
 //       (the page's picture) and says how many pixels differ
+//   web-test-helper same-pixels A.png B.png
+//       two PNGs (the page's screenshot button, a headless screenshot) read
+//       with libpng have the same size and pixels
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -141,6 +144,22 @@ int compare(const std::string& rgba_path, int width, int height, const std::stri
   return 0;
 }
 
+int same_pixels(const std::string& a_path, const std::string& b_path) {
+  std::string error;
+  auto a = png_io::read(a_path, &error);
+  auto b = a ? png_io::read(b_path, &error) : std::nullopt;
+  if (!a || !b) {
+    std::cerr << error << "\n";
+    return 1;
+  }
+  if (a->width != b->width || a->height != b->height || a->pixels != b->pixels) {
+    std::cerr << a_path << " (" << a->width << " x " << a->height << ") and " << b_path << " (" << b->width << " x "
+              << b->height << ") differ\n";
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,6 +167,7 @@ int main(int argc, char** argv) {
   if (a.size() == 2 && a[0] == "events") return events(a[1]);
   if (a.size() == 1 && a[0] == "table") return table();
   if (a.size() == 6 && a[0] == "compare") return compare(a[1], std::stoi(a[2]), std::stoi(a[3]), a[4], a[5]);
-  std::cerr << "usage: web-test-helper events SCRIPT | table | compare RGBA WIDTH HEIGHT PNG OUT\n";
+  if (a.size() == 3 && a[0] == "same-pixels") return same_pixels(a[1], a[2]);
+  std::cerr << "usage: web-test-helper events SCRIPT | table | compare RGBA WIDTH HEIGHT PNG OUT | same-pixels A B\n";
   return 2;
 }

@@ -14,6 +14,14 @@ extern i16 X_WIDTH_MAX;  // byte columns
 extern i16 Y_HEIGHT_MAX; // cell rows
 inline constexpr int kYTableEntries = 102;
 extern u16 Y_TABLE[kYTableEntries];  // video-memory offset of pixel line 8r
+
+// The row offset every drawing routine uses: the table's entry for a row it
+// has, and for a row outside the table (a caller's fault) the offset the
+// mode's rule would give, so that no position ever reads past the table.
+inline u16 row_start(int row) {
+  if (row >= 0 && row < kYTableEntries) return Y_TABLE[row];
+  return static_cast<u16>(row * (MODE_FLAG ? 2 : 8) * X_WIDTH_MAX);
+}
 extern i16 COLORB;       // background colour
 extern i16 COLORT;       // text colour of window output and editors
 extern i16 COLORC;       // editor cursor colour (planar)

@@ -30,7 +30,7 @@ i16 IMAGE_BUF_MALLOC_V(i16 x1, i16 y1, i16 x2, i16 y2, IMAGE_BUF* buf) {
 
 void IMAGE_GET_V(i16 x1, i16 y1, i16 x2, i16 y2, IMAGE_BUF* buf) {
   for (i16 k = 0; k < 4; ++k)
-    IMAGE_R_V(x1, static_cast<i16>(8 * y1), x2, static_cast<i16>(8 * y2), k, buf->plane[k], Y_TABLE[y1]);
+    IMAGE_R_V(x1, static_cast<i16>(8 * y1), x2, static_cast<i16>(8 * y2), k, buf->plane[k], row_start(y1));
 }
 
 void IMAGE_PUT_V(i16 x1, i16 y1, i16 x2, i16 y2, IMAGE_BUF* buf) {
@@ -38,7 +38,7 @@ void IMAGE_PUT_V(i16 x1, i16 y1, i16 x2, i16 y2, IMAGE_BUF* buf) {
   // the rectangle has its saved colour whatever was drawn there meanwhile.
   for (i16 k = 0; k < 4; ++k)
     IMAGE_W_V(x1, static_cast<i16>(8 * y1), x2, static_cast<i16>(8 * y2), static_cast<i16>(1 << k), buf->plane[k],
-              Y_TABLE[y1]);
+              row_start(y1));
 }
 
 void IMAGE_BUF_FREE_V(IMAGE_BUF* buf) {
@@ -52,8 +52,8 @@ i16 IMAGE_BUF_MALLOC_H(i16 x1, i16 y1, i16 x2, i16 y2, IMAGE_BUF* buf) {
   return buf->plane[0] ? 0 : -1;
 }
 
-void IMAGE_GET_H(i16 x1, i16 y1, i16 x2, i16 y2, IMAGE_BUF* buf) { IMAGE_R_H(x1, y1, x2, y2, buf->plane[0], Y_TABLE[y1]); }
-void IMAGE_PUT_H(i16 x1, i16 y1, i16 x2, i16 y2, IMAGE_BUF* buf) { IMAGE_W_H(x1, y1, x2, y2, buf->plane[0], Y_TABLE[y1]); }
+void IMAGE_GET_H(i16 x1, i16 y1, i16 x2, i16 y2, IMAGE_BUF* buf) { IMAGE_R_H(x1, y1, x2, y2, buf->plane[0], row_start(y1)); }
+void IMAGE_PUT_H(i16 x1, i16 y1, i16 x2, i16 y2, IMAGE_BUF* buf) { IMAGE_W_H(x1, y1, x2, y2, buf->plane[0], row_start(y1)); }
 void IMAGE_BUF_FREE_H(IMAGE_BUF* buf) { pc::dos::free(buf->plane[0]); }
 
 // --- dispatch --------------------------------------------------------------------

@@ -4,20 +4,20 @@
 #include "hangul/frames.h"
 #include "hangul/raster/raster.h"
 
-void LEFT_V_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) { LEFT_V(x1, y1, x2, y2, n, colour, Y_TABLE[y1]); }
-void RIGHT_V_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) { RIGHT_V(x1, y1, x2, y2, n, colour, Y_TABLE[y1]); }
-void UP_V_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) { UP_V(x1, y1, x2, y2, n, colour, Y_TABLE[y1]); }
-void DN_V_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) { DN_V(x1, y1, x2, y2, n, colour, Y_TABLE[y2]); }
+void LEFT_V_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) { LEFT_V(x1, y1, x2, y2, n, colour, row_start(y1)); }
+void RIGHT_V_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) { RIGHT_V(x1, y1, x2, y2, n, colour, row_start(y1)); }
+void UP_V_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) { UP_V(x1, y1, x2, y2, n, colour, row_start(y1)); }
+void DN_V_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) { DN_V(x1, y1, x2, y2, n, colour, row_start(y2)); }
 
-void LEFT_H_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) { LEFT_H(x1, y1, x2, y2, n, colour, Y_TABLE[y1]); }
-void RIGHT_H_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) { RIGHT_H(x1, y1, x2, y2, n, colour, Y_TABLE[y1]); }
+void LEFT_H_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) { LEFT_H(x1, y1, x2, y2, n, colour, row_start(y1)); }
+void RIGHT_H_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) { RIGHT_H(x1, y1, x2, y2, n, colour, row_start(y1)); }
 // The Hercules shifts take the source row too: 2n cell rows below (above)
 // the destination, since a text line is two cell rows.
 void UP_H_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) {
-  UP_H(x1, y1, x2, y2, n, colour, Y_TABLE[y1], Y_TABLE[y1 + 2 * n]);
+  UP_H(x1, y1, x2, y2, n, colour, row_start(y1), row_start(y1 + 2 * n));
 }
 void DN_H_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) {
-  DN_H(x1, y1, x2, y2, n, colour, Y_TABLE[y2], Y_TABLE[y2 - 2 * n]);
+  DN_H(x1, y1, x2, y2, n, colour, row_start(y2), row_start(y2 - 2 * n));
 }
 
 const ShiftFn LEFT_S_V_H[2] = {LEFT_V_S, LEFT_H_S};

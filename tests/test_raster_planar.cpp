@@ -227,15 +227,21 @@ TEST_F(PlanarRaster, EveryRoutineLeavesTheRestState) {
   }
 }
 
-TEST_F(PlanarRaster, NothingOutsideVideoMemoryEvenFarOffTheGrid) {
-  // Out-of-range arguments are the caller's fault, but the adapter's
-  // 16-bit offsets wrap as on the bus; nothing else is touched.
-  uint8_t glyph[32];
-  for (auto& b : glyph) b = 0xFF;
-  FNT_OUT(79, 101 - 1, glyph, 32, 15);
-  BOX_FILL(70, 95, 80, 101, 2);
-  UP_V(0, 90, 80, 101, 1, 3, Y_TABLE[90]);
-  SUCCEED();  // ASan and UBSan watch every access of this test
+TEST_F(PlanarRaster, RowsPastTheTableWrapLikeTheBus) {
+  // Out-of-range rows are the caller's fault, but no position reads past
+  // the row table or writes outside video memory: a row beyond the table
+  // lies where the mode's rule puts it, and offsets wrap at 64 KiB.
+  const uint8_t bar[16] = {0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  FNT_OUT(0, 102, bar, 16, 15);  // 102 * 640 = 65280; its fifth line wraps to offset 64
+  EXPECT_EQ(count(512, 0, 520, 1, 15), 8);
+  EXPECT_EQ(count(0, 0, 640, 480, 15), 8);
+  FNT_OUT(0, -1, bar, 16, 14);  // -640 wraps to 64896: the fifth line at 65216, out of sight
+  EXPECT_EQ(machine().planar().plane_byte(1, 65216), 0xFF);
+  EXPECT_EQ(machine().planar().plane_byte(0, 65216), 0x00);
+  EXPECT_EQ(count(0, 0, 640, 480, 14), 0);
+  BOX_FILL(70, 120, 80, 130, 2);
+  FONT_XY_SIZE(3, 30000, 16, 2, 9, bar);
+  SUCCEED() << "ASan and UBSan watch every access of this test";
 }
 
 }  // namespace

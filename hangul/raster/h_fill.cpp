@@ -6,7 +6,7 @@
 void BOX_FILL_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 colour) {
   pc::HerculesCard& card = pc::hercules();
   HercPattern pattern(colour);
-  u16 p = static_cast<u16>(Y_TABLE[y1] + x1);
+  u16 p = static_cast<u16>(row_start(y1) + x1);
   int lines = 8 * (y2 - y1);
   for (int l = 0; l < lines; ++l) {
     card.store_string(p, pattern.line(l), static_cast<std::size_t>(x2 - x1));

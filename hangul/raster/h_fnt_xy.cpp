@@ -6,7 +6,7 @@
 void FONT_XY_SIZE_H(i16 x, i16 y, i16 w, i16 h, i16 colour, const uint8_t* bitmap) {
   pc::HerculesCard& card = pc::hercules();
   N = static_cast<u16>(w < 8 ? 1 : w / 8);
-  u16 row = static_cast<u16>(Y_TABLE[y] + x);
+  u16 row = static_cast<u16>(row_start(y) + x);
   for (int r = 0; r < h; ++r) {
     for (int b = 0; b < N; ++b) {
       u16 a = static_cast<u16>(row + b);

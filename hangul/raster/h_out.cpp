@@ -7,7 +7,7 @@ void FNT_OUT_H(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour) {
   pc::HerculesCard& card = pc::hercules();
   int rows = size == 32 ? 16 : size;
   int bytes = size == 32 ? 2 : 1;
-  u16 row = static_cast<u16>(Y_TABLE[y] + x);
+  u16 row = static_cast<u16>(row_start(y) + x);
   for (int r = 0; r < rows; ++r) {
     for (int b = 0; b < bytes; ++b) {
       u16 a = static_cast<u16>(row + b);

@@ -8,7 +8,7 @@ void BOX_FILL_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 colour) {
   pc::PlanarAdapter& vga = ports.planar();
   ports.mode(0x02);
   ports.bit_mask(0xFF);
-  u16 p = static_cast<u16>(Y_TABLE[y1] + x1);
+  u16 p = static_cast<u16>(row_start(y1) + x1);
   int lines = 8 * (y2 - y1);
   if (x2 - x1 == X_WIDTH_MAX) {
     // Full-width lines follow one another without a gap: the line-by-line

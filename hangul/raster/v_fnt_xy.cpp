@@ -14,10 +14,10 @@ void FONT_XY_SIZE_V(i16 x, i16 y, i16 w, i16 h, i16 colour, const uint8_t* bitma
   ports.set_reset(c);
   ports.enable_set_reset(0x0F);
   ports.mode(0x00);
-  u16 row_start = static_cast<u16>(Y_TABLE[y] + x);
+  u16 line_start = static_cast<u16>(row_start(y) + x);
   for (int row = 0; row < h; ++row) {
     for (int b = 0; b < N; ++b) {
-      u16 a = static_cast<u16>(row_start + b);
+      u16 a = static_cast<u16>(line_start + b);
       if (opaque) {
         ports.set_reset(static_cast<uint8_t>(COLORB));
         ports.bit_mask(0xFF);
@@ -29,7 +29,7 @@ void FONT_XY_SIZE_V(i16 x, i16 y, i16 w, i16 h, i16 colour, const uint8_t* bitma
       vga.read(a);
       vga.write(a, 0);
     }
-    row_start = static_cast<u16>(row_start + X_WIDTH_MAX);
+    line_start = static_cast<u16>(line_start + X_WIDTH_MAX);
   }
   ports.enable_set_reset(0x00);
   ports.bit_mask(0xFF);

@@ -30,7 +30,7 @@ void FNT_OUT_V(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour) {
   ports.set_reset(c);
   ports.enable_set_reset(0x0F);
   ports.mode(0x00);
-  u16 a = static_cast<u16>(Y_TABLE[y] + x);
+  u16 a = static_cast<u16>(row_start(y) + x);
   if (ports.planar_ports()) {
     // The same register writes and accesses as the loop below, in one pass.
     int rows = size == 32 ? 16 : size, bytes = size == 32 ? 2 : 1;

@@ -45,10 +45,12 @@ def components(g):
     return comps
 
 
-def ring_pixels(g, min_width=3):
-    """Ink pixels of the rings in g: everything within one pixel of the
-    bounding box of an enclosed hole at least min_width pixels wide (narrower
-    holes are the gaps inside letters such as the double-stemmed vowels)."""
+def ring_pixels(g, rings=1, min_width=3):
+    """Ink pixels of the rings of the silent initial ㅇ (and, with rings=2,
+    of the final ㅇ too) in g: the ink around the topmost (and bottommost)
+    enclosed hole at least min_width pixels wide.  Narrower holes and holes
+    between the two are gaps inside vowels (between the stems of ㅐ, under
+    the bar of ㅛ or ㅠ)."""
     h, w = len(g), len(g[0])
     outside, stack = set(), []
     for r in range(h):
@@ -62,18 +64,24 @@ def ring_pixels(g, min_width=3):
             if 0 <= q[0] < h and 0 <= q[1] < w and not g[q[0]][q[1]] and q not in outside:
                 outside.add(q)
                 stack.append(q)
-    holes = [[[1 if not g[r][c] and (r, c) not in outside else 0 for c in range(w)]
-              for r in range(h)]]
+    hole_map = [[1 if not g[r][c] and (r, c) not in outside else 0 for c in range(w)]
+                for r in range(h)]
+    holes = [comp for comp in components(hole_map)
+             if max(c for _, c in comp) - min(c for _, c in comp) + 1 >= min_width]
+    if not holes:
+        return set()
+    chosen = [min(holes, key=lambda comp: min(r for r, _ in comp))]
+    if rings == 2:
+        last = max(holes, key=lambda comp: max(r for r, _ in comp))
+        if last is not chosen[0]:
+            chosen.append(last)
     ring = set()
-    for comp in components(holes[0]):
-        r0, r1 = min(r for r, _ in comp), max(r for r, _ in comp)
-        c0, c1 = min(c for _, c in comp), max(c for _, c in comp)
-        if c1 - c0 + 1 < min_width:
-            continue
-        for r in range(max(r0 - 1, 0), min(r1 + 2, h)):
-            for c in range(max(c0 - 1, 0), min(c1 + 2, w)):
-                if g[r][c]:
-                    ring.add((r, c))
+    for comp in chosen:
+        for y, x in comp:
+            for a in (-1, 0, 1):
+                for b in (-1, 0, 1):
+                    if 0 <= y + a < h and 0 <= x + b < w and g[y + a][x + b]:
+                        ring.add((y + a, x + b))
     return ring
 
 

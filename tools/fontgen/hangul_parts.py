@@ -34,7 +34,7 @@ def vowel_templates(glyphs):
             ch = next(c for c in cands if c in glyphs)
             g = glyphs[ch]
             keep = blank()
-            rings = ring_pixels(g)
+            rings = ring_pixels(g, 2 if ch == syllable(11, v, 21) else 1)
             rest = [[1 if g[r][c] and (r, c) not in rings else 0 for c in range(16)]
                     for r in range(16)]
             for comp in components(rest):
@@ -65,30 +65,19 @@ def segment(g, template):
             if best is None or score > best[0]:
                 best = (score, t)
     t = best[1]
-    exact = {(r, c) for r in range(16) for c in range(16) if t[r][c] and g[r][c]}
-    t_bottom = max(r for r in range(16) if any(t[r]))
-    near = {(r, c) for r in range(t_bottom + 1) for c in range(16) if g[r][c] and any(
-        0 <= r + a < 16 and 0 <= c + b < 16 and t[r + a][c + b]
-        for a in (-1, 0, 1) for b in (-1, 0, 1))}
-    # vowel = near pixels connected to exact hits
-    vowel_px = set(exact)
-    frontier = list(exact)
-    while frontier:
-        r, c = frontier.pop()
-        for a in (-1, 0, 1):
-            for b in (-1, 0, 1):
-                q = (r + a, c + b)
-                if q in near and q not in vowel_px:
-                    vowel_px.add(q)
-                    frontier.append(q)
-    vowel = blank()
-    for r, c in vowel_px:
-        vowel[r][c] = 1
-    rest = blank()
+    vowel_px = {(r, c) for r in range(16) for c in range(16) if t[r][c] and g[r][c]}
+    # Pieces of at most three pixels left beside the matched vowel are its
+    # strokes drawn a pixel longer or moved by a line in this syllable.
+    rest = [[1 if g[r][c] and (r, c) not in vowel_px else 0 for c in range(16)] for r in range(16)]
+    for comp in components(rest):
+        if len(comp) <= 3 and any((y + a, x + b) in vowel_px for y, x in comp
+                                  for a in (-1, 0, 1) for b in (-1, 0, 1)):
+            vowel_px.update(comp)
+    vowel, rest = blank(), blank()
     for r in range(16):
         for c in range(16):
-            if g[r][c] and (r, c) not in vowel_px:
-                rest[r][c] = 1
+            if g[r][c]:
+                (vowel if (r, c) in vowel_px else rest)[r][c] = 1
     return rest, vowel
 
 
@@ -144,11 +133,46 @@ def set_of(shapes):
     return list(seen.values())
 
 
-OVERLAP_COST = 40      # per pixel inked twice, per syllable
+FULL = (1 << 256) - 1
+NOT_LEFT = int(("0" + "1" * 15) * 16, 2)    # every pixel but column 0
+NOT_RIGHT = int(("1" * 15 + "0") * 16, 2)   # every pixel but column 15
+
+
+def dilate(v):
+    """The pixels within one pixel (8-neighbourhood) of v."""
+    h = v | ((v << 1) & NOT_RIGHT) | ((v >> 1) & NOT_LEFT)
+    return (h | (h << 16) | (h >> 16)) & FULL
+
+
+def distance(a, da, b, db):
+    """Strokes of one shape that lie more than a pixel from the other count
+    fully; strokes a pixel off count a quarter (so the shape that most
+    pool members agree with wins, and a stroke lost in cutting stands out)."""
+    far = (a & ~db).bit_count() + (b & ~da).bit_count()
+    return 4 * far + (a ^ b).bit_count()
+
+
+OVERLAP_COST = 160     # per pixel inked twice, per syllable
 HEAVY_OVERLAP = 100000    # per pixel beyond the second in one syllable
 
 
-def choose(shapes, box, partners):
+def template_candidates(template, box):
+    """The vowel template fitted into the box and moved by up to three lines
+    and two columns where it still fits."""
+    top, bottom, left, right = box
+    f = fit_into_box(template, box)
+    pts = ink(f)
+    r0, r1 = min(r for r, _ in pts), max(r for r, _ in pts)
+    c0, c1 = min(c for _, c in pts), max(c for _, c in pts)
+    out = {}
+    for dy in range(-3, 4):
+        for dx in range(-2, 3):
+            if top <= r0 + dy and r1 + dy <= bottom and left <= c0 + dx and c1 + dx <= right:
+                out[to_int(shifted(f, dy, dx))] = False
+    return out
+
+
+def choose(shapes, box, partners, cands=None):
     """The candidate with the least total difference to the pool's shapes
     (all fitted into the box) plus the cost of overlapping the parts it is
     combined with; partners is a list of the other parts' ints, one entry
@@ -156,9 +180,11 @@ def choose(shapes, box, partners):
     pool = [to_int(fit_into_box(sh, box)) for sh in shapes if count(sh)]
     if not pool:
         pool = [to_int(fit_into_box(sh, box)) for sh in shapes]
+    pool = [(q, dilate(q)) for q in pool]
     best, best_cost = None, None
-    for cand, moved in candidates(shapes, box).items():
-        cost = sum((cand ^ q).bit_count() for q in pool) + (len(pool) if moved else 0)
+    for cand, moved in (cands or candidates(shapes, box)).items():
+        dc = dilate(cand)
+        cost = sum(distance(cand, dc, q, dq) for q, dq in pool) + (len(pool) if moved else 0)
         for other in partners:
             n = (cand & other).bit_count()
             if n:
@@ -204,9 +230,57 @@ def derive(glyphs):
                             if k2 != kind and u[k2] and u[k2] in tables[k2]:
                                 other |= to_int(tables[k2][u[k2]])
                         partners.append(other)
-                tables[kind][(s, idx)] = choose(pools[kind][(src, idx)], boxes[kind][s], partners)
+                cands = None
+                ex = EXEMPLARS.get((kind, s, idx))
+                if ex:
+                    cut = cuts[ex][{"i": 0, "v": 1, "f": 2}[kind]]
+                    cands = candidates([cut], boxes[kind][s])
+                elif kind == "v":
+                    # Vowels are drawn whole from the template, placed where the
+                    # cut-out vowels of this set agree best; cutting sometimes
+                    # loses a stroke of a vowel to the letter beside it.
+                    cands = template_candidates(templates[(idx - 1, 1 if s >= 2 else 0)],
+                                                boxes[kind][s])
+                if (kind, s, idx) in HAND_PARTS:
+                    tables[kind][(s, idx)] = HAND_PARTS[(kind, s, idx)]
+                    continue
+                tables[kind][(s, idx)] = choose(pools[kind][(src, idx)], boxes[kind][s],
+                                                partners, cands)
     return tables, cuts
 
+
+# Letters whose typical shape is drawn from one common syllable: the rings
+# of the initial ㅇ (a ring squared off by the medoid reads as ㅁ), and ㅃ
+# beside a vertical vowel, which comes out broken from the others.
+EXEMPLARS = {
+    ("i", 1, 12): "오", ("i", 2, 12): "우", ("i", 3, 12): "와",
+    ("i", 4, 12): "워", ("i", 5, 12): "안", ("i", 6, 12): "을", ("i", 7, 12): "왕",
+    ("i", 0, 9): "빠",
+}
+
+def _art(rows):
+    g = blank()
+    for r, text in rows.items():
+        for c, ch in enumerate(text):
+            g[r][c] = 1 if ch == "#" else 0
+    return g
+
+
+# Parts redrawn by hand where no source shape fits the box: ㅇ and ㅎ
+# beside a vertical vowel have ten lines in the source and eight here
+# (squeezing flattens their rings, and a flat ring reads as ㅁ), and the final ㅇ is given the round five-line ring the
+# source draws under its vowels (squeezed from six lines it turns into a
+# flat oval).
+_FINAL_RING = {10: ".....######.....", 11: "...##......##...", 12: "...#........#...",
+               13: "...##......##...", 14: ".....######....."}
+HAND_PARTS = {
+    ("i", 0, 12): _art({2: "....###...", 3: "...#...#..", 4: "..#.....#.", 5: "..#.....#.",
+                        6: "..#.....#.", 7: "..#.....#.", 8: "...#...#..", 9: "....###..."}),
+    ("i", 0, 19): _art({2: "...####...", 4: ".########.", 5: "...####...", 6: "..#....#..",
+                        7: "..#....#..", 8: "..#....#..", 9: "...####..."}),
+    ("f", 0, 21): _art(_FINAL_RING), ("f", 1, 21): _art(_FINAL_RING),
+    ("f", 2, 21): _art(_FINAL_RING), ("f", 3, 21): _art(_FINAL_RING),
+}
 
 FALLBACK = {
     "i": [[5, 1, 3], [6, 2, 0], [1, 6, 0], [4, 7, 0], [3, 7, 0], [0, 7, 3], [1, 2, 0], [3, 4, 5]],

@@ -16,7 +16,8 @@ namespace {
 using testing_support::MachineTest;
 
 // A stretch of sound between silences, measured as a test would measure a
-// recording: its start and length, and its pitch from the zero crossings.
+// recording: its start and length, and its pitch from the zero crossings
+// (half periods counted between the first and the last crossing).
 struct Burst {
   double start_ms, length_ms, hz;
   int peak;
@@ -30,17 +31,23 @@ std::vector<Burst> bursts(const std::vector<int16_t>& s) {
     if (s[k] == 0) { ++k; continue; }
     std::size_t begin = k, last = k, zeros = 0;
     int crossings = 0, peak = 0;
+    std::size_t first_crossing = 0, last_crossing = 0;
     int16_t previous = s[k];
     for (; k < s.size() && zeros < gap; ++k) {
       if (s[k] == 0) { ++zeros; continue; }
       zeros = 0;
       last = k;
       peak = std::max(peak, std::abs(static_cast<int>(s[k])));
-      if ((s[k] > 0) != (previous > 0)) ++crossings;
+      if ((s[k] > 0) != (previous > 0)) {
+        if (crossings++ == 0) first_crossing = k;
+        last_crossing = k;
+      }
       previous = s[k];
     }
     double length = static_cast<double>(last + 1 - begin) / sound::kSampleRate;
-    out.push_back({1000.0 * begin / sound::kSampleRate, 1000.0 * length, crossings / 2.0 / length, peak});
+    double span = static_cast<double>(last_crossing - first_crossing) / sound::kSampleRate;
+    double hz = crossings > 1 ? (crossings - 1) / 2.0 / span : 0;
+    out.push_back({1000.0 * begin / sound::kSampleRate, 1000.0 * length, hz, peak});
   }
   return out;
 }
@@ -71,9 +78,9 @@ TEST_F(Sound, TonesAndBellHaveTheirPitchAndLength) {
   const Want want[] = {{400, 20}, {600, 20}, {800, 150}};
   for (std::size_t k = 0; k < 3; ++k) {
     // A square wave's pitch from its crossings is exact to within one
-    // half period over the burst; the release ramp adds 2 ms.
-    EXPECT_NEAR(b[k].hz, want[k].hz, want[k].hz * 0.05) << k;
-    EXPECT_NEAR(b[k].length_ms, want[k].length_ms + 2, 1) << k;
+    // half period over the burst; the ramps lie inside the tone.
+    EXPECT_NEAR(b[k].hz, want[k].hz, want[k].hz * 0.01) << k;
+    EXPECT_NEAR(b[k].length_ms, want[k].length_ms, 0.1) << k;
     EXPECT_LE(b[k].peak, sound::kAmplitude) << k;
     EXPECT_GT(b[k].peak, sound::kAmplitude / 2) << k;
   }
@@ -94,6 +101,34 @@ TEST_F(Sound, EdgesRampInsteadOfClicking) {
   EXPECT_LE(std::abs(s[last]), sound::kAmplitude / sound::kRampSamples + 1);
 }
 
+TEST_F(Sound, TonesInQuickSuccessionStayApart) {
+  // The editors' toggles typed in a row: each tone ends (faded) at its stop,
+  // so a pause of a fraction of a millisecond still separates them.
+  const unsigned pitches[] = {400, 400, 600, 600};
+  for (unsigned hz : pitches) {
+    tone(hz);
+    machine().clock().advance(300'000);  // the next key's handling
+  }
+  auto s = render();
+  // Split at every zero: inside a tone no sample is zero.
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  for (std::size_t k = 0; k < s.size(); ++k) {
+    if (s[k] == 0) continue;
+    std::size_t b = k;
+    while (k < s.size() && s[k] != 0) ++k;
+    runs.emplace_back(b, k);
+  }
+  ASSERT_EQ(runs.size(), 4u);
+  for (std::size_t k = 0; k < 4; ++k) {
+    double ms = 1000.0 * static_cast<double>(runs[k].second - runs[k].first) / sound::kSampleRate;
+    EXPECT_NEAR(ms, 20, 0.1) << k;
+    auto b = bursts(std::vector<int16_t>(s.begin() + static_cast<std::ptrdiff_t>(runs[k].first),
+                                         s.begin() + static_cast<std::ptrdiff_t>(runs[k].second)));
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_NEAR(b[0].hz, pitches[k], pitches[k] * 0.01) << k;
+  }
+}
+
 TEST_F(Sound, BellsRungTogetherSoundOneAfterAnother) {
   // Three wrong keys within a few milliseconds: three bells, none lost.
   for (int k = 0; k < 3; ++k) {
@@ -103,8 +138,8 @@ TEST_F(Sound, BellsRungTogetherSoundOneAfterAnother) {
   auto b = bursts(render());
   ASSERT_EQ(b.size(), 3u);
   for (const auto& x : b) {
-    EXPECT_NEAR(x.hz, 800, 40);
-    EXPECT_NEAR(x.length_ms, 152, 1);
+    EXPECT_NEAR(x.hz, 800, 8);
+    EXPECT_NEAR(x.length_ms, 150, 0.1);
   }
   EXPECT_GE(b[1].start_ms - (b[0].start_ms + b[0].length_ms), 50);
 }
@@ -145,7 +180,9 @@ TEST_F(Sound, RenderingInPiecesGivesTheSameSamples) {
     t += std::uniform_int_distribution<uint64_t>(1, 3'000'000)(rng);
     synth.render_until(t, machine().sound_events(), pieces);
   }
-  synth.render_until(whole.size() * 1'000'000'000ull / sound::kSampleRate + 1, machine().sound_events(), pieces);
+  synth.render_until(whole.size() * 1'000'000'000ull / sound::kSampleRate + sound::ToneSynth::kLookaheadNs + 1,
+                     machine().sound_events(), pieces);
+  ASSERT_GE(pieces.size(), whole.size());
   pieces.resize(whole.size());
   EXPECT_EQ(pieces, whole);
 }

@@ -7,29 +7,19 @@
 namespace sound {
 
 namespace {
-constexpr uint64_t kRampNs = uint64_t{kRampSamples} * 1'000'000'000 / kSampleRate;
-}
 
-int16_t ToneSynth::Voice::next() {
-  if (on) env = std::min(env + 1, kRampSamples);
-  else env = std::max(env - 1, 0);
-  if (env == 0) {
-    phase = 0;  // every tone starts on the same edge
-    return 0;
-  }
+uint32_t phase_step(unsigned hz) { return static_cast<uint32_t>((uint64_t{hz} << 32) / kSampleRate); }
+
+// One sample of a square wave at `phase`, faded by how near the sample is
+// to either end of its tone.
+int square(uint32_t& phase, uint32_t step, uint64_t from_start, uint64_t to_end) {
+  uint64_t env = std::min<uint64_t>({from_start, to_end, kRampSamples});
   int level = phase < 0x8000'0000u ? kAmplitude : -kAmplitude;
   phase += step;
-  return static_cast<int16_t>(level * env / kRampSamples);
+  return static_cast<int>(level * static_cast<int64_t>(env) / kRampSamples);
 }
 
-void ToneSynth::Voice::set(unsigned hz) {
-  if (hz == 0) {
-    on = false;  // keeps its pitch while the release ramp runs
-    return;
-  }
-  on = true;
-  step = static_cast<uint32_t>((uint64_t{hz} << 32) / kSampleRate);
-}
+}  // namespace
 
 void ToneSynth::take_events(uint64_t before_sample, const std::vector<pc::SoundEvent>& events) {
   while (seen_ < events.size()) {
@@ -48,30 +38,57 @@ void ToneSynth::take_events(uint64_t before_sample, const std::vector<pc::SoundE
       uint64_t start = std::max(s, bell_free_);
       uint64_t end = start + sample_at(length_ns);
       bells_.push_back({start, end, e.hz});
-      bell_free_ = end + kRampSamples + sample_at(kBellGapNs);
+      bell_free_ = end + sample_at(kBellGapNs);
     } else {
       speaker_changes_.emplace_back(s, e.hz);
-      speaker_left_on_ = e.hz != 0;
       if (e.hz == 0) speaker_last_stop_ = s;
     }
     ++seen_;
   }
 }
 
+void ToneSynth::find_speaker_stop() {
+  speaker_stop_ = kNever;
+  for (std::size_t k = speaker_next_; k < speaker_changes_.size(); ++k)
+    if (speaker_changes_[k].second == 0) {
+      speaker_stop_ = speaker_changes_[k].first;
+      break;
+    }
+}
+
 void ToneSynth::render_until(uint64_t t_ns, const std::vector<pc::SoundEvent>& events, std::vector<int16_t>& out) {
-  uint64_t end = sample_at(t_ns);
+  uint64_t known = sample_at(t_ns);
+  take_events(known, events);
+  if (speaker_hz_ != 0 && speaker_stop_ == kNever) find_speaker_stop();
+  // Every change up to kRampSamples after a rendered sample is known.
+  uint64_t end = known > kRampSamples ? known - kRampSamples : 0;
   if (end <= pos_) return;
-  take_events(end, events);
   out.reserve(out.size() + (end - pos_));
   for (uint64_t n = pos_; n < end; ++n) {
-    while (speaker_next_ < speaker_changes_.size() && speaker_changes_[speaker_next_].first <= n)
-      speaker_.set(speaker_changes_[speaker_next_++].second);
-    while (bell_next_ < bells_.size() && bells_[bell_next_].end <= n) {
-      bell_.set(0);
-      ++bell_next_;
+    while (speaker_next_ < speaker_changes_.size() && speaker_changes_[speaker_next_].first <= n) {
+      auto [at, hz] = speaker_changes_[speaker_next_++];
+      if (hz != 0 && speaker_hz_ == 0) {
+        speaker_since_ = at;
+        speaker_phase_ = 0;  // every tone starts on the same edge
+      }
+      speaker_hz_ = hz;
+      if (hz != 0) {
+        speaker_step_ = phase_step(hz);
+        find_speaker_stop();
+      }
     }
-    if (bell_next_ < bells_.size() && bells_[bell_next_].start <= n && !bell_.on) bell_.set(bells_[bell_next_].hz);
-    int v = speaker_.next() + bell_.next();
+    while (bell_next_ < bells_.size() && bells_[bell_next_].end <= n) {
+      ++bell_next_;
+      bell_phase_ = 0;
+    }
+    int v = 0;
+    if (speaker_hz_ != 0)
+      v += square(speaker_phase_, speaker_step_, n - speaker_since_ + 1,
+                  speaker_stop_ == kNever ? kNever : speaker_stop_ - n);
+    if (bell_next_ < bells_.size() && bells_[bell_next_].start <= n) {
+      const Bell& b = bells_[bell_next_];
+      v += square(bell_phase_, phase_step(b.hz), n - b.start + 1, b.end - n);
+    }
     out.push_back(static_cast<int16_t>(std::clamp(v, -32767, 32767)));
   }
   pos_ = end;
@@ -82,9 +99,8 @@ void ToneSynth::render_until(uint64_t t_ns, const std::vector<pc::SoundEvent>& e
 
 uint64_t ToneSynth::quiet_after_ns() const {
   auto ns = [](uint64_t samples) { return (samples * 1'000'000'000 + kSampleRate - 1) / kSampleRate; };
-  uint64_t t = 0;
-  if (bell_free_ > 0) t = ns(bell_free_ - sample_at(kBellGapNs));
-  if (speaker_last_stop_ > 0 || speaker_left_on_) t = std::max(t, ns(speaker_last_stop_) + kRampNs);
+  uint64_t t = ns(speaker_last_stop_);
+  if (bell_free_ > 0) t = std::max(t, ns(bell_free_ - sample_at(kBellGapNs)));
   return t;
 }
 
@@ -93,9 +109,9 @@ std::vector<int16_t> render_all(const std::vector<pc::SoundEvent>& events, uint6
   std::vector<int16_t> out;
   end_ns += 1'000'000;  // a little room after the run's last moment
   synth.render_until(end_ns, events, out);
-  // Bells queued behind others and the last release ramps may run past the
-  // end of the run; let them finish.
-  synth.render_until(std::max(end_ns, synth.quiet_after_ns()), events, out);
+  // Bells queued behind others may ring past the end of the run; let them
+  // finish, and render the held-back samples.
+  synth.render_until(std::max(end_ns, synth.quiet_after_ns()) + ToneSynth::kLookaheadNs, events, out);
   return out;
 }
 

@@ -5,8 +5,10 @@
 // Two voices are mixed: the speaker (sound/nosound, the editors' tones) and
 // the bell. A bell rung while another still sounds follows it after a short
 // pause, as the console's bell did (the BIOS beeps one bell at a time), so
-// every bell is heard. Every start and stop is a short linear ramp, so the
-// edges do not click.
+// every bell is heard. Every tone fades in over its first 2 ms and out over
+// its last 2 ms, so the edges do not click, and a tone lasts exactly from its
+// start to its stop: to fade out before a stop, the samples of the last 2 ms
+// are rendered only once that stop could be known.
 #pragma once
 
 #include <cstdint>
@@ -27,42 +29,41 @@ inline uint64_t sample_at(uint64_t t_ns) { return t_ns * kSampleRate / 1'000'000
 
 class ToneSynth {
  public:
-  // Appends to `out` every sample before virtual time `t_ns`, taking in the
-  // events of `events` not yet seen (the machine's log, which only grows and
-  // whose speaker events come in time order). Rendering in any number of
-  // steps yields the same samples as rendering in one.
+  // How far rendering stays behind the virtual time it is given.
+  static constexpr uint64_t kLookaheadNs = (uint64_t{kRampSamples} * 1'000'000'000 + kSampleRate - 1) / kSampleRate;
+
+  // Appends to `out` every sample before virtual time `t_ns` - kLookaheadNs,
+  // taking in the events of `events` not yet seen (the machine's log, which
+  // only grows and whose speaker events come in time order). Rendering in any
+  // number of steps yields the same samples as rendering in one.
   void render_until(uint64_t t_ns, const std::vector<pc::SoundEvent>& events, std::vector<int16_t>& out);
-  // The virtual time by which everything started so far, queued bells and
-  // release ramps included, has died away (0 when nothing ever sounded).
+  // The virtual time by which everything started so far, queued bells
+  // included, has ended (0 when nothing ever sounded).
   uint64_t quiet_after_ns() const;
-  uint64_t samples_rendered() const { return pos_; }
 
  private:
-  struct Voice {
-    uint32_t phase = 0;
-    uint32_t step = 0;  // phase increment per sample; 0 while off
-    int env = 0;        // 0 .. kRampSamples
-    bool on = false;
-    int16_t next();
-    void set(unsigned hz);
-  };
+  static constexpr uint64_t kNever = ~uint64_t{0};
   struct Bell {
     uint64_t start, end;  // sample indices
     unsigned hz;
   };
   void take_events(uint64_t before_sample, const std::vector<pc::SoundEvent>& events);
+  void find_speaker_stop();
 
-  uint64_t pos_ = 0;       // next sample to render
-  std::size_t seen_ = 0;   // events taken in
-  Voice speaker_, bell_;
-  std::vector<Bell> bells_;  // queued and sounding bells, in order
-  std::size_t bell_next_ = 0;
-  uint64_t bell_free_ = 0;   // first sample a new bell may start at
-  // Speaker changes waiting for their sample: (sample, hz).
+  uint64_t pos_ = 0;      // next sample to render
+  std::size_t seen_ = 0;  // events taken in
+  // Speaker changes waiting for their sample: (sample, hz), and the state.
   std::vector<std::pair<uint64_t, unsigned>> speaker_changes_;
   std::size_t speaker_next_ = 0;
-  uint64_t speaker_last_stop_ = 0;  // sample of the latest speaker stop (for quiet_after)
-  bool speaker_left_on_ = false;
+  unsigned speaker_hz_ = 0;
+  uint64_t speaker_since_ = 0, speaker_stop_ = kNever;
+  uint32_t speaker_phase_ = 0, speaker_step_ = 0;
+  uint64_t speaker_last_stop_ = 0;
+  // Queued and sounding bells, in order, and where the next may start.
+  std::vector<Bell> bells_;
+  std::size_t bell_next_ = 0;
+  uint64_t bell_free_ = 0;
+  uint32_t bell_phase_ = 0;
 };
 
 // Every sample of a run, from time 0 until the later of `end_ns` and the

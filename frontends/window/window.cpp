@@ -109,7 +109,8 @@ class Speaker {
   const std::vector<int16_t>& finish(pc::Machine& m) {
     uint64_t end = m.now_ns() + kMs;
     synth_.render_until(end, m.sound_events(), recording_);
-    synth_.render_until(std::max(end, synth_.quiet_after_ns()), m.sound_events(), recording_);
+    synth_.render_until(std::max(end, synth_.quiet_after_ns()) + sound::ToneSynth::kLookaheadNs, m.sound_events(),
+                        recording_);
     return recording_;
   }
 

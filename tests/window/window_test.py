@@ -64,13 +64,16 @@ def bursts(path):
         rate = w.getframerate()
         data = w.readframes(w.getnframes())
     s = [int.from_bytes(data[k:k + 2], "little", signed=True) for k in range(0, len(data), 2)]
-    out, k, gap = [], 0, rate // 1000
+    # A tone never holds a zero sample (it fades to its first and last
+    # sample), so any zero ends a stretch.
+    out, k, gap = [], 0, 1
     while k < len(s):
         if s[k] == 0:
             k += 1
             continue
         begin = last = k
-        zeros = crossings = 0
+        zeros = 0
+        crossings = []
         prev = s[k]
         while k < len(s) and zeros < gap:
             if s[k] == 0:
@@ -79,11 +82,13 @@ def bursts(path):
                 zeros = 0
                 last = k
                 if (s[k] > 0) != (prev > 0):
-                    crossings += 1
+                    crossings.append(k)
                 prev = s[k]
             k += 1
         length = (last + 1 - begin) / rate
-        out.append((1000 * begin / rate, 1000 * length, crossings / 2 / length))
+        # Half periods between the first and the last crossing.
+        hz = (len(crossings) - 1) / 2 / ((crossings[-1] - crossings[0]) / rate) if len(crossings) > 1 else 0
+        out.append((1000 * begin / rate, 1000 * length, hz))
     return out
 
 

@@ -1,6 +1,8 @@
 #include "frontends/window/window.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -72,6 +74,27 @@ uint8_t lock_bits(SDL_Keymod mod) {
 
 // --- sound -----------------------------------------------------------------------
 
+// Standard error sent to /dev/null for the lifetime of the object.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(::dup(2)) {
+    int null = ::open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ >= 0) {
+      ::dup2(saved_, 2);
+      ::close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_;
+};
+
 class Speaker {
  public:
   Speaker(bool mute, bool record) : record_(record) {
@@ -118,16 +141,17 @@ class Speaker {
   static constexpr uint32_t kCushion = 2048;  // samples, about 46 ms
 
   void open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      std::cerr << "ossendra: no sound (" << SDL_GetError() << "); running silent\n";
-      return;
-    }
     SDL_AudioSpec want{};
     want.freq = sound::kSampleRate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 512;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    {
+      // Without a sound card the audio libraries SDL tries print their own
+      // complaints on standard error; the one line below says it instead.
+      QuietStderr quiet;
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    }
     if (!device_) {
       // No sound card: the dummy driver keeps the same timing, silently.
       std::cerr << "ossendra: no sound device (" << SDL_GetError() << "); running silent\n";

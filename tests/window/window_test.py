@@ -194,10 +194,21 @@ def screen_case(binary, adapter, tmp):
         check(abs(wl - hl) < 1 and abs(wf - hf) < 0.03 * hf, f"window sound {wl} ms {wf} Hz against {hl} ms {hf} Hz")
 
 
+def no_sound_card():
+    try:
+        with open("/proc/asound/cards") as f:
+            return "no soundcards" in f.read()
+    except OSError:
+        return True
+
+
 def signal_case(binary, tmp):
     need("xdotool")
     for sig in (signal.SIGINT, signal.SIGTERM):
-        proc = subprocess.Popen([binary, "--mute"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=window_env())
+        env = window_env()
+        if sig == signal.SIGINT:
+            del env["SDL_AUDIODRIVER"]  # the machine's own sound, or none
+        proc = subprocess.Popen([binary], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
         try:
             find_window(proc, time.time() + 20)
             proc.send_signal(sig)
@@ -208,6 +219,13 @@ def signal_case(binary, tmp):
                 proc.wait()
         check(proc.returncode == 1, f"{sig.name}: status {proc.returncode}, stderr {err!r}")
         check(out == b"", f"{sig.name}: stdout {out!r} (no farewell when interrupted)")
+        # Without a sound card: one line says so, and nothing else is said.
+        lines = err.decode(errors="replace").splitlines()
+        if sig == signal.SIGINT and no_sound_card():
+            check(len(lines) == 1 and lines[0].startswith("ossendra: no sound device (") and
+                  lines[0].endswith("); running silent"), f"stderr without a sound card: {err!r}")
+        else:
+            check(lines == [], f"{sig.name}: stderr {err!r}")
 
 
 def no_display_case(binary):

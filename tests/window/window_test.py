@@ -125,7 +125,7 @@ def window_env():
     # X11, SDL and the GL drivers keep some allocations to the end of the
     # process; leak checking of our own code stays on.
     supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
-    env["LSAN_OPTIONS"] = f"suppressions={supp}:" + env.get("LSAN_OPTIONS", "")
+    env["LSAN_OPTIONS"] = f"suppressions={supp}:print_suppressions=0:" + env.get("LSAN_OPTIONS", "")
     return env
 
 

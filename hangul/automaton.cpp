@@ -269,8 +269,10 @@ bool jamo_store(uint8_t* buf, i16 code) {
     ja3_process(buf);
   }
   // Overwriting a single byte that stands before a two-byte character would
-  // leave that character's second byte alone: it becomes a space.
-  if (!ins_flag && buf[pos] < 0x80 && buf[pos + 1] >= 0x80) buf[pos + 2] = ' ';
+  // leave that character's second byte alone: it becomes a space (a lead
+  // byte that ends the text has none; blanking the terminator would
+  // lengthen the text).
+  if (!ins_flag && buf[pos] < 0x80 && buf[pos + 1] >= 0x80 && buf[pos + 2]) buf[pos + 2] = ' ';
   hanin |= 0x8000;
   buf[pos] = static_cast<uint8_t>(hanin >> 8);
   buf[pos + 1] = static_cast<uint8_t>(hanin & 0xFF);

@@ -46,6 +46,9 @@ void tone(unsigned hz) {
 // the gap on screen.
 void remove_at_cursor(uint8_t* buf) {
   int n = edit_length(buf);
+  // Nothing there: the picker may have written its symbol over the bytes of
+  // a syllable under composition, which then has none of its own.
+  if (pos >= n) return;
   int w = buf[pos] >= 0x80 && pos + 1 < n ? 2 : 1;  // a lead byte ending the text goes alone
   std::memmove(buf + pos, buf + pos + w, static_cast<std::size_t>(n - pos - w));
   for (int k = n - w; k < n; ++k) buf[k] = 0;
@@ -92,13 +95,17 @@ void layout_dispatch(uint8_t* buf, i16 key) {
 
 }  // namespace
 
+// Second bytes may be 80h or above too, so the walk starts at the text's
+// first byte. A walk that steps over pos (only a malformed text, with a lone
+// lead byte, puts the cursor inside a character) counts as one byte, so that
+// the cursor never moves before the text's start.
 i16 is_hangul(const uint8_t* buf) {
-  i16 last = 0;
-  for (int i = 0; i < pos;) {
+  int i = 0, last = 0;
+  while (i < pos) {
     last = buf[i] >= 0x80 ? 2 : 0;
     i += buf[i] >= 0x80 ? 2 : 1;
   }
-  return last;
+  return last == 2 && i == pos ? 2 : 0;
 }
 
 void left_proc(uint8_t* buf) {

@@ -147,7 +147,7 @@ class Picker {
   // composition in insert mode, over the two bytes at the cursor otherwise.
   void insert_symbol() {
     if (ins_flag) ins_proc(2, buf_);
-    else if (buf_[pos] < 0x80 && buf_[pos + 1] >= 0x80) buf_[pos + 2] = ' ';
+    else if (buf_[pos] < 0x80 && buf_[pos + 1] >= 0x80 && buf_[pos + 2]) buf_[pos + 2] = ' ';
     buf_[pos] = 0xD4;
     buf_[pos + 1] = static_cast<uint8_t>(0x80 + Gc);
     HE_OUTS_BK(static_cast<i16>(Xpos + pos), Ypos, COLORB, COLORT, reinterpret_cast<const char*>(buf_ + pos));

@@ -218,6 +218,41 @@ TEST_F(Editors, EngGetsCallerBufferNeverPastCapacity) {
   EXPECT_EQ(std::string(small), "abz");
 }
 
+// Cases the fuzzer found (fuzz/regressions/), each with a caller's buffer of
+// exactly the documented size so that the sanitizers see an overrun.
+TEST_F(Editors, FuzzRegressions) {
+  struct Case {
+    int insert, max;
+    Bytes initial;
+    const char* keys;
+    Bytes expected;
+    const char* why;
+  };
+  const Case cases[] = {
+      {1, 8, Bytes{0xFF}, "<End>gk<Left><Left><Left><Enter>", Bytes{0xFF} + johab_bytes("하"),
+       "a lone lead byte before the cursor: no redraw before the text, no cursor before 0"},
+      {0, 6, Bytes{0xFF, 0x55, '4', '2', 0x84, 0x63, 0x80}, "<Home>G<Right>B<Right>7G<Enter>",
+       Bytes{0xD0, 0x41, 0x87, 0x41, '7', 0xD0, 0x41},
+       "overwriting before a lead byte that ends the text does not blank the terminator"},
+      {0, 6, {}, "k<F4><Right><Enter><Backspace><Enter>", Bytes{0xD4, 0x81},
+       "Backspace empties a syllable whose bytes the symbol took: nothing to delete"},
+  };
+  for (const auto& c : cases) {
+    reset_library_state();
+    ASSERT_EQ(INIT_MODE(0), 0);
+    SET_HANKBD2BUL();
+    SET_HANMODE();
+    ins_flag = static_cast<i16>(c.insert);
+    std::vector<char> exact(static_cast<std::size_t>(c.max + 2), 0);
+    std::copy(c.initial.begin(), c.initial.end(), exact.begin());
+    host.keys = testing_support::script_keys(c.keys);
+    host.next = 0;
+    EXPECT_EQ(HE_GETS(2, 10, 1, 14, static_cast<i16>(c.max), exact.data()), 13) << c.why;
+    EXPECT_EQ(c_bytes(reinterpret_cast<const uint8_t*>(exact.data())), c.expected) << c.why;
+    EXPECT_GE(pos, 0) << c.why;
+  }
+}
+
 // --- the field on the screen ----------------------------------------------------------
 
 // Each key is answered on the second poll, so that Wait_Key shows the

@@ -1,0 +1,142 @@
+// libFuzzer target: arbitrary keystroke streams, shift states, field sizes
+// and default texts into HE_GETS, ENG_GETS and the symbol picker, on a
+// planar and a Hercules machine. Every buffer the code may touch is its own
+// host allocation of exactly the documented size, so AddressSanitizer sees
+// any write past it.
+//
+// Input layout:
+//   byte 0   bits 0-1 what to run (0, 3 HE_GETS, 1 ENG_GETS, 2 the picker),
+//            bit 2 Hercules, bit 3 insert mode, bit 4 Hangul input,
+//            bit 5 3-set layout, bit 6 a layout value other than 2 and 3,
+//            bit 7 Gc from byte 2
+//   byte 1   the field's capacity: 1 + byte % 254
+//   byte 2   length of the default text (taken modulo what the field
+//            admits), and Gc when bit 7 of byte 0 is set
+//   then     the default text's bytes (zeros become 'a'), then keystrokes
+//            of three bytes each: character byte, scan code, shift flags
+//            (bit 7 of the flags: the program polls once in vain before
+//            the key arrives, so that the cursor blinks).
+// When the stream ends, Esc is typed until the call returns.
+#include <cstddef>
+#include <cstdio>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "hangul/automaton.h"
+#include "hangul/display.h"
+#include "hangul/editors.h"
+#include "hangul/keys.h"
+#include "hangul/library.h"
+#include "hangul/picker.h"
+#include "platform/machine.h"
+
+namespace {
+
+constexpr std::size_t kMaxKeys = 400;
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "invariant broken: %s (pos %d, in_max %d)\n", what, pos, in_max);
+  std::abort();
+}
+
+class FuzzHost : public pc::Host {
+ public:
+  FuzzHost(const uint8_t* keys, std::size_t n) : keys_(keys), n_(n) {}
+  std::optional<pc::KeyEvent> key_wanted(pc::Machine&) override {
+    // The cursor may stand one byte past the field, never further.
+    if (pos < 0 || pos > in_max + 1) fail("cursor outside the field");
+    if (next_ + 3 > n_ || next_ / 3 >= kMaxKeys) return pc::KeyEvent{{27, 0x01}, 0};
+    const uint8_t* k = keys_ + next_;
+    if ((k[2] & 0x80) && !waited_) {
+      waited_ = true;
+      return std::nullopt;
+    }
+    waited_ = false;
+    next_ += 3;
+    // FUZZ_TRACE=1 lists the keys as they are handed over, with the cursor.
+    static const bool trace = std::getenv("FUZZ_TRACE") != nullptr;
+    if (trace) std::fprintf(stderr, "pos %d key %02x %02x %02x\n", pos, k[0], k[1], k[2]);
+    return pc::KeyEvent{{k[0], k[1]}, static_cast<uint8_t>(k[2] & 0x7F)};
+  }
+
+ private:
+  const uint8_t* keys_;
+  std::size_t n_;
+  std::size_t next_ = 0;
+  bool waited_ = false;
+};
+
+pc::Machine& machine_for(bool hercules) {
+  static pc::Machine vga(pc::vga_profile());
+  static pc::Machine herc(*pc::profile_by_name("hercules"));
+  return hercules ? herc : vga;
+}
+
+bool documented_result(i16 r) { return r == 13 || r == 27 || r == 328 || r == 329 || r == 336 || r == 337; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  const uint8_t flags = data[0];
+  const int what = flags & 3;
+  const bool hercules = flags & 4;
+  const i16 max = static_cast<i16>(1 + data[1] % 254);
+
+  pc::Machine& m = machine_for(hercules);
+  pc::MachineScope scope(m);
+  m.keyboard().clear();
+  reset_library_state();
+  if (INIT_MODE(0) != 0) fail("mode setup");
+  ins_flag = (flags & 8) ? 1 : 0;
+  mode = (flags & 16) ? 1 : 0;
+  HANMETHOD = (flags & 64) ? 7 : (flags & 32) ? 3 : 2;
+  if (flags & 128) Gc = static_cast<i16>(data[2] & 127);
+
+  // The default text: what the call admits (HE_GETS: a two-byte character
+  // may begin on the last byte; the picker needs room for one more).
+  const std::size_t admitted = what == 1 ? max : what == 2 ? (max > 1 ? max - 1 : 0) : max + 1;
+  std::size_t length = data[2] % (admitted + 1);
+  if (length > size - 3) length = size - 3;
+  const uint8_t* text = data + 3;
+  const uint8_t* keys = text + length;
+  FuzzHost host(keys, size - 3 - length);
+  m.set_host(&host);
+  const std::size_t blocks = m.heap().blocks();
+  const i16 method = METHOD, background = COLORB, text_colour = COLORT;
+
+  if (what == 2) {
+    // The picker on an edit buffer of the editors' size, cursor within the text.
+    std::unique_ptr<uint8_t[]> edit(new uint8_t[kEditBufferSize]());
+    for (std::size_t i = 0; i < length; ++i) edit[i] = text[i] ? text[i] : 'a';
+    in_max = max;
+    pos = static_cast<i16>(length ? data[2] % (length + 1) : 0);
+    Xpos = 0;
+    Ypos = 10;
+    if (MODE_FLAG == 0) GRAPH_C_V(edit.get());
+    else GRAPH_C_H(edit.get());
+    if (std::strlen(reinterpret_cast<char*>(edit.get())) > length + 2) fail("the picker added more than a symbol");
+    if (Gc < 0 || Gc > 127) fail("symbol number");
+  } else {
+    // The caller's buffer, exactly as large as documented.
+    const std::size_t capacity = what == 1 ? max + 1 : max + 2;
+    std::unique_ptr<char[]> buffer(new char[capacity]());
+    for (std::size_t i = 0; i < length; ++i) buffer[i] = static_cast<char>(text[i] ? text[i] : 'a');
+    std::vector<char> before(buffer.get(), buffer.get() + capacity);
+    i16 r = what == 1 ? ENG_GETS(2, 10, 1, 14, max, buffer.get()) : HE_GETS(2, 10, 1, 14, max, buffer.get());
+    if (!documented_result(r)) fail("result key");
+    std::size_t n = strnlen(buffer.get(), capacity);
+    if (n == capacity) fail("text not terminated within the buffer");
+    if (n > static_cast<std::size_t>(what == 1 ? max : max + 1)) fail("text longer than the field");
+    if (r == 27 && std::memcmp(before.data(), buffer.get(), capacity) != 0) fail("Esc changed the caller's buffer");
+    if (what == 1 && mode != 0) fail("English editor left Hangul input on");
+  }
+  if (m.heap().blocks() != blocks) fail("heap blocks left behind");
+  if (METHOD != method || COLORB != background || COLORT != text_colour) fail("colours or write operation not restored");
+  m.set_host(nullptr);
+  return 0;
+}

@@ -2,8 +2,10 @@
 #include "hangul/display.h"
 #include "platform/dos.h"
 #include "questionnaire/program.h"
+#include "questionnaire/session.h"
 
 void program_main() {
+  reset_session_data();
   if (INIT_MODE(0) != 0) {
     // Nothing was changed, so there is nothing to restore.
     pc::dos::error_message("no VGA, EGA or Hercules graphics adapter found\n");

@@ -68,7 +68,7 @@ struct ShotCase {
   int width, height;
 };
 
-TEST_F(Headless, EmptyScriptEndsWhileWaitingWithABlackScreen) {
+TEST_F(Headless, EmptyScriptEndsWhileTheTitleWaits) {
   const ShotCase cases[] = {{"vga", 640, 480}, {"ega", 640, 350}, {"ega-mono", 640, 350}, {"hercules", 640, 400}};
   for (const auto& c : cases) {
     std::string shot = path(std::string(c.adapter) + ".png");
@@ -80,7 +80,10 @@ TEST_F(Headless, EmptyScriptEndsWhileWaitingWithABlackScreen) {
     ASSERT_TRUE(img) << c.adapter;
     EXPECT_EQ(img->width, c.width);
     EXPECT_EQ(img->height, c.height);
-    EXPECT_EQ(std::count(img->pixels.begin(), img->pixels.end(), 0), c.width * c.height);
+    // The title box stands in the middle; the corners are black.
+    EXPECT_LT(std::count(img->pixels.begin(), img->pixels.end(), 0), c.width * c.height * 9 / 10) << c.adapter;
+    EXPECT_EQ(img->pixels[0], 0);
+    EXPECT_EQ(img->pixels[static_cast<std::size_t>(c.width) * c.height - 1], 0);
   }
 }
 
@@ -94,7 +97,8 @@ TEST_F(Headless, NoSupportedAdapter) {
 }
 
 TEST_F(Headless, AltXLeavesThroughTheShutdownPath) {
-  Result r = run({"--headless", "--keys-text=ab<Enter><Alt-X>", "--shot-at-end=" + path("end.png")});
+  // Title, three empty fields, two pagers, then Alt-X on the first question.
+  Result r = run({"--headless", "--keys-text=x<Enter><Enter><Enter><Space><Space><Alt-X>", "--shot-at-end=" + path("end.png")});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Thanks You.....");  // no line end
   EXPECT_EQ(r.err, "");
@@ -105,7 +109,8 @@ TEST_F(Headless, AltXLeavesThroughTheShutdownPath) {
 }
 
 TEST_F(Headless, ScreenshotsAreTakenWhileTheProgramWaits) {
-  Result r = run({"--headless", "--keys-text=<shot:" + path("a.png") + ">x<shot:" + path("b.png") + "><Alt-X>"});
+  Result r = run({"--headless", "--keys-text=<shot:" + path("a.png") + ">x<shot:" + path("b.png") +
+                                    "><Enter><Enter><Enter><Space><Space><Alt-X>"});
   EXPECT_EQ(r.status, 1);
   for (const char* name : {"a.png", "b.png"}) {
     auto img = png_io::read(path(name));
@@ -118,7 +123,7 @@ TEST_F(Headless, ScreenshotsAreTakenWhileTheProgramWaits) {
 TEST_F(Headless, KeysFromAFile) {
   {
     std::ofstream f(path("keys.txt"));
-    f << "# a comment\n a b c\n<Alt-X>\n";
+    f << "# a comment\n x <Enter> <Enter>\n<Enter> <Space> <Space> <Alt-X>\n";
   }
   Result r = run({"--headless", "--keys=" + path("keys.txt")});
   EXPECT_EQ(r.status, 1);

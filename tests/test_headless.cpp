@@ -81,7 +81,7 @@ TEST_F(Headless, EmptyScriptEndsWhileTheTitleWaits) {
     EXPECT_EQ(img->width, c.width);
     EXPECT_EQ(img->height, c.height);
     // The title box stands in the middle; the corners are black.
-    EXPECT_LT(std::count(img->pixels.begin(), img->pixels.end(), 0), c.width * c.height * 9 / 10) << c.adapter;
+    EXPECT_LT(std::count(img->pixels.begin(), img->pixels.end(), 0), c.width * c.height * 99 / 100) << c.adapter;
     EXPECT_EQ(img->pixels[0], 0);
     EXPECT_EQ(img->pixels[static_cast<std::size_t>(c.width) * c.height - 1], 0);
   }

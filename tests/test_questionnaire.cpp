@@ -292,10 +292,10 @@ TEST(QuestionnaireSession, StatusLineColumns) {
   };
   const Case cases[] = {
       {"x ghdrlfehd<Enter> ska<Enter> AB<Enter>", "홍길동  ", "남", "AB", 53},
-      {"x abc<Enter> M<Enter> O<Enter>", "abc     ", " M", "O ", 53},
+      {"x <LShift-Space>abc<Enter> M<Enter> O<Enter>", "abc     ", " M", "O ", 53},
       {"x <Esc> <Esc> <Esc>", "        ", "  ", "  ", 53},
       {"x <LShift-Space>abcde<LShift-Space>gk<Enter> <LShift-Space>a<LShift-Space>rk<Enter> Ozz<Enter>",
-       "abcde하 ", "a가", "O ", 54},
+       "abcde하 ", "a가", "Oz", 54},  // a third letter of blood type is not taken
   };
   for (const Case& c : cases) {
     Outcome o = run_session(c.keys);

@@ -243,7 +243,7 @@ TEST_F(Sound, WavFileHoldsTheSamples) {
 TEST(HeadlessAudio, AudioOutWritesTheRunOnTheVirtualClock) {
   std::string path = ::testing::TempDir() + "headless_audio.wav";
   std::remove(path.c_str());
-  std::string cmd = std::string(OSSENDRA_BINARY) + " --headless --keys-text='ab<Alt-X>' --audio-out=" + path +
+  std::string cmd = std::string(OSSENDRA_BINARY) + " --headless --keys-text='x<Enter><Enter><Enter><Space><Space><Alt-X>' --audio-out=" + path +
                     " >/dev/null 2>&1";
   int rc = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(rc));
@@ -255,7 +255,8 @@ TEST(HeadlessAudio, AudioOutWritesTheRunOnTheVirtualClock) {
   EXPECT_TRUE(bursts(w->samples).empty());  // this session makes no sound
 
   std::string bad = std::string(OSSENDRA_BINARY) +
-                    " --headless --keys-text='<Alt-X>' --audio-out=/nonexistent-dir/a.wav >/dev/null 2>&1";
+                    " --headless --keys-text='x<Enter><Enter><Enter><Space><Space><Alt-X>' --audio-out=/nonexistent-dir/a.wav"
+                    " >/dev/null 2>&1";
   rc = std::system(bad.c_str());
   ASSERT_TRUE(WIFEXITED(rc));
   EXPECT_EQ(WEXITSTATUS(rc), 1);  // the program's status stands; the failure is said on stderr

@@ -278,7 +278,11 @@ async function screens(browser, base) {
 async function farewell(browser, base) {
   const page = await openPage(browser, `${base}/?adapter=vga&trace`);
   await page.eval('ossendraPage.whenIdle(0)');
-  const h = spawnSyncSafe(headlessBin, ['--headless', '--adapter=vga', '--keys-text=<Alt-X>']);
+  // The title, three empty fields and two pagers lead to the first question,
+  // where Alt-X ends the program.
+  const h = spawnSyncSafe(headlessBin, ['--headless', '--adapter=vga',
+    '--keys-text=x<Enter><Enter><Enter><Space><Space><Alt-X>']);
+  for (const code of ['KeyX', 'Enter', 'Enter', 'Enter', 'Space', 'Space']) await press(page, code, 0);
   await press(page, 'KeyX', 0x08);
   await page.eval(`new Promise((resolve) => { const t = setInterval(() => {
     if (ossendraPage.exitStatus !== null) { clearInterval(t); resolve(); } }, 20); })`);

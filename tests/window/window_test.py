@@ -30,10 +30,12 @@ SCREEN = "1600x1200x24"
 MARK = "OSSENDRA_WINDOW_TEST_UNDER_XVFB"
 
 # Each adapter's session: (xdotool key names, the same keys as a key script).
-# A few keys the program takes and waits on; Alt-X ends it.
+# The title, the three details fields and two pagers up to the first
+# question, which waits for its answer; Alt-X there ends the program.
 SESSIONS = {
-    "vga": (["a", "b", "1", "space"], "ab1<Space>"),
-    "hercules": (["x", "Return", "2"], "x<Enter>2"),
+    "vga": (["x", "Return", "Return", "Return", "space", "space"], "x<Enter><Enter><Enter><Space><Space>"),
+    "hercules": (["x", "g", "k", "s", "Return", "Return", "Return", "space", "space"],
+                 "xgks<Enter><Enter><Enter><Space><Space>"),
 }
 FAREWELL_ALT_X = b"Thanks You....."
 

@@ -236,6 +236,24 @@ TEST(QuestionnaireSession, SecondSessionStartsAfresh) {
   EXPECT_EQ(firsts, 12);
 }
 
+TEST(QuestionnaireSession, KeysWithoutACharacterAreTakenWhole) {
+  // The console read gives such a key as 0 and its scan code. Alt-D's scan
+  // code is that of the space bar's character (32), Alt-F7's that of "n"
+  // (110), Alt-2's that of "y" (121): none of them may pass for that
+  // character at a pager or at the play-again prompt.
+  std::string script = "x <Enter> <Enter> <Enter> <Alt-D> <F4> <shot:details> <Space> <Space>" + answers("111111111111") +
+                       "<Alt-D> <shot:report> " + kReport + " <Alt-F7> <Alt-2> <shot:prompt> n";
+  Outcome o = run_session(script);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "Thanks You...");
+  // Still on the details screen after Alt-D: the introduction's heading was not drawn.
+  auto details = drawn_between(o, "", "details");
+  EXPECT_TRUE(std::none_of(details.begin(), details.end(), [](const Drawn& d) { return d.op == "HE_OUTS_SIZE_XY" && d.y == 23; }));
+  // Still on the prompt after Alt-F7 and Alt-2: nothing new drawn, no new title.
+  EXPECT_EQ(o.shots.at("prompt").transcript, o.drawn.size());
+  EXPECT_EQ(o.drawn.back().text, u8(catalogue::kPlayAgainPrompt));
+}
+
 // --- answer keys, the bell, overlays -------------------------------------------------------
 
 TEST(QuestionnaireSession, BellForWrongKeysOnlyDuringQuestions) {

@@ -82,27 +82,42 @@ void open_gap(uint8_t* buf, i16 length, int width) {
 
 void ins_proc(i16 n, uint8_t* buf) { open_gap(buf, edit_length(buf), n == 1 ? 1 : 2); }
 
-void complete_2(uint8_t* buf) {
-  hanin |= 0x8000;
-  buf[pos] = static_cast<uint8_t>(hanin >> 8);
-  buf[pos + 1] = static_cast<uint8_t>(hanin & 0xFF);
-  pos = static_cast<i16>(pos + 2);
-  initCode();
+namespace {
+
+// The emit step: the syllable, bit 15 set, high byte first at the cursor;
+// the syllable reset. Gives the position after it.
+inline int emit(uint8_t* buf) {
+  const int p = pos;
+  const u16 code = hanin | 0x8000;
+  buf[p] = static_cast<uint8_t>(code >> 8);
+  buf[p + 1] = static_cast<uint8_t>(code & 0xFF);
+  hanin = kEmptySyllable;
+  return p + 2;
 }
+
+}  // namespace
+
+void complete_2(uint8_t* buf) { pos = static_cast<i16>(emit(buf)); }
 
 // Emits, then prepares the two bytes the next syllable goes into: a fresh
 // gap in insert mode, or the following bytes in overwrite mode. At the end
 // of the field the cursor steps back, so that the next syllable replaces the
 // one just emitted.
 void complete(uint8_t* buf) {
-  complete_2(buf);
+  int next = emit(buf);
   if (ins_flag) {
-    i16 length = edit_length_at_cursor(buf);
-    if (length < in_max) open_gap(buf, length, 2);
-    else pos = static_cast<i16>(pos - 2);
-  } else if (pos >= in_max - 1) {
-    pos = static_cast<i16>(pos - 2);
+    // The text's length, scanned from the cursor on (nothing before it is zero).
+    int length = buf[next] == 0 ? next : next + static_cast<int>(std::strlen(reinterpret_cast<char*>(buf + next)));
+    if (length < in_max) {
+      if (length > next) std::memmove(buf + next + 2, buf + next, static_cast<std::size_t>(length - next));
+      buf[next] = buf[next + 1] = ' ';
+    } else {
+      next -= 2;
+    }
+  } else if (next >= in_max - 1) {
+    next -= 2;
   }
+  pos = static_cast<i16>(next);
 }
 
 // --- 2-set ---------------------------------------------------------------------------------
@@ -252,7 +267,7 @@ void han_take_back() {
 
 bool jamo_store(uint8_t* buf, i16 code) {
   if (pos >= in_max) return false;
-  if (is_complete() && ins_flag) {
+  if (ins_flag && is_complete()) {
     i16 length = edit_length_at_cursor(buf);
     if (length >= in_max) return false;
     open_gap(buf, length, 2);
@@ -272,9 +287,11 @@ bool jamo_store(uint8_t* buf, i16 code) {
   // leave that character's second byte alone: it becomes a space (a lead
   // byte that ends the text has none; blanking the terminator would
   // lengthen the text).
-  if (!ins_flag && buf[pos] < 0x80 && buf[pos + 1] >= 0x80 && buf[pos + 2]) buf[pos + 2] = ' ';
-  hanin |= 0x8000;
-  buf[pos] = static_cast<uint8_t>(hanin >> 8);
-  buf[pos + 1] = static_cast<uint8_t>(hanin & 0xFF);
+  uint8_t* at = buf + pos;
+  if (!ins_flag && at[0] < 0x80 && at[1] >= 0x80 && at[2]) at[2] = ' ';
+  const u16 syllable = hanin | 0x8000;
+  hanin = syllable;
+  at[0] = static_cast<uint8_t>(syllable >> 8);
+  at[1] = static_cast<uint8_t>(syllable & 0xFF);
   return true;
 }

@@ -99,25 +99,35 @@ inline int emit(uint8_t* buf) {
 
 void complete_2(uint8_t* buf) { pos = static_cast<i16>(emit(buf)); }
 
+namespace {
+
+// Insert mode: a two-byte gap at the cursor for the next syllable, or false
+// when the text already fills the field. Kept out of line: it runs once per
+// syllable at most, and the per-key path stays short.
+[[gnu::noinline]] bool open_syllable_gap(uint8_t* buf) {
+  i16 length = edit_length_at_cursor(buf);
+  if (length >= in_max) return false;
+  open_gap(buf, length, 2);
+  return true;
+}
+
+}  // namespace
+
 // Emits, then prepares the two bytes the next syllable goes into: a fresh
 // gap in insert mode, or the following bytes in overwrite mode. At the end
 // of the field the cursor steps back, so that the next syllable replaces the
 // one just emitted.
 void complete(uint8_t* buf) {
-  int next = emit(buf);
+  pos = static_cast<i16>(emit(buf));
   if (ins_flag) {
-    // The text's length, scanned from the cursor on (nothing before it is zero).
-    int length = buf[next] == 0 ? next : next + static_cast<int>(std::strlen(reinterpret_cast<char*>(buf + next)));
-    if (length < in_max) {
-      if (length > next) std::memmove(buf + next + 2, buf + next, static_cast<std::size_t>(length - next));
-      buf[next] = buf[next + 1] = ' ';
-    } else {
-      next -= 2;
+    if (buf[pos] == 0 && pos < in_max) {  // typing at the end, the usual case
+      buf[pos] = buf[pos + 1] = ' ';
+      return;
     }
-  } else if (next >= in_max - 1) {
-    next -= 2;
+    if (!open_syllable_gap(buf)) pos = static_cast<i16>(pos - 2);
+  } else if (pos >= in_max - 1) {
+    pos = static_cast<i16>(pos - 2);
   }
-  pos = static_cast<i16>(next);
 }
 
 // --- 2-set ---------------------------------------------------------------------------------
@@ -265,13 +275,10 @@ void han_take_back() {
 
 // --- the jamo path of the editor -------------------------------------------------------
 
+
 bool jamo_store(uint8_t* buf, i16 code) {
   if (pos >= in_max) return false;
-  if (ins_flag && is_complete()) {
-    i16 length = edit_length_at_cursor(buf);
-    if (length >= in_max) return false;
-    open_gap(buf, length, 2);
-  }
+  if (ins_flag && is_complete() && !open_syllable_gap(buf)) return false;
   h_code = code;
   if (HANMETHOD == 2) {
     if (code > 100) mo_process(buf);

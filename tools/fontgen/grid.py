@@ -24,24 +24,24 @@ def shifted(g, dy, dx):
 
 
 def components(g):
-    """8-connected ink components, each a list of (row, column)."""
-    seen, comps = set(), []
-    h, w = len(g), len(g[0])
-    for r in range(h):
-        for c in range(w):
-            if g[r][c] and (r, c) not in seen:
-                comp, stack = [], [(r, c)]
-                seen.add((r, c))
-                while stack:
-                    y, x = stack.pop()
-                    comp.append((y, x))
-                    for a in (-1, 0, 1):
-                        for b in (-1, 0, 1):
-                            q = (y + a, x + b)
-                            if 0 <= q[0] < h and 0 <= q[1] < w and g[q[0]][q[1]] and q not in seen:
-                                seen.add(q)
-                                stack.append(q)
-                comps.append(comp)
+    """8-connected ink components, each a list of (row, column), in the
+    order of their first pixel (rows top first, then columns)."""
+    todo = ink(g)
+    comps = []
+    for start in sorted(todo):
+        if start not in todo:
+            continue
+        todo.discard(start)
+        comp, stack = [], [start]
+        while stack:
+            y, x = stack.pop()
+            comp.append((y, x))
+            for q in ((y - 1, x - 1), (y - 1, x), (y - 1, x + 1), (y, x - 1),
+                      (y, x + 1), (y + 1, x - 1), (y + 1, x), (y + 1, x + 1)):
+                if q in todo:
+                    todo.discard(q)
+                    stack.append(q)
+        comps.append(comp)
     return comps
 
 

@@ -50,21 +50,14 @@ def vowel_templates(glyphs):
 def segment(g, template):
     """Splits one syllable glyph into (initial, vowel, final) grids."""
     best = None
+    tv, gv = to_int(template), to_int(g)
     for dy in range(-3, 4):
         for dx in range(-2, 3):
-            t = shifted(template, dy, dx)
-            hits = miss = 0
-            for r in range(16):
-                for c in range(16):
-                    if t[r][c]:
-                        if g[r][c]:
-                            hits += 1
-                        else:
-                            miss += 1
-            score = (hits - miss, -abs(dy) - abs(dx))
+            t = shift_int(tv, dy, dx)
+            score = ((t & gv).bit_count() - (t & ~gv).bit_count(), -abs(dy) - abs(dx))
             if best is None or score > best[0]:
                 best = (score, t)
-    t = best[1]
+    t = from_int(best[1])
     vowel_px = {(r, c) for r in range(16) for c in range(16) if t[r][c] and g[r][c]}
     # Pieces of at most three pixels left beside the matched vowel are its
     # strokes drawn a pixel longer or moved by a line in this syllable.
@@ -92,10 +85,26 @@ def split_final(rest, has_final):
 
 
 def to_int(g):
-    v = 0
-    for row in g:
-        for p in row:
-            v = (v << 1) | p
+    return int("".join("".join("1" if p else "0" for p in row) for row in g), 2)
+
+
+def _column_mask(cols):
+    row = sum(1 << (15 - c) for c in cols)
+    return sum(row << (16 * k) for k in range(16))
+
+
+COLUMNS_FROM = [_column_mask(range(k, 16)) for k in range(17)]   # columns k..15
+COLUMNS_UPTO = [_column_mask(range(0, 16 - k)) for k in range(17)]  # columns 0..15-k
+
+
+def shift_int(v, dy, dx):
+    """The 16x16 bitmap v moved dy lines down and dx columns right; what
+    leaves the cell is dropped."""
+    v = (v >> (16 * dy)) if dy >= 0 else ((v << (-16 * dy)) & ((1 << 256) - 1))
+    if dx > 0:
+        v = (v >> dx) & COLUMNS_FROM[dx]
+    elif dx < 0:
+        v = (v << -dx) & COLUMNS_UPTO[-dx]
     return v
 
 
@@ -111,17 +120,19 @@ def candidates(shapes, box):
     out = {}
     shrunk = [(top, bottom - 1, left, right), (top + 1, bottom, left, right),
               (top, bottom, left + 1, right), (top, bottom, left, right - 1)]
-    fitted = [(fit_into_box(sh, box), False) for sh in shapes]
-    fitted += [(fit_into_box(sh, b), True) for sh in set_of(shapes) for b in shrunk]
+    distinct = set_of(shapes)
+    fitted = [(fit_into_box(sh, box), False) for sh in distinct]
+    fitted += [(fit_into_box(sh, b), True) for sh in distinct for b in shrunk]
     for f, squeezed in fitted:
         pts = ink(f)
         if not pts:
             continue
         r0, r1 = min(r for r, _ in pts), max(r for r, _ in pts)
         c0, c1 = min(c for _, c in pts), max(c for _, c in pts)
+        fv = to_int(f)
         for dy, dx in ((0, 0), (-1, 0), (1, 0), (0, -1), (0, 1)):
             if top <= r0 + dy and r1 + dy <= bottom and left <= c0 + dx and c1 + dx <= right:
-                out.setdefault(to_int(shifted(f, dy, dx)), squeezed or (dy, dx) != (0, 0))
+                out.setdefault(shift_int(fv, dy, dx), squeezed or (dy, dx) != (0, 0))
     return out
 
 
@@ -199,7 +210,7 @@ def derive(glyphs):
     {"i"|"v"|"f": {(set, index): grid}} and the per-syllable cut-outs."""
     templates = vowel_templates(glyphs)
     pools = {"i": {}, "v": {}, "f": {}}
-    cuts, uses = {}, []
+    cuts, uses, initial_vowels = {}, [], {}
     for ch in SYLLABLES:
         l, v, t = jamo_of(ch)
         g = glyphs[ch]
@@ -207,6 +218,7 @@ def derive(glyphs):
         initial, final = split_final(rest, bool(t))
         si, sv, sf = sets_of(l + 1, v + 1, t)
         pools["i"].setdefault((si, l + 1), []).append(initial)
+        initial_vowels.setdefault((si, l + 1), []).append(v + 1)
         pools["v"].setdefault((sv, v + 1), []).append(vowel)
         if t:
             pools["f"].setdefault((sf, t), []).append(final)
@@ -244,8 +256,12 @@ def derive(glyphs):
                 if (kind, s, idx) in HAND_PARTS:
                     tables[kind][(s, idx)] = HAND_PARTS[(kind, s, idx)]
                     continue
-                tables[kind][(s, idx)] = choose(pools[kind][(src, idx)], boxes[kind][s],
-                                                partners, cands)
+                pool = pools[kind][(src, idx)]
+                if kind == "i" and src in CLEAN_VOWELS:
+                    clean = [sh for sh, vv in zip(pool, initial_vowels[(src, idx)])
+                             if vv in CLEAN_VOWELS[src] and count(sh)]
+                    pool = clean or pool
+                tables[kind][(s, idx)] = choose(pool, boxes[kind][s], partners, cands)
     return tables, cuts
 
 
@@ -257,6 +273,14 @@ EXEMPLARS = {
     ("i", 4, 12): "워", ("i", 5, 12): "안", ("i", 6, 12): "을", ("i", 7, 12): "왕",
     ("i", 0, 9): "빠",
 }
+
+# Initial sets above a compound or horizontal vowel: the cut-out initials
+# are taken from the syllables whose vowel has no stroke reaching up to the
+# initial (ㅢ; ㅝ ㅞ ㅟ; ㅜ ㅠ ㅡ), where the source keeps the letters apart;
+# beside ㅗ-type vowels the cut often leaves a piece of the vowel's stem
+# on the initial.
+CLEAN_VOWELS = {3: (20,), 7: (15, 16, 17, 20), 6: (14, 18, 19)}
+
 
 def _art(rows):
     g = blank()
@@ -278,6 +302,31 @@ HAND_PARTS = {
                         6: "..#.....#.", 7: "..#.....#.", 8: "...#...#..", 9: "....###..."}),
     ("i", 0, 19): _art({2: "...####...", 4: ".########.", 5: "...####...", 6: "..#....#..",
                         7: "..#....#..", 8: "..#....#..", 9: "...####..."}),
+    # Shapes the cut-out or the squeeze breaks (a stroke of the vowel left on
+    # the letter, or two strokes merged): redrawn after the source's own
+    # syllables named beside them.
+    ("i", 6, 6): _art({1: "..##########", 2: "............#", 3: "..###########",   # 를
+                       4: "..#", 5: "...##########"}),
+    ("i", 6, 19): _art({1: ".....######", 3: "...##########", 4: ".....#....#",      # 흥
+                        5: "....#......#", 6: ".....######"}),
+    ("i", 7, 8): _art({1: "...#.....#", 2: "...#.....#", 3: "...#######",            # 뵌
+                       4: "...#.....#", 5: "...#.....#", 6: "....#####"}),
+    ("i", 7, 14): _art({1: ".#########", 2: "...#...#", 3: "...#...#",               # 쫙
+                        4: "..#.#.#.#", 5: ".#...#...#"}),
+    ("i", 7, 19): _art({1: "....###", 2: ".#########", 3: "...#####",                # 횃
+                        4: "..#.....#", 5: "...#####"}),
+    ("i", 7, 1): _art({1: "..######", 2: ".......#", 3: ".......#", 4: ".......#",    # 관
+                       5: "......#"}),
+    ("i", 7, 2): _art({1: ".###..###", 2: "....#....#", 3: "....#....#",              # 꽝
+                       4: "....#....#", 5: "...#....#"}),
+    ("i", 3, 2): _art({1: ".###..###", 2: "....#....#", 3: "....#....#",              # 꽈
+                       4: "....#....#", 5: "....#....#", 6: "...#....#"}),
+    ("i", 3, 16): _art({1: "..######", 2: ".......#", 3: ".......#", 4: "..######",   # 쾌
+                        5: ".......#", 6: ".......#"}),
+    ("i", 3, 18): _art({1: "...#######", 3: "....#...#", 4: "....#...#",             # 푀
+                        5: "....#...#", 6: "....#...#", 7: "..#########"}),
+    ("i", 4, 2): _art({1: ".###..###", 2: "....#....#", 3: "....#....#",              # 꿔
+                       4: "....#....#", 5: "...#....#"}),
     ("f", 0, 21): _art(_FINAL_RING), ("f", 1, 21): _art(_FINAL_RING),
     ("f", 2, 21): _art(_FINAL_RING), ("f", 3, 21): _art(_FINAL_RING),
 }

@@ -133,14 +133,22 @@ int format_window_text(char* buf, bool mixed, const char* format, va_list ap) {
 
 }  // namespace
 
+// An empty text writes no transcript line, but it still makes the entry
+// check: a cursor on the bottom edge scrolls the window all the same.
 void WHE_OUTS(const char* text) {
-  if (*text == 0) return;
+  if (*text == 0) {
+    write_mixed(text);
+    return;
+  }
   TextOperation op("WHE_OUTS", Wx, Wy, COLORT, text);
   write_mixed(text);
 }
 
 void WENG_OUTS(const char* text) {
-  if (*text == 0) return;
+  if (*text == 0) {
+    write_english(text);
+    return;
+  }
   TextOperation op("WENG_OUTS", Wx, Wy, COLORT, text, static_cast<std::size_t>(-1), TextCoding::english);
   write_english(text);
 }
@@ -154,6 +162,8 @@ i16 WHE_OUTS_F(const char* format, ...) {
   if (n > 0) {
     TextOperation op("WHE_OUTS_F", Wx, Wy, COLORT, buf);
     write_mixed(buf);
+  } else {
+    write_mixed(buf);  // the entry check only
   }
   return static_cast<i16>(n);
 }
@@ -167,6 +177,8 @@ i16 WENG_OUTS_F(const char* format, ...) {
   if (n > 0) {
     TextOperation op("WENG_OUTS_F", Wx, Wy, COLORT, buf, static_cast<std::size_t>(-1), TextCoding::english);
     write_english(buf);
+  } else {
+    write_english(buf);  // the entry check only
   }
   return static_cast<i16>(n);
 }

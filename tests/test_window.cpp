@@ -279,6 +279,52 @@ TEST_F(Window, OutputFromBelowTheBottomEdgeScrollsFirst) {
   }
 }
 
+TEST_F(Window, EmptyOutputStillMakesTheEntryCheck) {
+  // The entry check comes before the first byte is looked at, so an empty
+  // text scrolls a window whose cursor stands on its bottom edge, and only
+  // then; inside the window it changes nothing at all.
+  struct Case {
+    const char* name;
+    std::function<void()> write;
+  };
+  const Case cases[] = {
+      {"WHE_OUTS", [] { WHE_OUTS(""); }},
+      {"WENG_OUTS", [] { WENG_OUTS(""); }},
+      {"WHE_OUTS_F", [] { EXPECT_EQ(WHE_OUTS_F("%s", ""), 0); }},
+      {"WENG_OUTS_F", [] { EXPECT_EQ(WENG_OUTS_F("%s", ""), 0); }},
+  };
+  for (const char* profile : {"vga", "hercules"}) {
+    for (const auto& c : cases) {
+      start(profile);
+      noise();
+      SET_WINDOW(1, 10, 60, 40);
+      SET_WINDOW_X(30);
+      SET_WINDOW_Y(5);
+      auto before = snapshot();
+      c.write();
+      EXPECT_EQ(Wx, 31) << c.name << " " << profile;
+      EXPECT_EQ(Wy, 20) << c.name << " " << profile;
+      EXPECT_TRUE(snapshot() == before) << c.name << " " << profile;
+
+      SET_WINDOW_Y(15);
+      ASSERT_EQ(Wy, 40);
+      c.write();
+      EXPECT_EQ(Wx, 1) << c.name << " " << profile;
+      EXPECT_EQ(Wy, 38) << c.name << " " << profile;
+      // One text line up, the freed line in the background colour.
+      const int w = width();
+      int moved = 0, cleared = 0;
+      for (int y = 80; y < 304; ++y)
+        for (int x = 8; x < 480; ++x) moved += pixel(x, y) == before[(y + 16) * w + x];
+      for (int y = 304; y < 320; ++y)
+        for (int x = 8; x < 480; ++x) cleared += pixel(x, y) == COLORB;
+      EXPECT_EQ(moved, 472 * 224) << c.name << " " << profile;
+      EXPECT_EQ(cleared, 472 * 16) << c.name << " " << profile;
+      EXPECT_EQ(pixel(0, 200), before[200 * w]) << c.name << " " << profile;  // column 0 is outside
+    }
+  }
+}
+
 // --- the questionnaire's wipes --------------------------------------------------------
 
 TEST_F(Window, QuestionWindowWipe) {

@@ -47,12 +47,19 @@ TEST_F(DisplayModes, InitModeClearsToBackground) {
 }
 
 TEST_F(DisplayModes, InitModeEga) {
-  use_profile(*pc::profile_by_name("ega"));
-  ASSERT_EQ(INIT_MODE(0), 0);
-  EXPECT_EQ(X_WIDTH_MAX, 80);
-  EXPECT_EQ(Y_HEIGHT_MAX, 44);
-  EXPECT_EQ(Y_TABLE[44], 28160);
-  EXPECT_EQ(machine().visible_height(), 350);
+  // A monochrome display on an EGA is found through the EGA information
+  // call and gets the same colour mode 10h.
+  for (const char* profile : {"ega", "ega-mono"}) {
+    use_profile(*pc::profile_by_name(profile));
+    ASSERT_EQ(INIT_MODE(0), 0) << profile;
+    EXPECT_EQ(machine().video_mode(), 0x10) << profile;
+    EXPECT_EQ(X_WIDTH_MAX, 80) << profile;
+    EXPECT_EQ(Y_HEIGHT_MAX, 44) << profile;
+    EXPECT_EQ(Y_TABLE[44], 28160) << profile;
+    EXPECT_EQ(MODE_MEM, 3) << profile;
+    EXPECT_EQ(MODE_FLAG, 0) << profile;
+    EXPECT_EQ(machine().visible_height(), 350) << profile;
+  }
 }
 
 struct HercInit {
@@ -167,6 +174,23 @@ TEST_F(DisplayModes, CloseModeBeforeAnySetupAsksForMode0) {
   // request goes unanswered and the screen stays in its text mode.
   CLOSE_MODE();
   EXPECT_EQ(machine().video_mode(), 3);
+}
+
+TEST_F(DisplayModes, CloseModeSetsTheLowByteOfModeMem) {
+  // The modelled VGA BIOS answers modes 3 and 7 and ignores mode 0, so the
+  // mode left behind tells which one was asked for.
+  struct Case {
+    int mode_mem, video_mode;
+  };
+  const Case cases[] = {{3, 3}, {7, 7}, {0x0103, 3}, {0x0207, 7}, {0, 0x12}, {0x0300, 0x12}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(INIT_MODE(0), 0);
+    MODE_MEM = static_cast<i16>(c.mode_mem);
+    CLOSE_MODE();
+    EXPECT_EQ(machine().video_mode(), c.video_mode) << std::hex << c.mode_mem;
+    EXPECT_EQ(MODE_MEM, c.mode_mem);  // nothing else changes
+    EXPECT_EQ(X_WIDTH_MAX, 80);
+  }
 }
 
 TEST_F(DisplayModes, WriteOperation) {

@@ -60,6 +60,29 @@ TEST_F(HerculesRaster, VerticalLineStopsBeforeItsEnd) {
   EXPECT_EQ(byte(0x0050), 0x00);
 }
 
+TEST_F(HerculesRaster, LinesLeftOfTheFirstColumnEndTheLineFourAbove) {
+  // The byte before the first of a pixel line is the last byte of the line
+  // four above it (the same bank, one byte row up); a frame drawn against
+  // the left edge puts its first pixels there.
+  struct Case {
+    int x1, x2;
+  };
+  const Case cases[] = {{-1, 5}, {-2, 20}, {-8, 3}, {-9, 0}};
+  for (const auto& c : cases) {
+    BOX_FILL(0, 0, 80, 50, 0);
+    HORZ_LINE(static_cast<i16>(c.x1), 30, static_cast<i16>(c.x2), 15);
+    EXPECT_EQ(lit(30), range(0, c.x2 + 1)) << c.x1;
+    EXPECT_EQ(lit(26), range(640 + c.x1, 639)) << c.x1;
+    EXPECT_EQ(count(0, 0, 640, 400, 15), c.x2 + 2 - c.x1) << c.x1;
+  }
+  for (int x : {-1, -3, -8, -9}) {
+    BOX_FILL(0, 0, 80, 50, 0);
+    VERT_LINE(static_cast<i16>(x), 20, 25, 15);
+    EXPECT_EQ(count(640 + x, 16, 641 + x, 21, 15), 5) << x;
+    EXPECT_EQ(count(0, 0, 640, 400, 15), 5) << x;
+  }
+}
+
 TEST_F(HerculesRaster, FillPatterns) {
   BOX_FILL(0, 0, 1, 1, 0x55AA);
   for (int line = 0; line < 8; ++line)

@@ -61,6 +61,33 @@ TEST_F(PlanarRaster, HorizontalLineExtents) {
   }
 }
 
+TEST_F(PlanarRaster, LinesLeftOfTheFirstColumnEndTheLineAbove) {
+  // A frame drawn against the left edge starts its lines a pixel or two
+  // left of it. Memory is linear, so those pixels are the last ones of the
+  // line above; the span's extent is measured as for any other start
+  // (x1 mod 8 counted from the byte that holds x1).
+  struct Case {
+    int x1, x2;
+    int above_first;  // first pixel lit at the end of line 9 (up to 639)
+    int last;         // last pixel lit on line 10
+  };
+  const Case cases[] = {{-1, 5, 639, 5}, {-2, 20, 638, 21}, {-8, 3, 632, 10}, {-9, 0, 631, 0}};
+  for (const auto& c : cases) {
+    BOX_FILL(0, 0, 80, 60, 0);
+    HORZ_LINE(static_cast<i16>(c.x1), 10, static_cast<i16>(c.x2), 12);
+    EXPECT_EQ(lit(9, 12), range(c.above_first, 639)) << c.x1;
+    EXPECT_EQ(lit(10, 12), range(0, c.last)) << c.x1;
+    EXPECT_EQ(count(0, 0, 640, 480, 12), 640 - c.above_first + c.last + 1) << c.x1;
+    EXPECT_TRUE(machine().planar().at_rest());
+  }
+  for (int x : {-1, -3, -8, -9}) {
+    BOX_FILL(0, 0, 80, 60, 0);
+    VERT_LINE(static_cast<i16>(x), 20, 24, 6);
+    EXPECT_EQ(count(640 + x, 19, 641 + x, 24, 6), 5) << x;
+    EXPECT_EQ(count(0, 0, 640, 480, 6), 5) << x;
+  }
+}
+
 TEST_F(PlanarRaster, VerticalLineIncludesBothEnds) {
   VERT_LINE(7, 0, 0, 14);
   EXPECT_EQ(pixel(7, 0), 14);

@@ -7,14 +7,16 @@ void HORZ_LINE_H(i16 x1, i16 y, i16 x2, i16 colour) {
   bool lit = colour == 15;
   u16 line = herc_line_offset(y);
   int last = x2 + 1;
-  int first_byte = x1 / 8, last_byte = last / 8;
+  // Floor division: a pixel left of the first column lies in the byte
+  // before the line's first one.
+  int first_byte = x1 >> 3, last_byte = last >> 3;
   auto apply = [&](int b, uint8_t mask) {
     u16 a = static_cast<u16>(line + b);
     uint8_t s = card.read(a);
     card.write(a, lit ? static_cast<uint8_t>(s | mask) : static_cast<uint8_t>(s & ~mask));
   };
-  uint8_t left = static_cast<uint8_t>(0xFF >> (x1 % 8));
-  uint8_t right = static_cast<uint8_t>(0xFF << (7 - last % 8));
+  uint8_t left = static_cast<uint8_t>(0xFF >> (x1 & 7));
+  uint8_t right = static_cast<uint8_t>(0xFF << (7 - (last & 7)));
   if (first_byte == last_byte) {
     apply(first_byte, left & right);
     return;

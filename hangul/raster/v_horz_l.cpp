@@ -12,11 +12,13 @@ constexpr uint8_t kRightMask[8] = {0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE, 0xF
 void HORZ_LINE_V(i16 x1, i16 y, i16 x2, i16 colour) {
   VgaPorts ports;
   pc::PlanarAdapter& vga = ports.planar();
-  u16 f = static_cast<u16>(y * X_WIDTH_MAX + x1 / 8);
-  uint8_t left = kLeftMask[x1 % 8];
+  // Byte and bit of x1 by floor division, so that a pixel left of the
+  // first column is one of the line above (memory is linear).
+  u16 f = static_cast<u16>(y * X_WIDTH_MAX + (x1 >> 3));
+  uint8_t left = kLeftMask[x1 & 7];
   int d = x2 - x1 + 7;
   int k = d / 8;
-  uint8_t right = kRightMask[d % 8];
+  uint8_t right = kRightMask[d & 7];
   uint8_t c = static_cast<uint8_t>(colour);
   ports.mode(0x02);
   if (k == 0) {

@@ -7,9 +7,10 @@ void VERT_LINE_V(i16 x, i16 y1, i16 y2, i16 colour) {
   VgaPorts ports;
   pc::PlanarAdapter& vga = ports.planar();
   ports.mode(0x02);
-  ports.bit_mask(static_cast<uint8_t>(0x80 >> (x % 8)));
+  ports.bit_mask(static_cast<uint8_t>(0x80 >> (x & 7)));
   // For each line: read the byte (loading the latches), write the colour.
-  vga.read_write_column(static_cast<u16>(y1 * X_WIDTH_MAX + x / 8), static_cast<u16>(X_WIDTH_MAX),
+  // A pixel column left of the first one lies at the end of the line above.
+  vga.read_write_column(static_cast<u16>(y1 * X_WIDTH_MAX + (x >> 3)), static_cast<u16>(X_WIDTH_MAX),
                         static_cast<std::size_t>(y2 - y1 + 1), static_cast<uint8_t>(colour));
   ports.bit_mask(0xFF);
   ports.mode(0x00);

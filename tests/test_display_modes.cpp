@@ -174,6 +174,15 @@ TEST_F(DisplayModes, CloseModeBeforeAnySetupAsksForMode0) {
   // request goes unanswered and the screen stays in its text mode.
   CLOSE_MODE();
   EXPECT_EQ(machine().video_mode(), 3);
+  // Likewise in a graphics mode set past the library: a request for mode 3
+  // would have ended it.
+  pc::Regs r;
+  r.ax = 0x0012;
+  pc::int86(0x10, r);
+  ASSERT_EQ(machine().video_mode(), 0x12);
+  ASSERT_EQ(MODE_MEM, 0);
+  CLOSE_MODE();
+  EXPECT_EQ(machine().video_mode(), 0x12);
 }
 
 TEST_F(DisplayModes, CloseModeSetsTheLowByteOfModeMem) {

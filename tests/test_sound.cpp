@@ -25,7 +25,9 @@ struct Burst {
 
 std::vector<Burst> bursts(const std::vector<int16_t>& s) {
   std::vector<Burst> out;
-  const std::size_t gap = sound::kSampleRate / 1000;  // 1 ms of silence ends a burst
+  // A tone never holds a zero sample (it fades to its first and last), so
+  // any zero ends a burst.
+  const std::size_t gap = 1;
   std::size_t k = 0;
   while (k < s.size()) {
     if (s[k] == 0) { ++k; continue; }
@@ -240,26 +242,40 @@ TEST_F(Sound, WavFileHoldsTheSamples) {
   EXPECT_NE(sound::write_wav("/nonexistent-dir/x.wav", s), "");
 }
 
-TEST(HeadlessAudio, AudioOutWritesTheRunOnTheVirtualClock) {
+int run_headless(const std::string& args) {
+  int rc = std::system((std::string(OSSENDRA_BINARY) + " --headless " + args + " >/dev/null 2>&1").c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+TEST(HeadlessAudio, AudioOutHoldsTheTogglesTonesAndOneBellPerWrongKey) {
+  // The name field's toggles (Left Shift+Space: Hangul/English, Right
+  // Shift+Space: the layout), then question 1 with three wrong keys.
   std::string path = ::testing::TempDir() + "headless_audio.wav";
   std::remove(path.c_str());
-  std::string cmd = std::string(OSSENDRA_BINARY) + " --headless --keys-text='x<Enter><Enter><Enter><Space><Space><Alt-X>' --audio-out=" + path +
-                    " >/dev/null 2>&1";
-  int rc = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(rc));
-  EXPECT_EQ(WEXITSTATUS(rc), 1);
+  EXPECT_EQ(run_headless("--keys-text='x<LShift-Space><RShift-Space><LShift-Space><RShift-Space>"
+                         "<Enter><Enter><Enter><Space><Space>79<Del>1<Space><Alt-X>' --audio-out=" + path),
+            1);
   auto w = read_wav(path);
   ASSERT_TRUE(w) << path;
   EXPECT_EQ(w->rate, static_cast<uint32_t>(sound::kSampleRate));
-  EXPECT_FALSE(w->samples.empty());
-  EXPECT_TRUE(bursts(w->samples).empty());  // this session makes no sound
+  auto b = bursts(w->samples);
+  struct Want {
+    double hz, ms;
+  };
+  const Want want[] = {{400, 20}, {600, 20}, {400, 20}, {600, 20}, {800, 150}, {800, 150}, {800, 150}};
+  ASSERT_EQ(b.size(), std::size(want));
+  for (std::size_t k = 0; k < b.size(); ++k) {
+    EXPECT_NEAR(b[k].hz, want[k].hz, want[k].hz * 0.01) << k;
+    EXPECT_NEAR(b[k].length_ms, want[k].ms, 0.1) << k;
+  }
+  // Laid out on the virtual clock: the file lasts as long as the run did.
+  EXPECT_GT(w->samples.size(), sound::sample_at(static_cast<uint64_t>(b.back().start_ms * 1e6)));
 
-  std::string bad = std::string(OSSENDRA_BINARY) +
-                    " --headless --keys-text='x<Enter><Enter><Enter><Space><Space><Alt-X>' --audio-out=/nonexistent-dir/a.wav"
-                    " >/dev/null 2>&1";
-  rc = std::system(bad.c_str());
-  ASSERT_TRUE(WIFEXITED(rc));
-  EXPECT_EQ(WEXITSTATUS(rc), 1);  // the program's status stands; the failure is said on stderr
+  // A file that cannot be written: the program's status stands, the
+  // failure is said on standard error.
+  EXPECT_EQ(run_headless("--keys-text='x<Enter><Enter><Enter><Space><Space><Alt-X>' "
+                         "--audio-out=/nonexistent-dir/a.wav"),
+            1);
 }
 
 }  // namespace

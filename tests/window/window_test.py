@@ -4,11 +4,13 @@
     window_test.py OSSENDRA CASE
 
 CASE is one of:
-  vga, hercules   start the window on that adapter, type keys with xdotool,
-                  compare the window (scaled back to the frame) pixel for
-                  pixel with the headless front end's screenshot after the
-                  same keys, then quit with Alt-X and check the exit status,
-                  standard output and the recorded sound
+  vga, hercules   start the window on that adapter, type a short session
+                  with xdotool (and xte for Right Shift), compare the window
+                  (scaled back to the frame) pixel for pixel with the
+                  headless front end's screenshots after the same keys, quit
+                  with Alt-X and check the exit status, standard output and
+                  the recorded tones and bells (Hercules with --speed=max);
+                  F12's screenshot, and the letterbox after a resize
   signal          SIGINT and SIGTERM end the run at once with status 1
   no-display      without DISPLAY: one clear line and status 2
 
@@ -29,14 +31,34 @@ SKIP = 77
 SCREEN = "1600x1200x24"
 MARK = "OSSENDRA_WINDOW_TEST_UNDER_XVFB"
 
-# Each adapter's session: (xdotool key names, the same keys as a key script).
-# The title, the three details fields and two pagers up to the first
-# question, which waits for its answer; Alt-X there ends the program.
-SESSIONS = {
-    "vga": (["x", "Return", "Return", "Return", "space", "space"], "x<Enter><Enter><Enter><Space><Space>"),
-    "hercules": (["x", "g", "k", "s", "Return", "Return", "Return", "space", "space"],
-                 "xgks<Enter><Enter><Enter><Space><Space>"),
-}
+def K(xdotool, script):
+    """One keystroke: its xdotool name and the same key in a key script."""
+    return ("key", xdotool, script)
+
+
+def typed(text):
+    return [K(c, c) for c in text]
+
+
+RSHIFT_SPACE = ("rshift-space", None, "<RShift-Space>")  # typed with xte: Right Shift alone
+SHOT = ("shot", None, None)  # the window must now show what a headless <shot:> shows
+F12 = ("f12", None, None)  # the window's screenshot key: a PNG of the screen just shown, not a key for the program
+RESIZE = ("resize", (1500, 1100), None)  # the picture is then letterboxed at the largest whole scale
+
+# A short session: the title, the details with both mode toggles of the
+# editor (Left Shift+Space: Hangul/English, 400 Hz; Right Shift+Space: the
+# keyboard layout, 600 Hz), the introduction, answers with a wrong key (the
+# bell), the Alt-H overlay, and Alt-X.
+SESSION = (
+    [K("x", "x"), SHOT,
+     K("shift+space", "<LShift-Space>"), K("shift+space", "<LShift-Space>"), RSHIFT_SPACE, RSHIFT_SPACE]
+    + typed("ghdrlfehd") + [K("Return", "<Enter>")]            # name: 홍길동 on the 2-set layout
+    + typed("ska") + [K("Return", "<Enter>")]                  # sex: 남
+    + [K("shift+a", "A"), K("shift+b", "B"), K("Return", "<Enter>"), SHOT, F12, RESIZE]
+    + [K("space", "<Space>"), K("space", "<Space>")]          # details, introduction
+    + [K("7", "7"), K("3", "3"), SHOT, K("space", "<Space>")]  # question 1: a wrong key, then 3
+    + [K("9", "9"), K("1", "1"), K("alt+h", "<Alt-H>"), SHOT, K("space", "<Space>")]
+)
 FAREWELL_ALT_X = b"Thanks You....."
 
 
@@ -131,23 +153,89 @@ def window_env():
     return env
 
 
-def screen_case(binary, adapter, tmp):
-    for tool in ("xdotool", "import", "convert", "compare", "identify", "xwininfo"):
+def press(step):
+    kind, name, _ = step
+    if kind == "rshift-space":
+        r = run(["xte", "keydown Shift_R", "key space", "keyup Shift_R"])
+    else:
+        r = run(["xdotool", "key", name])
+    check(r.returncode == 0, f"typing {step}: {r.stderr!r}")
+
+
+def letterbox(fw, window_size):
+    """Where the window puts a 4:3 picture of a frame fw wide: the largest
+    whole scale that fits, centred."""
+    ww, wh = window_size
+    s = 1
+    while fw * (s + 1) <= ww and (fw * (s + 1) * 3 + 2) // 4 <= wh:
+        s += 1
+    w, h = fw * s, (fw * s * 3 + 2) // 4
+    return ((ww - w) // 2, (wh - h) // 2, w, h)
+
+
+def compare_window(proc, wid, tmp, n, ref, fw, fh, window_size, picture):
+    """Waits until the window's picture, point-sampled back to the frame,
+    equals `ref` (the program takes the keys and waits again; a blinking
+    cursor alternates, so try a while); the bars around it are black."""
+    x, y, w, h = picture
+    shot = os.path.join(tmp, f"window-{n}.png")
+    small = os.path.join(tmp, f"window-{n}-small.png")
+    deadline, diff = time.time() + 30, None
+    while time.time() < deadline:
+        check(proc.poll() is None, f"the window front end ended early with status {proc.returncode}")
+        if run(["import", "-window", wid, shot]).returncode == 0 and \
+                image_size(shot) == window_size and \
+                run(["convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-sample", f"{fw}x{fh}!",
+                     small]).returncode == 0:
+            diff = differing_pixels(small, ref)
+            if diff == 0:
+                break
+        time.sleep(0.1)
+    check(diff == 0, f"screen {n}: the window differs from the headless screenshot in {diff} pixels")
+    if (x, y) != (0, 0):
+        masked, black = os.path.join(tmp, "masked.png"), os.path.join(tmp, "black.png")
+        run(["convert", shot, "-fill", "black", "-draw", f"rectangle {x},{y} {x + w - 1},{y + h - 1}", masked])
+        run(["convert", "-size", f"{window_size[0]}x{window_size[1]}", "xc:black", black])
+        check(differing_pixels(masked, black) == 0, f"screen {n}: the bars around the picture are not black")
+
+
+def check_f12(tmp, ref, fw, fh):
+    """F12 writes the screen at its own resolution into the current folder."""
+    run(["xdotool", "key", "F12"])
+    deadline, found = time.time() + 10, []
+    while time.time() < deadline and not found:
+        found = [f for f in os.listdir(tmp) if f.startswith("ossendra-") and f.endswith(".png")]
+        time.sleep(0.05)
+    check(len(found) == 1, f"F12 wrote {found}")
+    time.sleep(0.2)  # written in full
+    path = os.path.join(tmp, found[0])
+    check(image_size(path) == (fw, fh), f"F12 screenshot is {image_size(path)}")
+    check(differing_pixels(path, ref) == 0, "the F12 screenshot differs from the screen")
+
+
+def screen_case(binary, adapter, tmp, extra):
+    for tool in ("xdotool", "xte", "import", "convert", "compare", "identify", "xwininfo"):
         need(tool)
-    keys, script = SESSIONS[adapter]
-    ref = os.path.join(tmp, "headless.png")
+    # The headless run of the same session writes a screenshot at each SHOT.
+    refs, script = [], ""
+    for kind, _, token in SESSION:
+        if kind == "shot":
+            refs.append(os.path.join(tmp, f"headless-{len(refs)}.png"))
+            script += f"<shot:{refs[-1]}>"
+        elif token:
+            script += token
     ref_wav = os.path.join(tmp, "headless.wav")
-    r = run([binary, "--headless", f"--adapter={adapter}", f"--keys-text={script}<shot:{ref}><Alt-X>",
-             f"--audio-out={ref_wav}"])
+    r = run([binary, "--headless", f"--adapter={adapter}", f"--keys-text={script}<Alt-X>", f"--audio-out={ref_wav}"])
     check(r.returncode == 1, f"headless run: status {r.returncode}, {r.stderr!r}")
-    check(r.stdout == FAREWELL_ALT_X, f"headless stdout {r.stdout!r}")
-    fw, fh = image_size(ref)
+    check(r.stdout == b"\a\a" + FAREWELL_ALT_X, f"headless stdout {r.stdout!r}")
+    fw, fh = image_size(refs[0])
 
     win_wav = os.path.join(tmp, "window.wav")
     out_path, err_path = os.path.join(tmp, "out"), os.path.join(tmp, "err")
     with open(out_path, "wb") as out, open(err_path, "wb") as err:
-        proc = subprocess.Popen([binary, f"--adapter={adapter}", f"--audio-out={win_wav}"], stdout=out, stderr=err,
-                                env=window_env())
+        proc = subprocess.Popen([binary, f"--adapter={adapter}", f"--audio-out={win_wav}"] + extra, stdout=out,
+                                stderr=err, env=window_env(), cwd=tmp)
+    started = time.time()
     try:
         wid = find_window(proc, time.time() + 20)
         # The title names the program and the adapter.
@@ -162,38 +250,57 @@ def screen_case(binary, adapter, tmp):
               f"window is {geometry['Width']} x {geometry['Height']} for a {fw} x {fh} frame")
 
         run(["xdotool", "windowfocus", "--sync", wid])
-        for k in keys:
-            check(run(["xdotool", "key", k]).returncode == 0, f"xdotool key {k}")
-        # The window shows the program's screen once it has taken the keys
-        # and waits again (a blinking cursor alternates, so try a while).
-        shot, small = os.path.join(tmp, "window.png"), os.path.join(tmp, "window-small.png")
-        deadline, diff = time.time() + 15, None
-        while time.time() < deadline:
-            check(proc.poll() is None, f"the window front end ended early with status {proc.returncode}")
-            if run(["import", "-window", wid, shot]).returncode == 0 and \
-                    run(["convert", shot, "-sample", f"{fw}x{fh}!", small]).returncode == 0:
-                diff = differing_pixels(small, ref)
-                if diff == 0:
-                    break
-            time.sleep(0.1)
-        check(diff == 0, f"the window differs from the headless screenshot in {diff} pixels ({shot})")
+        shots = 0
+        window_size = (2 * fw, 2 * fw * 3 // 4)
+        picture = (0, 0) + window_size
+        for step in SESSION:
+            if step[0] == "f12":
+                check_f12(tmp, refs[shots - 1], fw, fh)
+            elif step[0] == "resize":
+                window_size = step[1]
+                # Moved to the corner first, so that the whole window stays on
+                # the screen (a screenshot shows only what is on it).
+                run(["xdotool", "windowmove", wid, "0", "0"])
+                run(["xdotool", "windowsize", wid, str(window_size[0]), str(window_size[1])])
+                picture = letterbox(fw, window_size)
+            elif step[0] == "shot":
+                compare_window(proc, wid, tmp, shots, refs[shots], fw, fh, window_size, picture)
+                shots += 1
+            else:
+                press(step)
 
-        check(run(["xdotool", "key", "alt+x"]).returncode == 0, "xdotool key alt+x")
+        press(K("alt+x", "<Alt-X>"))
         status = proc.wait(timeout=20)
+        elapsed = time.time() - started
     finally:
         if proc.poll() is None:
             proc.kill()
             proc.wait()
     err = open(err_path, "rb").read()
     check(status == 1, f"status {status} after Alt-X; stderr {err!r}")
+    check(err.decode().startswith("ossendra: screenshot saved as ossendra-"), f"stderr {err!r}")
     out = open(out_path, "rb").read()
-    check(out == FAREWELL_ALT_X, f"stdout {out!r}")
-    # Same sounds (pitches and lengths) as the headless run; their moments
-    # differ, since a person's typing takes real time.
-    wb, hb = bursts(win_wav), bursts(ref_wav)
+    check(out == b"\a\a" + FAREWELL_ALT_X, f"stdout {out!r}")
+    # The headless run's sounds: the four toggles' tones of 20 ms and one
+    # bell of 150 ms per wrong key.
+    hb = bursts(ref_wav)
+    want = [(400, 20), (400, 20), (600, 20), (600, 20), (800, 150), (800, 150)]
+    check(len(hb) == len(want), f"headless sounds {hb}")
+    for (_, length, hz), (want_hz, want_ms) in zip(hb, want):
+        check(abs(hz - want_hz) < 0.01 * want_hz and abs(length - want_ms) < 0.1, f"headless sounds {hb}")
+    # Paced, the run takes at least the virtual time the headless run
+    # spent (drawing at the speed of a PC of the time, and the same again
+    # waiting for keys).
+    if "--speed=max" not in extra:
+        with wave.open(ref_wav, "rb") as w:
+            virtual = w.getnframes() / w.getframerate()
+        check(elapsed >= 0.9 * virtual, f"the paced run took {elapsed:.2f} s for {virtual:.2f} s of virtual time")
+    # The window's are the same (their moments differ: a person's typing
+    # takes real time).
+    wb = bursts(win_wav)
     check(len(wb) == len(hb), f"window sounds {wb} against headless {hb}")
     for (_, wl, wf), (_, hl, hf) in zip(wb, hb):
-        check(abs(wl - hl) < 1 and abs(wf - hf) < 0.03 * hf, f"window sound {wl} ms {wf} Hz against {hl} ms {hf} Hz")
+        check(abs(wl - hl) < 0.1 and abs(wf - hf) < 0.01 * hf, f"window sound {wl} ms {wf} Hz against {hl} ms {hf} Hz")
 
 
 def no_sound_card():
@@ -269,8 +376,11 @@ def main():
             with tempfile.TemporaryDirectory() as tmp:
                 if case == "signal":
                     signal_case(binary, tmp)
+                elif case == "vga":
+                    screen_case(binary, "vga", tmp, [])
                 else:
-                    screen_case(binary, case, tmp)
+                    # Hercules drawn unpaced: the same screens, sooner.
+                    screen_case(binary, "hercules", tmp, ["--speed=max"])
     except Failure as f:
         print(f"FAILED ({case}): {f}")
         return 1

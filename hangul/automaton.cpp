@@ -290,6 +290,11 @@ bool jamo_store(uint8_t* buf, i16 code) {
   } else {
     ja3_process(buf);
   }
+  store_syllable(buf);
+  return true;
+}
+
+void store_syllable(uint8_t* buf) {
   // Overwriting a single byte that stands before a two-byte character would
   // leave that character's second byte alone: it becomes a space (a lead
   // byte that ends the text has none; blanking the terminator would
@@ -300,5 +305,4 @@ bool jamo_store(uint8_t* buf, i16 code) {
   hanin = syllable;
   at[0] = static_cast<uint8_t>(syllable >> 8);
   at[1] = static_cast<uint8_t>(syllable & 0xFF);
-  return true;
 }

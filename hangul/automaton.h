@@ -128,3 +128,7 @@ inline LayoutKey layout_key(i16 key, bool shifted) {
 // automaton on `code` and stores the syllable under composition at pos.
 // False when the key is dropped at the field's limit.
 bool jamo_store(uint8_t* buf, i16 code);
+// Step 4 and 5 of it: the syllable under composition, bit 15 set, into the
+// two bytes at pos (in overwrite mode blanking the second byte of a
+// two-byte character the first of them cuts in half).
+void store_syllable(uint8_t* buf);

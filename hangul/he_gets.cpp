@@ -138,9 +138,7 @@ void bs_proc(uint8_t* buf) {
     remove_at_cursor(buf);  // the syllable's two bytes
     return;
   }
-  hanin |= 0x8000;
-  buf[pos] = static_cast<uint8_t>(hanin >> 8);
-  buf[pos + 1] = static_cast<uint8_t>(hanin & 0xFF);
+  store_syllable(buf);
   redraw_from(buf, pos);
 }
 
@@ -221,8 +219,15 @@ i16 HE_GETS(i16 x, i16 y, i16 bkcolour, i16 colour, i16 max, char* buffer) {
       case kKeyF4:
         // A syllable under composition stays pending while the picker runs.
         if (edit_length(edit) + 1 <= in_max) {
+          const bool pending = !is_complete();
+          const i16 before = pos;
           if (MODE_FLAG == 0) GRAPH_C_V(edit);
           else GRAPH_C_H(edit);
+          // Overwrite mode: the symbol took the pending syllable's two bytes;
+          // the syllable goes on in the two bytes after the symbol, and is
+          // written there now, so that it always has its bytes at the cursor
+          // (a second symbol could otherwise make the text outgrow the field).
+          if (pending && !ins_flag && pos != before) store_syllable(edit);
         }
         break;
       case kKeyHome:

@@ -236,6 +236,8 @@ TEST_F(Editors, FuzzRegressions) {
        "overwriting before a lead byte that ends the text does not blank the terminator"},
       {0, 6, {}, "k<F4><Right><Enter><Backspace><Enter>", Bytes{0xD4, 0x81},
        "Backspace empties a syllable whose bytes the symbol took: nothing to delete"},
+      {0, 6, {}, "k<F4><Enter><F4><Enter><F4><Enter><End><Enter>", Bytes{0xD4, 0x80, 0xD4, 0x80, 0x84, 0x61},
+       "a syllable pending over two symbols keeps its bytes: the third F4 finds the field full"},
   };
   for (const auto& c : cases) {
     reset_library_state();

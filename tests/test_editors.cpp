@@ -327,6 +327,27 @@ TEST_F(Editors, CtrlYAndDelBlankTheField) {
   EXPECT_EQ(text(), Bytes{});
 }
 
+TEST_F(Editors, CtrlYWhileComposingBlanksTheField) {
+  SET_HANKBD2BUL();
+  SET_HANMODE();
+  BOX_FILL(30, 26, 60, 30, 1);
+  testing_support::PatientHost patient;
+  machine().set_host(&patient);
+  patient.keys = testing_support::script_keys("rkdk<Ctrl-Y>dk<Enter>");
+  int poll = 0;
+  patient.on_poll = [&](pc::Machine&) {
+    if (poll == 4) {  // 가 and 아 on screen before Ctrl-Y
+      EXPECT_LT(count(8 * 38, 8 * 27, 8 * 42, 8 * 29, 1), 4 * 8 * 16);
+    }
+    if (poll == 5) {  // after it: the four columns blank in the background colour
+      EXPECT_EQ(count(8 * 38, 8 * 27, 8 * 42, 8 * 29, 1), 4 * 8 * 16);
+    }
+    ++poll;
+  };
+  EXPECT_EQ(HE_GETS(38, 27, 1, 14, 6, buffer), 13);
+  EXPECT_EQ(text(), johab_bytes("아"));
+}
+
 class EditorsHercules : public Editors {
  protected:
   EditorsHercules() : Editors(*pc::profile_by_name("hercules")) {}

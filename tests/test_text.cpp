@@ -102,6 +102,62 @@ TEST_F(Text, EverySyllableComposesItsParts) {
   }
 }
 
+// The glyph sets as the syllable shapes they serve, written as groups of
+// vowel letters, checked over every syllable with and without a final and
+// over the codes that lack a part.
+TEST_F(Text, GlyphSetsFollowTheSyllableShapes) {
+  // Vowel letters in Johab order are the compatibility jamo U+314F..U+3163.
+  auto group = [](const char32_t* letters, int set, int* table) {
+    for (const char32_t* l = letters; *l; ++l) table[*l - U'ㅏ' + 1] = set;
+  };
+  int initial_no_final[22] = {}, initial_with_final[22] = {}, final_set[22] = {};
+  group(U"ㅏㅐㅑㅒㅓㅔㅕㅖㅣ", 0, initial_no_final);
+  group(U"ㅗㅛㅡ", 1, initial_no_final);
+  group(U"ㅜㅠ", 2, initial_no_final);
+  group(U"ㅘㅙㅚㅢ", 3, initial_no_final);
+  group(U"ㅝㅞㅟ", 4, initial_no_final);
+  group(U"ㅏㅐㅑㅒㅓㅔㅕㅖㅣ", 5, initial_with_final);
+  group(U"ㅗㅛㅜㅠㅡ", 6, initial_with_final);
+  group(U"ㅘㅙㅚㅢㅝㅞㅟ", 7, initial_with_final);
+  group(U"ㅏㅑㅘ", 0, final_set);
+  group(U"ㅓㅕㅚㅝㅟㅢㅣ", 1, final_set);
+  group(U"ㅐㅒㅔㅖㅙㅞ", 2, final_set);
+  group(U"ㅗㅛㅜㅠㅡ", 3, final_set);
+  for (int i = 1; i <= 19; ++i)
+    for (int v = 1; v <= 21; ++v)
+      for (int f = 0; f <= 27; f += 3) {  // no final, and nine of the 27
+        char32_t ch = static_cast<char32_t>(0xAC00 + ((i - 1) * 21 + (v - 1)) * 28 + f);
+        uint16_t code = johab::unicode_to_code(ch);
+        SyllableSets s = syllable_sets(code >> 8, code & 0xFF);
+        ASSERT_EQ(s.initial, i) << std::hex << code;
+        ASSERT_EQ(s.vowel, v) << std::hex << code;
+        ASSERT_EQ(s.final, f) << std::hex << code;
+        bool k_like = i == 1 || i == 16;  // ㄱ and ㅋ
+        ASSERT_EQ(s.initial_set, f ? initial_with_final[v] : initial_no_final[v]) << std::hex << code;
+        ASSERT_EQ(s.vowel_set, (f ? 2 : 0) + (k_like ? 0 : 1)) << std::hex << code;
+        if (f) {
+          ASSERT_EQ(s.final_set, final_set[v]) << std::hex << code;
+        }
+      }
+  // Codes that lack a part: (lead, second, parts, sets of the parts drawn).
+  const SetCase partial[] = {
+      {"ㄱ alone", 0x8841, 1, 0, 0, 0, 0, 0},          {"ㄱ and final ㄱ", 0x8842, 1, 0, 1, 0, 0, 0},
+      {"ㅏ alone", 0x8461, 0, 1, 0, 0, 0, 0},          {"ㅏ and final ㄴ", 0x8465, 0, 1, 4, 0, 0, 0},
+      {"ㅗ and final ㄹ", 0x85A9, 0, 9, 8, 0, 0, 3},   {"final ㄳ alone", 0x8444, 0, 0, 3, 0, 0, 0},
+      {"blank", 0x8441, 0, 0, 0, 0, 0, 0},
+  };
+  for (const auto& c : partial) {
+    SCOPED_TRACE(c.text);
+    SyllableSets s = syllable_sets(c.code >> 8, c.code & 0xFF);
+    EXPECT_EQ(s.initial, c.i);
+    EXPECT_EQ(s.vowel, c.v);
+    EXPECT_EQ(s.final, c.f);
+    if (c.i) { EXPECT_EQ(s.initial_set, c.iset); }
+    if (c.v) { EXPECT_EQ(s.vowel_set, c.vset); }
+    if (c.f) { EXPECT_EQ(s.final_set, c.fset); }
+  }
+}
+
 TEST_F(Text, SymbolAndJohabLeadBytes) {
   HE_OUTS(4, 6, 15, "\xD4\x85");  // symbol 5
   std::vector<uint8_t> sym(fonts.symbols.begin() + 5 * 32, fonts.symbols.begin() + 6 * 32);

@@ -21,7 +21,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { sessions } from './sessions.mjs';
+import { sessions, toFirstQuestion } from './sessions.mjs';
 
 const args = process.argv.slice(2);
 const test = args[0];
@@ -264,11 +264,24 @@ async function screens(browser, base) {
     await compareScreen(page, 0, session.adapter, '', `${session.name}-0`);
     for (let k = 0; k < session.steps.length; k++) {
       const step = session.steps[k];
-      const events = JSON.parse(helper('events', step));
+      const name = `${session.name}-${k + 1}`;
+      const events = JSON.parse(helper('events', step.keys));
+      const soundsBefore = await page.eval('ossendraPage.sounds.length');
       for (const e of events) await press(page, e.code, e.flags);
       typed += events.length;
-      script += ' ' + step;
-      await compareScreen(page, typed, session.adapter, script, `${session.name}-${k + 1}`);
+      script += ' ' + step.keys;
+      await compareScreen(page, typed, session.adapter, script, name);
+      const sounds = (await page.eval('ossendraPage.sounds')).slice(soundsBefore);
+      const tones = sounds.filter((s) => !s[2]);
+      const bells = sounds.filter((s) => s[2]);
+      check(JSON.stringify(tones.map((s) => s[1])) === JSON.stringify(step.tones || []),
+        `${name}: the speaker's tones reach Web Audio`, JSON.stringify(sounds));
+      check(bells.length === (step.bells || 0), `${name}: ${step.bells || 0} bell(s)`, JSON.stringify(sounds));
+      // The editors' tones last 20 ms of the program's time, and so of real time.
+      for (let t = 0; t + 1 < tones.length; t += 2) {
+        const ms = tones[t + 1][0] - tones[t][0];
+        check(ms >= 15 && ms <= 60, `${name}: a ${tones[t][1]} Hz tone is scheduled for about 20 ms`, ms);
+      }
     }
     await compareScreenshotButton(page, `${session.name}-${session.steps.length}`);
     await page.close();
@@ -278,11 +291,12 @@ async function screens(browser, base) {
 async function farewell(browser, base) {
   const page = await openPage(browser, `${base}/?adapter=vga&trace`);
   await page.eval('ossendraPage.whenIdle(0)');
-  // The title, three empty fields and two pagers lead to the first question,
+  // The title, the three fields and two pagers lead to the first question,
   // where Alt-X ends the program.
-  const h = spawnSyncSafe(headlessBin, ['--headless', '--adapter=vga',
-    '--keys-text=x<Enter><Enter><Enter><Space><Space><Alt-X>']);
-  for (const code of ['KeyX', 'Enter', 'Enter', 'Enter', 'Space', 'Space']) await press(page, code, 0);
+  const h = spawnSyncSafe(headlessBin, ['--headless', '--adapter=vga', '--keys-text=' + toFirstQuestion + ' <Alt-X>']);
+  const events = JSON.parse(helper('events', toFirstQuestion));
+  for (const e of events) await press(page, e.code, e.flags);
+  await page.eval(`ossendraPage.whenIdle(${events.length})`);
   await press(page, 'KeyX', 0x08);
   await page.eval(`new Promise((resolve) => { const t = setInterval(() => {
     if (ossendraPage.exitStatus !== null) { clearInterval(t); resolve(); } }, 20); })`);

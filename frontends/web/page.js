@@ -34,6 +34,8 @@
     held: new Map(),      // code of a held modifier -> its flag bit
     locks: 0,
     queue: [],            // index | flags << 8
+    capacity: 15,         // the BIOS keyboard buffer's: keys beyond it are lost, as on a PC
+    dropped: 0,
     waker: null,
     restartWaker: null,
     running: true,
@@ -55,8 +57,9 @@
   // --- from the program ---------------------------------------------------------
 
   let tellQueued = () => {};
-  page.setup = function (keysJson, paletteJson, queued) {
+  page.setup = function (keysJson, paletteJson, queued, capacity) {
     tellQueued = queued;
+    page.capacity = capacity;
     page.palette = JSON.parse(paletteJson);
     page.table = JSON.parse(keysJson);
     page.table.forEach((entry, index) => page.byCode.set(entry[0], index));
@@ -189,6 +192,10 @@
     }
     const flags = shiftFlags(event);
     if (kind === kToggle) return;  // the lock state comes with every key
+    if (page.queue.length >= page.capacity) {
+      page.dropped++;
+      return;
+    }
     page.queue.push(index | flags << 8);
     tellQueued(page.queue.length);
     if (page.waker) page.waker();

@@ -27,10 +27,12 @@
 // and shift-flag bit. The page maps KeyboardEvent.code through it, so the
 // page, the window and the key scripts share one table.
 // `queued` is a cell the page keeps at the length of its key queue, so that
-// the program's polls look at memory instead of calling out. The palette
-// (16 RGB triples) is the one the screenshots are written with.
-EM_JS(void, page_setup, (const char* keys_json, const char* palette_json, int* queued), {
-  ossendraPage.setup(UTF8ToString(keys_json), UTF8ToString(palette_json), function(n) { HEAP32[queued >> 2] = n; });
+// the program's polls look at memory instead of calling out; the queue holds
+// no more than the BIOS buffer did (`capacity`). The palette (16 RGB
+// triples) is the one the screenshots are written with.
+EM_JS(void, page_setup, (const char* keys_json, const char* palette_json, int* queued, int capacity), {
+  ossendraPage.setup(UTF8ToString(keys_json), UTF8ToString(palette_json), function(n) { HEAP32[queued >> 2] = n; },
+                     capacity);
 });
 // Next queued key as table index | shift flags << 8, or -1.
 EM_JS(int, page_take_key, (), { return ossendraPage.takeKey(); });
@@ -186,7 +188,8 @@ int main(int argc, char** argv) {
     if (a.starts_with("--adapter=")) adapter = a.substr(10);
     else if (a == "--echo-keys") echo_keys = true;
   }
-  page_setup(key_table_json().c_str(), palette_json().c_str(), const_cast<int*>(&g_keys_queued));
+  page_setup(key_table_json().c_str(), palette_json().c_str(), const_cast<int*>(&g_keys_queued),
+             pc::KeyboardBuffer::kCapacity);
 
   for (;;) {
     auto profile = pc::profile_by_name(adapter);

@@ -350,6 +350,19 @@ async function keytable(browser, base) {
   await page.eval(`ossendraPage.whenIdle(${presses + 2})`);
   const shifts = (await page.eval('ossendraPage.keystrokes')).slice(before).map((k) => k[2]);
   check(JSON.stringify(shifts) === '[1,2]', 'Right Shift+Space and Left Shift+Space carry their own shift bit', JSON.stringify(shifts));
+  // Twenty keys at once, before the program can take any: the page holds
+  // the fifteen a BIOS buffer holds and loses the rest.
+  const burst = await page.eval(`(() => {
+    const before = ossendraPage.keystrokes.length;
+    for (let k = 0; k < 20; k++) {
+      window.dispatchEvent(new KeyboardEvent('keydown', { code: 'KeyQ', key: 'q', bubbles: true, cancelable: true }));
+      window.dispatchEvent(new KeyboardEvent('keyup', { code: 'KeyQ', key: 'q', bubbles: true, cancelable: true }));
+    }
+    return ossendraPage.whenIdle(ossendraPage.taken + ossendraPage.queue.length)
+      .then(() => [ossendraPage.keystrokes.length - before, ossendraPage.dropped]);
+  })()`);
+  check(JSON.stringify(burst) === '[15,5]', 'a burst of 20 keys: 15 reach the program, 5 are lost as from a full BIOS buffer',
+    JSON.stringify(burst));
   await page.close();
 }
 

@@ -20,8 +20,7 @@
   const shotButton = document.getElementById('shot');
   const status = document.getElementById('status');
 
-  // Shift-flag bits of the BIOS (0040:0017).
-  const kRightShift = 0x01, kLeftShift = 0x02, kCtrl = 0x04, kAlt = 0x08;
+  // Lock bits of the BIOS shift-flag byte (0040:0017).
   const kScrollLock = 0x10, kNumLock = 0x20, kCapsLock = 0x40;
   // keymap::Kind
   const kModifier = 3, kToggle = 4;
@@ -31,15 +30,13 @@
     table: [],            // [code, kind, flag] in keymap's order
     palette: [],          // the 16 colours, [r, g, b]
     byCode: new Map(),    // code -> index
-    held: new Map(),      // code of a held modifier -> its flag bit
-    locks: 0,
-    queue: [],            // index | flags << 8
+    queue: [],            // key events for the program: { entry, press }
     capacity: 15,         // the BIOS keyboard buffer's: keys beyond it are lost, as on a PC
     dropped: 0,
     waker: null,
     restartWaker: null,
     running: true,
-    taken: 0,             // keys the program has taken from the queue
+    taken: 0,             // key presses the program has taken from the queue
     idleAfter: -1,        // keys taken when the program last caught up
     idleShot: null,       // the screen at that moment (with ?trace)
     idleWaiters: [],
@@ -63,14 +60,18 @@
     page.palette = JSON.parse(paletteJson);
     page.table = JSON.parse(keysJson);
     page.table.forEach((entry, index) => page.byCode.set(entry[0], index));
+    status.textContent = '';
   };
 
   page.takeKey = function () {
     if (page.queue.length === 0) return -1;
-    page.taken++;
-    const key = page.queue.shift();
+    const { entry, press } = page.queue.shift();
+    if (press) {
+      page.taken++;
+      pressesQueued--;
+    }
     tellQueued(page.queue.length);
-    return key;
+    return entry;
   };
 
   page.present = function (rgba, width, height) {
@@ -137,8 +138,8 @@
     page.stdout = page.stderr = '';
     page.exitStatus = null;
     page.queue = [];
+    pressesQueued = 0;
     tellQueued(0);
-    page.held.clear();
     page.running = true;
     const wake = page.restartWaker;
     page.restartWaker = null;
@@ -157,22 +158,23 @@
 
   // --- keyboard -------------------------------------------------------------------
 
-  function shiftFlags(event) {
-    // Left and Right Shift are told apart only by their own events; the
-    // modifier bits of other events only clear what the page missed (a key
-    // released while another window had the focus).
-    if (!event.shiftKey) { page.held.delete('ShiftLeft'); page.held.delete('ShiftRight'); }
-    if (!event.ctrlKey) { page.held.delete('ControlLeft'); page.held.delete('ControlRight'); }
-    if (!event.altKey) { page.held.delete('AltLeft'); page.held.delete('AltRight'); }
-    let flags = 0;
-    for (const bit of page.held.values()) flags |= bit;
-    if (event.getModifierState) {
-      page.locks = (event.getModifierState('CapsLock') ? kCapsLock : 0) |
-                   (event.getModifierState('NumLock') ? kNumLock : 0) |
-                   (event.getModifierState('ScrollLock') ? kScrollLock : 0);
-    }
-    return flags | page.locks;
+  // Every key event goes to the program as it happened (the program keeps
+  // the held modifiers with the window's own key state): the table index,
+  // down or up, auto-repeat, the browser's lock states and which of Shift,
+  // Ctrl and Alt it says are down, packed in one number.
+  const kDown = 1 << 8, kRepeat = 1 << 9, kReleaseAll = 0xff;
+  function locks(event) {
+    if (!event.getModifierState) return 0;
+    return (event.getModifierState('ScrollLock') ? kScrollLock : 0) |
+           (event.getModifierState('NumLock') ? kNumLock : 0) |
+           (event.getModifierState('CapsLock') ? kCapsLock : 0);
   }
+  function queue(entry, press) {
+    page.queue.push({ entry, press });
+    tellQueued(page.queue.length);
+    if (page.waker) page.waker();
+  }
+  let pressesQueued = 0;  // key presses (not modifiers) waiting: what a BIOS buffer would hold
 
   function onKeyDown(event) {
     startSound();
@@ -185,32 +187,27 @@
       return;
     }
     event.preventDefault();
-    const [, kind, flag] = page.table[index];
-    if (kind === kModifier) {
-      page.held.set(event.code, flag);
-      return;
-    }
-    const flags = shiftFlags(event);
-    if (kind === kToggle) return;  // the lock state comes with every key
-    if (page.queue.length >= page.capacity) {
+    const kind = page.table[index][1];
+    const press = kind !== kModifier && kind !== kToggle;
+    if (press && pressesQueued >= page.capacity) {
       page.dropped++;
       return;
     }
-    page.queue.push(index | flags << 8);
-    tellQueued(page.queue.length);
-    if (page.waker) page.waker();
+    if (press) pressesQueued++;
+    const down = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
+    queue(index | kDown | (event.repeat ? kRepeat : 0) | (locks(event) >> 4) << 10 | down << 13, press);
   }
 
   function onKeyUp(event) {
-    if (page.byCode.has(event.code)) {
-      if (page.running) event.preventDefault();
-      page.held.delete(event.code);
-    }
+    const index = page.byCode.get(event.code);
+    if (index === undefined || !page.running) return;
+    event.preventDefault();
+    queue(index, false);
   }
 
   window.addEventListener('keydown', onKeyDown, true);
   window.addEventListener('keyup', onKeyUp, true);
-  window.addEventListener('blur', () => page.held.clear());
+  window.addEventListener('blur', () => { if (page.running) queue(kReleaseAll, false); });
 
   // --- sound ----------------------------------------------------------------------
 
@@ -380,6 +377,5 @@
     printErr: (text) => console.warn(text),
     onAbort: (what) => { status.textContent = 'The program stopped: ' + what; },
   };
-  status.textContent = '';
   canvas.focus();
 })();

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/common/key_state.h"
 #include "frontends/common/keymap.h"
 #include "frontends/common/pacer.h"
 #include "frontends/common/palette.h"
@@ -24,8 +25,9 @@
 // --- the page's side (page.js keeps its state in window.ossendraPage) -----------
 
 // The key table, one entry per physical key in keymap's order: DOM code, kind
-// and shift-flag bit. The page maps KeyboardEvent.code through it, so the
-// page, the window and the key scripts share one table.
+// and shift-flag bit. The page maps KeyboardEvent.code through it to the
+// index it queues, so the page, the window and the key scripts share one
+// table.
 // `queued` is a cell the page keeps at the length of its key queue, so that
 // the program's polls look at memory instead of calling out; the queue holds
 // no more than the BIOS buffer did (`capacity`). The palette (16 RGB
@@ -34,7 +36,7 @@ EM_JS(void, page_setup, (const char* keys_json, const char* palette_json, int* q
   ossendraPage.setup(UTF8ToString(keys_json), UTF8ToString(palette_json), function(n) { HEAP32[queued >> 2] = n; },
                      capacity);
 });
-// Next queued key as table index | shift flags << 8, or -1.
+// Next queued key event (see PageHost::next_key), or -1.
 EM_JS(int, page_take_key, (), { return ossendraPage.takeKey(); });
 EM_JS(void, page_present, (const uint8_t* rgba, int width, int height), {
   ossendraPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
@@ -118,22 +120,52 @@ class PageHost : public pc::Host {
   }
 
  private:
+  // Key events come from the page as they happened, and go through the
+  // window's KeyState: the held modifiers, Left and Right Shift apart, the
+  // locks as the browser has them, one keystroke per key press.
   std::optional<pc::KeyEvent> next_key() {
     if (g_keys_queued == 0) return std::nullopt;
+    auto keys = keymap::keys();
     for (int v; (v = page_take_key()) >= 0;) {
-      waiting_ = false;
-      auto keys = keymap::keys();
       std::size_t index = static_cast<std::size_t>(v & 0xFF);
-      uint8_t flags = static_cast<uint8_t>(v >> 8);
+      if (index == kReleaseAll) {  // the page lost the focus: nothing is held any more
+        keys_.release_all();
+        continue;
+      }
       if (index >= keys.size()) continue;
+      const keymap::PhysicalKey& key = keys[index];
+      if (!(v & kDown)) {
+        keys_.release(key);
+        continue;
+      }
+      keys_.set_locks(static_cast<uint8_t>(((v >> 10) & 7) << 4));
+      forget_released_modifiers(v >> 13);
+      if (key.kind == keymap::Kind::kToggle) continue;  // its new state came with the locks
+      if (key.kind != keymap::Kind::kModifier) waiting_ = false;
       // Modifiers and the keys a PC gives no keystroke for (Alt-Space) yield nothing.
-      if (auto ks = keymap::translate(keys[index], flags)) {
-        page_keystroke(ks->ch, ks->scan, flags);
-        return pc::KeyEvent{*ks, flags};
+      if (auto e = keys_.press(key, v & kRepeat)) {
+        page_keystroke(e->key.ch, e->key.scan, e->shift_flags);
+        return e;
       }
     }
     return std::nullopt;
   }
+
+  // The browser says which of Shift, Ctrl and Alt are down with every key; a
+  // modifier released while another window had the keyboard is let go here.
+  void forget_released_modifiers(int down) {
+    static const std::pair<int, std::string_view> kModifiers[] = {
+        {1, "ShiftLeft"}, {1, "ShiftRight"}, {2, "ControlLeft"}, {2, "ControlRight"}, {4, "AltLeft"}, {4, "AltRight"}};
+    for (const auto& [bit, code] : kModifiers)
+      if (!(down & bit))
+        if (const keymap::PhysicalKey* k = keymap::by_dom_code(code)) keys_.release(*k);
+  }
+
+  // One key event from the page: table index | down | repeat | lock bits >> 4
+  // at bit 10 | Shift, Ctrl, Alt down (1, 2, 4) at bit 13.
+  static constexpr int kDown = 1 << 8;
+  static constexpr int kRepeat = 1 << 9;
+  static constexpr std::size_t kReleaseAll = 0xFF;
 
   void pace(pc::Machine& m) {
     frontend::Pacer::Step s = pacer_.step(m.now_ns(), real_ns(), waiting_);
@@ -168,6 +200,7 @@ class PageHost : public pc::Host {
   }
 
   frontend::Pacer pacer_;
+  keymap::KeyState keys_;
   std::vector<uint8_t> rgba_;
   uint64_t last_present_ns_ = 0;
   std::size_t sounds_sent_ = 0;

@@ -350,6 +350,22 @@ async function keytable(browser, base) {
   await page.eval(`ossendraPage.whenIdle(${presses + 2})`);
   const shifts = (await page.eval('ossendraPage.keystrokes')).slice(before).map((k) => k[2]);
   check(JSON.stringify(shifts) === '[1,2]', 'Right Shift+Space and Left Shift+Space carry their own shift bit', JSON.stringify(shifts));
+  // A Shift released where the page could not see it (another window had the
+  // keyboard): the next key says Shift is up, so it is let go; and losing
+  // the focus lets go of everything.
+  const stale = await page.eval(`(() => {
+    const before = ossendraPage.keystrokes.length;
+    const key = (type, code, shiftKey) =>
+      window.dispatchEvent(new KeyboardEvent(type, { code, shiftKey, bubbles: true, cancelable: true }));
+    key('keydown', 'ShiftLeft', true);
+    key('keydown', 'KeyA', false);
+    key('keydown', 'ShiftRight', true);
+    window.dispatchEvent(new Event('blur'));
+    key('keydown', 'KeyB', true);
+    return ossendraPage.whenIdle(ossendraPage.taken + 2).then(() => ossendraPage.keystrokes.slice(before));
+  })()`);
+  check(JSON.stringify(stale) === '[[97,30,0],[98,48,0]]', 'a Shift released out of sight, or the focus lost, is let go',
+    JSON.stringify(stale));
   // Twenty keys at once, before the program can take any: the page holds
   // the fifteen a BIOS buffer holds and loses the rest.
   const burst = await page.eval(`(() => {
@@ -358,7 +374,7 @@ async function keytable(browser, base) {
       window.dispatchEvent(new KeyboardEvent('keydown', { code: 'KeyQ', key: 'q', bubbles: true, cancelable: true }));
       window.dispatchEvent(new KeyboardEvent('keyup', { code: 'KeyQ', key: 'q', bubbles: true, cancelable: true }));
     }
-    return ossendraPage.whenIdle(ossendraPage.taken + ossendraPage.queue.length)
+    return ossendraPage.whenIdle(ossendraPage.taken + ossendraPage.queue.filter((e) => e.press).length)
       .then(() => [ossendraPage.keystrokes.length - before, ossendraPage.dropped]);
   })()`);
   check(JSON.stringify(burst) === '[15,5]', 'a burst of 20 keys: 15 reach the program, 5 are lost as from a full BIOS buffer',

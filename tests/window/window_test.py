@@ -28,7 +28,10 @@ import time
 import wave
 
 SKIP = 77
-SCREEN = "1600x1200x24"
+# A screen as large as a common desktop, and no auto-repeat: a busy machine
+# that delays xdotool between a key's press and release must not type the
+# key twice.
+XVFB_ARGS = "-screen 0 1600x1200x24 -r"
 MARK = "OSSENDRA_WINDOW_TEST_UNDER_XVFB"
 
 def K(xdotool, script):
@@ -365,7 +368,7 @@ def main():
                 # racing for the same. Should Xvfb still fail to start, try again.
                 for attempt in range(3):
                     r = subprocess.run([xvfb, "-a", "-n", str(random.randint(100, 30000)), "-s",
-                                        f"-screen 0 {SCREEN}", sys.executable, __file__, binary, case],
+                                        XVFB_ARGS, sys.executable, __file__, binary, case],
                                        env=env, capture_output=True)
                     sys.stdout.write(r.stdout.decode(errors="replace"))
                     if b"Xvfb failed to start" not in r.stderr:

@@ -1,8 +1,6 @@
 #include "frontends/window/window.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,11 +11,12 @@
 #include <iostream>
 
 #include "frontends/common/key_state.h"
+#include "frontends/common/pacer.h"
 #include "frontends/common/png_io.h"
 #include "frontends/common/run.h"
 #include "frontends/common/sound.h"
-#include "frontends/common/pacer.h"
-#include "frontends/common/palette.h"
+#include "frontends/window/screen.h"
+#include "frontends/window/speaker.h"
 #include "hangul/transcript.h"
 
 namespace window {
@@ -59,11 +58,6 @@ std::string adapter_title(const std::string& adapter) {
   return "no graphics adapter";
 }
 
-bool showing_graphics(const pc::Machine& m) {
-  if (m.profile().adapter == pc::Adapter::kHercules) return m.hercules().graphics();
-  return m.video_mode() != 3 && m.video_mode() != 7;
-}
-
 uint8_t lock_bits(SDL_Keymod mod) {
   uint8_t f = 0;
   if (mod & KMOD_CAPS) f |= pc::shift::kCapsLock;
@@ -71,217 +65,6 @@ uint8_t lock_bits(SDL_Keymod mod) {
   if (mod & KMOD_SCROLL) f |= pc::shift::kScrollLock;
   return f;
 }
-
-// --- sound -----------------------------------------------------------------------
-
-// Standard error sent to /dev/null for the lifetime of the object.
-class QuietStderr {
- public:
-  QuietStderr() : saved_(::dup(2)) {
-    int null = ::open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
-    if (null >= 0) ::close(null);
-  }
-  ~QuietStderr() {
-    if (saved_ >= 0) {
-      ::dup2(saved_, 2);
-      ::close(saved_);
-    }
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_;
-};
-
-class Speaker {
- public:
-  Speaker(bool mute, bool record) : record_(record) {
-    if (!mute) open();
-  }
-  ~Speaker() {
-    if (device_) SDL_CloseAudioDevice(device_);
-  }
-  Speaker(const Speaker&) = delete;
-  Speaker& operator=(const Speaker&) = delete;
-
-  // Renders up to the machine's present moment and queues it for playing.
-  void pump(pc::Machine& m) {
-    block_.clear();
-    synth_.render_until(m.now_ns(), m.sound_events(), block_);
-    if (block_.empty()) return;
-    if (record_) recording_.insert(recording_.end(), block_.begin(), block_.end());
-    if (!device_) return;
-    bool sounding = false;
-    for (int16_t s : block_) sounding = sounding || s != 0;
-    uint32_t queued = SDL_GetQueuedAudioSize(device_) / 2;
-    if (!sounding) {
-      // Silence only keeps a playing tail in step; it is not queued up.
-      if (queued == 0 || queued > 2 * kCushion) return;
-    } else if (queued == 0) {
-      // A sound after silence: a little lead so that the device does not
-      // run dry between the pieces the program's pace delivers.
-      std::vector<int16_t> lead(kCushion, 0);
-      SDL_QueueAudio(device_, lead.data(), static_cast<uint32_t>(lead.size() * 2));
-    }
-    SDL_QueueAudio(device_, block_.data(), static_cast<uint32_t>(block_.size() * 2));
-  }
-
-  // Everything rendered, with the sounds still running let to their end.
-  const std::vector<int16_t>& finish(pc::Machine& m) {
-    uint64_t end = m.now_ns() + kMs;
-    synth_.render_until(end, m.sound_events(), recording_);
-    synth_.render_until(std::max(end, synth_.quiet_after_ns()) + sound::ToneSynth::kLookaheadNs, m.sound_events(),
-                        recording_);
-    return recording_;
-  }
-
- private:
-  static constexpr uint32_t kCushion = 2048;  // samples, about 46 ms
-
-  void open() {
-    SDL_AudioSpec want{};
-    want.freq = sound::kSampleRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    {
-      // Without a sound card the audio libraries SDL tries print their own
-      // complaints on standard error; the one line below says it instead.
-      QuietStderr quiet;
-      if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    }
-    if (!device_) {
-      // No sound card: the dummy driver keeps the same timing, silently.
-      std::cerr << "ossendra: no sound device (" << SDL_GetError() << "); running silent\n";
-      SDL_AudioQuit();
-      if (SDL_AudioInit("dummy") == 0) device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    }
-    if (device_) SDL_PauseAudioDevice(device_, 0);
-  }
-
-  bool record_;
-  SDL_AudioDeviceID device_ = 0;
-  sound::ToneSynth synth_;
-  std::vector<int16_t> block_, recording_;
-};
-
-// --- picture ------------------------------------------------------------------------
-
-class Screen {
- public:
-  Screen(SDL_Window* w, const Options& o) : window_(w), aspect_(o.aspect), scale_(o.scale) {
-    for (int k = 0; k < 16; ++k) {
-      const auto& c = frontend::kPalette[static_cast<std::size_t>(k)];
-      colours_[static_cast<std::size_t>(k)] = static_cast<uint32_t>(c.r << 16 | c.g << 8 | c.b);
-    }
-    hercules_lit_ = phosphor_rgb(o.phosphor);
-  }
-
-  // Shows what changed since the last call. Until the program has entered
-  // a graphics mode or waits for a key (`waiting`) the window stays hidden,
-  // so that it opens at the size of the picture the program uses.
-  void present(pc::Machine& m, bool waiting) {
-    pending_ = m.take_frame_dirty() || pending_;
-    if (!pending_ && !full_) return;
-    if (!shown_ && !showing_graphics(m) && !waiting) return;
-    pc::Machine::Frame f = m.visible_frame();
-    if (!shown_) show(f);
-    SDL_Surface* s = SDL_GetWindowSurface(window_);
-    if (!s) return;
-    if (f.width != width_ || f.height != height_) full_ = true;
-
-    std::array<uint32_t, 16> palette;
-    bool hercules = m.profile().adapter == pc::Adapter::kHercules;
-    for (std::size_t k = 0; k < 16; ++k) {
-      uint32_t rgb = hercules ? (k == 15 ? hercules_lit_ : 0) : colours_[k];
-      palette[k] = SDL_MapRGB(s->format, static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
-                              static_cast<uint8_t>(rgb));
-    }
-    Rect pic = letterbox(f.width, f.height, s->w, s->h, aspect_);
-    SDL_Surface* target = s;
-    if (s->format->BytesPerPixel != 4) {
-      // An unusual display depth: draw in 32 bits and let SDL convert.
-      if (!shadow_ || shadow_->w != s->w || shadow_->h != s->h) {
-        if (shadow_) SDL_FreeSurface(shadow_);
-        shadow_ = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_XRGB8888);
-        full_ = true;
-      }
-      if (!shadow_) return;
-      for (std::size_t k = 0; k < 16; ++k) {
-        uint32_t rgb = hercules ? (k == 15 ? hercules_lit_ : 0) : colours_[k];
-        palette[k] = 0xFF000000u | rgb;
-      }
-      target = shadow_;
-    }
-
-    Rect updated;
-    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    if (full_) {
-      SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-      Scaler::draw(f.pixels.data(), f.width, f.height, palette, static_cast<uint32_t*>(target->pixels),
-                   target->pitch / 4, pic, 0, 0, f.width, f.height);
-      updated = Rect{0, 0, s->w, s->h};
-    } else {
-      Rect c = changed_region(previous_, f.pixels, f.width, f.height);
-      if (!c.empty())
-        updated = Scaler::draw(f.pixels.data(), f.width, f.height, palette, static_cast<uint32_t*>(target->pixels),
-                               target->pitch / 4, pic, c.x, c.y, c.x + c.w, c.y + c.h);
-    }
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    if (!updated.empty()) {
-      SDL_Rect r{updated.x, updated.y, updated.w, updated.h};
-      if (target != s) SDL_BlitSurface(target, &r, s, &r);
-      SDL_UpdateWindowSurfaceRects(window_, &r, 1);
-    }
-    previous_ = std::move(f.pixels);
-    width_ = f.width;
-    height_ = f.height;
-    pending_ = full_ = false;
-  }
-
-  void invalidate() { full_ = true; }
-
-  void toggle_fullscreen() {
-    fullscreen_ = !fullscreen_;
-    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    full_ = true;
-  }
-
-  ~Screen() {
-    if (shadow_) SDL_FreeSurface(shadow_);
-  }
-  Screen(const Screen&) = delete;
-  Screen& operator=(const Screen&) = delete;
-
- private:
-  void show(const pc::Machine::Frame& f) {
-    int scale = scale_;
-    if (scale <= 0) {
-      SDL_Rect desk{0, 0, 1280, 960};
-      if (SDL_GetDisplayUsableBounds(0, &desk) != 0) SDL_GetDisplayBounds(0, &desk);
-      scale = default_scale(f.width, f.height, desk.w, desk.h, aspect_);
-    }
-    Rect p = picture_size(f.width, f.height, scale, aspect_);
-    SDL_SetWindowSize(window_, p.w, p.h);
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    SDL_ShowWindow(window_);
-    SDL_RaiseWindow(window_);
-    shown_ = true;
-    full_ = true;
-  }
-
-  SDL_Window* window_;
-  Aspect aspect_;
-  int scale_;
-  std::array<uint32_t, 16> colours_{};
-  uint32_t hercules_lit_ = 0xFFFFFF;
-  SDL_Surface* shadow_ = nullptr;
-  std::vector<uint8_t> previous_;
-  int width_ = 0, height_ = 0;
-  bool pending_ = true, full_ = true, shown_ = false, fullscreen_ = false;
-};
 
 std::string screenshot_name() {
   std::time_t t = std::time(nullptr);

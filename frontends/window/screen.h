@@ -1,0 +1,47 @@
+// The window's picture: the modelled adapter's visible frame drawn into the
+// window's own surface at a whole scale, letterboxed, nearest neighbour;
+// only what changed is drawn and sent.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "frontends/window/layout.h"
+#include "frontends/window/window.h"
+#include "platform/machine.h"
+
+namespace window {
+
+class Screen {
+ public:
+  Screen(SDL_Window* w, const Options& o);
+  ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  // Shows what changed since the last call. Until the program has entered
+  // a graphics mode or waits for a key (`waiting`) the window stays hidden,
+  // so that it opens at the size of the picture the program uses.
+  void present(pc::Machine& m, bool waiting);
+  // Everything is drawn anew at the next present (expose, resize).
+  void invalidate() { full_ = true; }
+  void toggle_fullscreen();
+
+ private:
+  void show(const pc::Machine::Frame& f);
+
+  SDL_Window* window_;
+  Aspect aspect_;
+  int scale_;
+  std::array<uint32_t, 16> colours_{};
+  uint32_t hercules_lit_ = 0xFFFFFF;
+  SDL_Surface* shadow_ = nullptr;
+  std::vector<uint8_t> previous_;
+  int width_ = 0, height_ = 0;
+  bool pending_ = true, full_ = true, shown_ = false, fullscreen_ = false;
+};
+
+}  // namespace window

@@ -1,0 +1,93 @@
+#include "frontends/window/speaker.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <iostream>
+
+namespace window {
+
+namespace {
+
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(::dup(2)) {
+    int null = ::open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ >= 0) {
+      ::dup2(saved_, 2);
+      ::close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_;
+};
+
+}  // namespace
+
+Speaker::Speaker(bool mute, bool record) : record_(record) {
+  if (!mute) open();
+}
+
+Speaker::~Speaker() {
+  if (device_) SDL_CloseAudioDevice(device_);
+}
+
+void Speaker::pump(pc::Machine& m) {
+  block_.clear();
+  synth_.render_until(m.now_ns(), m.sound_events(), block_);
+  if (block_.empty()) return;
+  if (record_) recording_.insert(recording_.end(), block_.begin(), block_.end());
+  if (!device_) return;
+  bool sounding = false;
+  for (int16_t s : block_) sounding = sounding || s != 0;
+  uint32_t queued = SDL_GetQueuedAudioSize(device_) / 2;
+  if (!sounding) {
+    // Silence only keeps a playing tail in step; it is not queued up.
+    if (queued == 0 || queued > 2 * kCushion) return;
+  } else if (queued == 0) {
+    // A sound after silence: a little lead so that the device does not
+    // run dry between the pieces the program's pace delivers.
+    std::vector<int16_t> lead(kCushion, 0);
+    SDL_QueueAudio(device_, lead.data(), static_cast<uint32_t>(lead.size() * 2));
+  }
+  SDL_QueueAudio(device_, block_.data(), static_cast<uint32_t>(block_.size() * 2));
+}
+
+const std::vector<int16_t>& Speaker::finish(pc::Machine& m) {
+  uint64_t end = m.now_ns() + 1'000'000;
+  synth_.render_until(end, m.sound_events(), recording_);
+  synth_.render_until(std::max(end, synth_.quiet_after_ns()) + sound::ToneSynth::kLookaheadNs, m.sound_events(),
+                      recording_);
+  return recording_;
+}
+
+void Speaker::open() {
+  SDL_AudioSpec want{};
+  want.freq = sound::kSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  {
+    // Without a sound card the audio libraries SDL tries print their own
+    // complaints on standard error; the one line below says it instead.
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  }
+  if (!device_) {
+    // No sound card: the dummy driver keeps the same timing, silently.
+    std::cerr << "ossendra: no sound device (" << SDL_GetError() << "); running silent\n";
+    SDL_AudioQuit();
+    if (SDL_AudioInit("dummy") == 0) device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  }
+  if (device_) SDL_PauseAudioDevice(device_, 0);
+}
+
+}  // namespace window

@@ -1,0 +1,39 @@
+// The window's speaker: the program's tones and bells rendered as the
+// program runs (common/sound) and played on an SDL audio device; without a
+// sound device, SDL's dummy driver keeps the same timing, silently.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "frontends/common/sound.h"
+#include "platform/machine.h"
+
+namespace window {
+
+class Speaker {
+ public:
+  // `record`: keep every sample for --audio-out.
+  Speaker(bool mute, bool record);
+  ~Speaker();
+  Speaker(const Speaker&) = delete;
+  Speaker& operator=(const Speaker&) = delete;
+
+  // Renders up to the machine's present moment and queues it for playing.
+  void pump(pc::Machine& m);
+  // Everything rendered, with the sounds still running let to their end.
+  const std::vector<int16_t>& finish(pc::Machine& m);
+
+ private:
+  static constexpr uint32_t kCushion = 2048;  // samples, about 46 ms
+  void open();
+
+  bool record_;
+  SDL_AudioDeviceID device_ = 0;
+  sound::ToneSynth synth_;
+  std::vector<int16_t> block_, recording_;
+};
+
+}  // namespace window

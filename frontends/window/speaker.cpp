@@ -1,36 +1,11 @@
 #include "frontends/window/speaker.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "frontends/window/quiet_stderr.h"
 
 #include <algorithm>
 #include <iostream>
 
 namespace window {
-
-namespace {
-
-class QuietStderr {
- public:
-  QuietStderr() : saved_(::dup(2)) {
-    int null = ::open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
-    if (null >= 0) ::close(null);
-  }
-  ~QuietStderr() {
-    if (saved_ >= 0) {
-      ::dup2(saved_, 2);
-      ::close(saved_);
-    }
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_;
-};
-
-}  // namespace
 
 Speaker::Speaker(bool mute, bool record) : record_(record) {
   if (!mute) open();

@@ -15,6 +15,7 @@
 #include "frontends/common/png_io.h"
 #include "frontends/common/run.h"
 #include "frontends/common/sound.h"
+#include "frontends/window/quiet_stderr.h"
 #include "frontends/window/screen.h"
 #include "frontends/window/speaker.h"
 #include "hangul/transcript.h"
@@ -242,6 +243,7 @@ std::string no_display_reason() {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   if (asked && d == asked) return {};
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return "no display (DISPLAY is not set)";
+  if (const char* display = std::getenv("DISPLAY")) return std::string("cannot connect to the display ") + display;
   return "no display that SDL can use";
 }
 
@@ -270,7 +272,12 @@ int run(const Options& o) {
     std::cerr << "ossendra: cannot open a window: no display (DISPLAY is not set); " << kNoWindowHint << "\n";
     return 2;
   }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  int init;
+  {
+    QuietStderr quiet;
+    init = SDL_Init(SDL_INIT_VIDEO);
+  }
+  if (init != 0) {
     std::cerr << "ossendra: cannot open a window: " << SDL_GetError() << "; " << kNoWindowHint << "\n";
     return 2;
   }

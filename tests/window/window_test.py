@@ -12,7 +12,8 @@ CASE is one of:
                   the recorded tones and bells (Hercules with --speed=max);
                   F12's screenshot, and the letterbox after a resize
   signal          SIGINT and SIGTERM end the run at once with status 1
-  no-display      without DISPLAY: one clear line and status 2
+  no-display      without a display (none set, or none answering): one
+                  clear line and status 2
 
 Exits 77 (skipped) only when xvfb-run is not installed; every other missing
 tool is a failure.
@@ -341,14 +342,17 @@ def signal_case(binary, tmp):
 
 
 def no_display_case(binary):
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
-    r = run([binary], env=env)
-    err = r.stderr.decode(errors="replace")
-    check(r.returncode == 2, f"status {r.returncode}, stderr {err!r}")
-    lines = err.splitlines()
-    check(len(lines) == 1 and "cannot open a window: " in lines[0] and
-          lines[0].endswith("; run with --headless to use scripted keys"), f"stderr {err!r}")
-    check(r.stdout == b"", f"stdout {r.stdout!r}")
+    base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    # No DISPLAY at all, and a DISPLAY that no server answers.
+    for env in (base, dict(base, DISPLAY=":64999")):
+        r = run([binary], env=env)
+        err = r.stderr.decode(errors="replace")
+        what = f"DISPLAY={env.get('DISPLAY')}"
+        check(r.returncode == 2, f"{what}: status {r.returncode}, stderr {err!r}")
+        lines = err.splitlines()
+        check(len(lines) == 1 and "cannot open a window: " in lines[0] and
+              lines[0].endswith("; run with --headless to use scripted keys"), f"{what}: stderr {err!r}")
+        check(r.stdout == b"", f"{what}: stdout {r.stdout!r}")
 
 
 def main():

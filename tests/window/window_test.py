@@ -342,7 +342,7 @@ def signal_case(binary, tmp):
 
 
 def no_display_case(binary):
-    base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    base = {k: v for k, v in window_env().items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
     # No DISPLAY at all, and a DISPLAY that no server answers.
     for env in (base, dict(base, DISPLAY=":64999")):
         r = run([binary], env=env)

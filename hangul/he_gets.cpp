@@ -46,9 +46,7 @@ void tone(unsigned hz) {
 // the gap on screen.
 void remove_at_cursor(uint8_t* buf) {
   int n = edit_length(buf);
-  // Nothing there: the picker may have written its symbol over the bytes of
-  // a syllable under composition, which then has none of its own.
-  if (pos >= n) return;
+  if (pos >= n) return;  // the cursor after the text: nothing to remove
   int w = buf[pos] >= 0x80 && pos + 1 < n ? 2 : 1;  // a lead byte ending the text goes alone
   std::memmove(buf + pos, buf + pos + w, static_cast<std::size_t>(n - pos - w));
   for (int k = n - w; k < n; ++k) buf[k] = 0;

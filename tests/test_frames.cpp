@@ -228,7 +228,8 @@ TEST_F(Frames, ScrollBoxEndsWithTheFullBox) {
     const char* profile;
     int style;
   };
-  const Case cases[] = {{"vga", 1}, {"vga", 2}, {"vga", 3}, {"vga", 4}, {"ega", 2}, {"hercules", 2}, {"hercules", 4}};
+  const Case cases[] = {{"vga", 1}, {"vga", 2}, {"vga", 3}, {"vga", 4}, {"ega", 2},
+                        {"hercules", 1}, {"hercules", 2}, {"hercules", 3}, {"hercules", 4}};
   for (const auto& c : cases) {
     start(c.profile);
     BOX_S(12, 20, 65, 42, static_cast<i16>(c.style), 1, 15);

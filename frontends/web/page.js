@@ -372,7 +372,9 @@
   // --- the program ----------------------------------------------------------------
 
   window.Module = {
-    arguments: ['--adapter=' + adapter].concat(echoKeys ? ['--echo-keys'] : []),
+    arguments: ['--adapter=' + adapter]
+      .concat(echoKeys ? ['--echo-keys'] : [])
+      .concat(params.get('speed') === 'max' ? ['--speed=max'] : []),
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onAbort: (what) => { status.textContent = 'The program stopped: ' + what; },

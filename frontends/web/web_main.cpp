@@ -86,6 +86,8 @@ std::string key_table_json() {
 
 class PageHost : public pc::Host {
  public:
+  explicit PageHost(bool max_speed) : max_speed_(max_speed) {}
+
   std::optional<pc::KeyEvent> key_wanted(pc::Machine& m) override {
     send_sounds(m);
     if (auto e = next_key()) return e;
@@ -168,7 +170,11 @@ class PageHost : public pc::Host {
   static constexpr std::size_t kReleaseAll = 0xFF;
 
   void pace(pc::Machine& m) {
-    frontend::Pacer::Step s = pacer_.step(m.now_ns(), real_ns(), waiting_);
+    uint64_t r = real_ns();
+    // Unpaced (?speed=max): the clocks are kept level while the program
+    // works, so it only takes the turns the page needs; key waits still sleep.
+    if (max_speed_ && !waiting_) pacer_.level(m.now_ns(), r);
+    frontend::Pacer::Step s = pacer_.step(m.now_ns(), r, waiting_);
     if (!s.yield) return;
     present(m, waiting_);
     page_wait(static_cast<double>(s.sleep_ns) / 1e6);
@@ -199,6 +205,7 @@ class PageHost : public pc::Host {
     }
   }
 
+  bool max_speed_;
   frontend::Pacer pacer_;
   keymap::KeyState keys_;
   std::vector<uint8_t> rgba_;
@@ -211,15 +218,18 @@ void say(const std::string& text, int stream) { page_output(text.data(), static_
 
 }  // namespace
 
-// Arguments (from the page's URL): --adapter=NAME; --echo-keys runs no program
-// but reads keys forever, so a test can check every key the page delivers.
+// Arguments (from the page's URL): --adapter=NAME; --speed=max runs the
+// program unpaced; --echo-keys runs no program but reads keys forever, so a
+// test can check every key the page delivers.
 int main(int argc, char** argv) {
   std::string adapter = "vga";
   bool echo_keys = false;
+  bool max_speed = false;
   for (int k = 1; k < argc; ++k) {
     std::string_view a = argv[k];
     if (a.starts_with("--adapter=")) adapter = a.substr(10);
     else if (a == "--echo-keys") echo_keys = true;
+    else if (a == "--speed=max") max_speed = true;
   }
   page_setup(key_table_json().c_str(), palette_json().c_str(), const_cast<int*>(&g_keys_queued),
              pc::KeyboardBuffer::kCapacity);
@@ -231,7 +241,7 @@ int main(int argc, char** argv) {
       say("unknown adapter '" + adapter + "' (vga, vga-mono, ega, ega-mono, hercules, none)\n", 2);
     } else {
       pc::Machine machine(*profile);
-      PageHost host;
+      PageHost host(max_speed);
       if (echo_keys) {
         pc::MachineScope scope(machine);
         machine.set_host(&host);

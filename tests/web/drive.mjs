@@ -11,6 +11,9 @@
 //              "start again" brings back the first screen
 //   keytable   every key of the table, under several shift states, reaches
 //              the program as the keystroke the window's lookup gives
+//   whole      tests/scripts/full-session.keys typed into the page: the
+//              screen at each of its <shot:...> equals the headless one, and
+//              N at the end leaves the farewell "Thanks You..." (status 0)
 //   startup    prints the time from loading the page to the first screen
 //              waiting for a key (a benchmark: printed, never asserted)
 //
@@ -317,6 +320,35 @@ async function farewell(browser, base) {
   await page.close();
 }
 
+async function whole(browser, base) {
+  const file = path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'scripts', 'full-session.keys');
+  // Comments end at the line's end ('#' is typed as <hash>); every <shot:...>
+  // is a point where the page and the headless run are compared.
+  const script = fs.readFileSync(file, 'utf8').replace(/#.*$/gm, '');
+  const parts = script.split(/<shot:[^>]*>/);
+  // Unpaced: the screens are the same at any speed (web_screens runs paced).
+  const page = await openPage(browser, `${base}/?adapter=vga&speed=max&trace`);
+  let typed = 0;
+  let prefix = '';
+  for (let k = 0; k < parts.length; k++) {
+    if (k > 0) await compareScreen(page, typed, 'vga', prefix, `whole-${String(k).padStart(2, '0')}`);
+    const events = JSON.parse(helper('events', parts[k]));
+    for (const e of events) await press(page, e.code, e.flags);
+    typed += events.length;
+    prefix += parts[k];
+  }
+  const h = spawnSyncSafe(headlessBin, ['--headless', '--adapter=vga', '--keys-text=' + script.replace(/<shot:[^>]*>/g, '')]);
+  await page.eval(`new Promise((resolve) => { const t = setInterval(() => {
+    if (ossendraPage.exitStatus !== null) { clearInterval(t); resolve(); } }, 20); })`, 120000);
+  const end = await page.eval(`({ text: document.getElementById('farewell-text').textContent,
+    status: ossendraPage.exitStatus, hidden: document.getElementById('farewell').hidden })`);
+  check(!end.hidden && end.text === 'Thanks You...' && end.status === 0,
+    'N at the play-again prompt: "Thanks You..." under the canvas, status 0', JSON.stringify(end));
+  check(h.status === 0 && h.stdout === 'Thanks You...', 'the headless run ends the same way',
+    'status ' + h.status + ' ' + JSON.stringify(h.stdout));
+  await page.close();
+}
+
 async function keytable(browser, base) {
   const table = JSON.parse(helper('table'));
   const page = await openPage(browser, `${base}/?echo-keys`);
@@ -417,7 +449,7 @@ async function main() {
   const base = `http://127.0.0.1:${server.address().port}`;
   const browser = await launchChromium();
   try {
-    const tests = { screens, farewell, keytable, startup };
+    const tests = { screens, farewell, keytable, whole, startup };
     if (!tests[test]) throw new Error('no test ' + test);
     await tests[test](browser, base);
   } catch (e) {

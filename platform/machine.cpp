@@ -101,6 +101,10 @@ bool Machine::mode_exists(uint8_t mode) const {
 void Machine::bios_set_mode(uint8_t al) {
   uint8_t mode = al & 0x7F;
   bool keep_memory = al & 0x80;
+  // An EGA set up for a monochrome display gives its monochrome text mode
+  // when a program asks for the colour one (and the other way round): the
+  // text a program prints next must be visible on the monitor it has.
+  if (profile_.adapter == Adapter::kEga && (mode == 0x03 || mode == 0x07)) mode = profile_.mono_display ? 0x07 : 0x03;
   if (!mode_exists(mode)) return;  // the BIOS ignores a mode it does not have
   video_mode_ = mode;
   mode_dirty_ = true;

@@ -169,6 +169,18 @@ TEST_F(DisplayModes, CloseModeRestoresText) {
   EXPECT_FALSE(machine().hercules().graphics());
 }
 
+TEST_F(DisplayModes, CloseModeReturnsEveryProfileToText) {
+  const std::pair<const char*, int> cases[] = {{"vga", 3}, {"ega", 3}, {"ega-mono", 7}, {"hercules", 7}};
+  for (auto [profile, text_mode] : cases) {
+    use_profile(*pc::profile_by_name(profile));
+    ASSERT_EQ(INIT_MODE(0), 0);
+    CLOSE_MODE();
+    EXPECT_EQ(machine().video_mode(), text_mode) << profile;
+    EXPECT_EQ(machine().visible_frame().pixels, std::vector<uint8_t>(machine().visible_frame().pixels.size(), 0))
+        << profile;
+  }
+}
+
 TEST_F(DisplayModes, CloseModeBeforeAnySetupAsksForMode0) {
   // MODE_MEM is still 0; the VGA BIOS has no mode 0 modelled, so the
   // request goes unanswered and the screen stays in its text mode.

@@ -274,6 +274,21 @@ async function screens(browser, base) {
       typed += events.length;
       script += ' ' + step.keys;
       await compareScreen(page, typed, session.adapter, script, name);
+      if (k === 0) {
+        // The first key press started Web Audio (a page may not before a gesture).
+        const state = await page.eval('ossendraPage.audio ? ossendraPage.audio.ctx.state : "none"');
+        check(state === 'running', `${name}: the first key press starts the sound`, state);
+        const mute = await page.eval(`(() => {
+          const b = document.getElementById('mute');
+          const level = () => ossendraPage.audio.master.gain.value;
+          b.click();
+          const muted = [level(), b.getAttribute('aria-pressed')];
+          b.click();
+          return [muted, [level(), b.getAttribute('aria-pressed')]];
+        })()`);
+        check(mute[0][0] === 0 && mute[0][1] === 'true' && mute[1][0] > 0 && mute[1][1] === 'false',
+          `${name}: the mute button silences and restores the sound`, JSON.stringify(mute));
+      }
       const sounds = (await page.eval('ossendraPage.sounds')).slice(soundsBefore);
       const tones = sounds.filter((s) => !s[2]);
       const bells = sounds.filter((s) => s[2]);

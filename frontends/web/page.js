@@ -151,7 +151,7 @@
   // For tests: resolves when the program has taken `n` keys and waits again.
   page.whenIdle = function (n) {
     return new Promise((resolve) => {
-      if (page.idleAfter >= n && page.queue.length === 0) resolve(page.idleAfter);
+      if (page.idleAfter >= n && pressesQueued === 0) resolve(page.idleAfter);
       else page.idleWaiters.push({ n, resolve });
     });
   };

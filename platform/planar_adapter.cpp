@@ -318,4 +318,42 @@ std::size_t PlanarAdapter::glyph_rows(uint16_t off, uint16_t stride, const uint8
   return outs;
 }
 
+std::size_t PlanarAdapter::glyph_write(uint16_t off, uint16_t stride, const uint8_t* glyph, int rows, int bytes,
+                                       uint8_t function, uint8_t colour, bool opaque, uint8_t background) {
+  // The opening writes: the function, set/reset, set/reset on every plane,
+  // write mode 0 (read mode 0). The map mask and read map select stay.
+  gc_[kGcDataRotate] = function;
+  gc_[kGcSetReset] = colour;
+  gc_[kGcEnableSetReset] = 0x0F;
+  gc_[kGcMode] = 0x00;
+  const uint32_t fg = expand_bits(colour & 0x0F);
+  std::size_t outs = 8;
+  if (rows > 0 && bytes > 0) {
+    const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(bytes);
+    const uint32_t bg = expand_bits(background & 0x0F);
+    switch ((function >> 3) & 3) {
+      case 1: latch_ = glyph_loop<1>(off, stride, glyph, rows, bytes, opaque, bg, fg); break;
+      case 2: latch_ = glyph_loop<2>(off, stride, glyph, rows, bytes, opaque, bg, fg); break;
+      case 3: latch_ = glyph_loop<3>(off, stride, glyph, rows, bytes, opaque, bg, fg); break;
+      default: latch_ = glyph_loop<0>(off, stride, glyph, rows, bytes, opaque, bg, fg); break;
+    }
+    accesses_ += count * (opaque ? 4 : 2);
+    dirty_ = true;
+    outs += count * (opaque ? 4 : 1);
+  }
+  // The closing writes put the rest state back (set/reset keeps the colour).
+  gc_[kGcEnableSetReset] = 0x00;
+  gc_[kGcBitMask] = 0xFF;
+  gc_[kGcDataRotate] = 0x00;
+  gc_[kGcMode] = 0x00;
+  gc_index_ = kGcMode;
+  sr32_ = fg;
+  esr32_ = 0;
+  function_ = 0;
+  write_mode_ = 0;
+  bit_mask32_ = 0xFFFFFFFFu;
+  derive_flags();
+  return outs;
+}
+
 }  // namespace pc

@@ -133,6 +133,15 @@ class PlanarAdapter {
   // number of register writes, for the caller's clock.
   std::size_t glyph_rows(uint16_t off, uint16_t stride, const uint8_t* glyph, int rows, int bytes, bool opaque,
                          uint8_t background, uint8_t colour);
+  // A whole glyph writer's call: function register := `function`, set/reset
+  // := `colour`, enable set/reset := 0Fh, mode := 00h; the loop of
+  // glyph_rows; then enable set/reset := 00h, bit mask := FFh, function :=
+  // 00h, mode := 00h. Exactly those 16-bit register writes (to 3CEh) and
+  // accesses, done in one pass: after the first four writes set/reset drives
+  // every plane in write mode 0 whatever the state before. Returns the number
+  // of register writes, for the caller's clock.
+  std::size_t glyph_write(uint16_t off, uint16_t stride, const uint8_t* glyph, int rows, int bytes, uint8_t function,
+                          uint8_t colour, bool opaque, uint8_t background);
 
   // --- inspection (tests, screenshots) --------------------------------------
   uint8_t plane_byte(int plane, uint16_t off) const { return static_cast<uint8_t>(mem_[off] >> (8 * plane)); }

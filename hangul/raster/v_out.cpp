@@ -26,17 +26,20 @@ void FNT_OUT_V(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour) {
   pc::PlanarAdapter& vga = ports.planar();
   bool opaque = METHOD == -1;
   uint8_t c = static_cast<uint8_t>(colour);
-  ports.function(opaque ? 0x00 : static_cast<uint8_t>(METHOD & 0xFF));
+  uint8_t function = opaque ? 0x00 : static_cast<uint8_t>(METHOD & 0xFF);
+  u16 a = static_cast<u16>(row_start(y) + x);
+  if (ports.planar_ports()) {
+    // The whole register sequence below and its accesses, in one pass.
+    int rows = size == 32 ? 16 : size, bytes = size == 32 ? 2 : 1;
+    ports.charge_outs(vga.glyph_write(a, static_cast<u16>(X_WIDTH_MAX), glyph, rows, bytes, function, c, opaque,
+                                      static_cast<uint8_t>(COLORB)));
+    return;
+  }
+  ports.function(function);
   ports.set_reset(c);
   ports.enable_set_reset(0x0F);
   ports.mode(0x00);
-  u16 a = static_cast<u16>(row_start(y) + x);
-  if (ports.planar_ports()) {
-    // The same register writes and accesses as the loop below, in one pass.
-    int rows = size == 32 ? 16 : size, bytes = size == 32 ? 2 : 1;
-    ports.charge_outs(vga.glyph_rows(a, static_cast<u16>(X_WIDTH_MAX), glyph, rows, bytes, opaque,
-                                     static_cast<uint8_t>(COLORB), c));
-  } else if (size == 32) {
+  if (size == 32) {
     for (int row = 0; row < 16; ++row) {
       put_byte(ports, vga, a, glyph[2 * row], c, opaque);
       put_byte(ports, vga, static_cast<u16>(a + 1), glyph[2 * row + 1], c, opaque);

@@ -106,6 +106,28 @@ void PlanarAdapter::store_string(uint16_t off, uint8_t v, std::size_t count) {
   for (std::size_t k = 0; k < count; ++k) write(static_cast<uint16_t>(off + k), v);
 }
 
+void PlanarAdapter::store_rows(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines, uint8_t v) {
+  if (count == 0 || lines == 0) return;
+  if (count == stride && !wraps(off, count * lines)) {
+    // Lines without a gap between them: one run of addresses.
+    store_string(off, v, count * lines);
+    return;
+  }
+  // Without a wrap anywhere the lines are increasing runs that stay in the
+  // window; otherwise line by line, each with its own wrap handling.
+  const std::size_t last = static_cast<std::size_t>(off) + (lines - 1) * stride;
+  if (map_mask32_ != 0xFFFFFFFFu || last + count > kPlaneBytes) {
+    for (std::size_t l = 0; l < lines; ++l, off = static_cast<uint16_t>(off + stride)) store_string(off, v, count);
+    return;
+  }
+  accesses_ += count * lines;
+  dirty_ = true;
+  const uint32_t value = combine(v);
+  uint32_t* p = mem_.data() + off;
+  for (std::size_t l = 0; l < lines; ++l, p += stride)
+    for (std::size_t k = 0; k < count; ++k) p[k] = value;
+}
+
 void PlanarAdapter::move_string(uint16_t dst, uint16_t src, std::size_t count) {
   if (count == 0) return;
   // The latch copy (bit mask 00h in any write mode, or write mode 1) with

@@ -122,6 +122,10 @@ class PlanarAdapter {
   // at `off` (loading the latches), write `v` to it, step `off` by `stride`
   // (16-bit wrap). Exactly those single accesses, done at span speed when
   // the value written is the same for every byte.
+  // `lines` string stores of `count` bytes, the first at `off`, each next
+  // `stride` further (16-bit wrap): a rectangle fill. A store never reads,
+  // so every byte of every line receives the same value, computed once.
+  void store_rows(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines, uint8_t v);
   void read_write_column(uint16_t off, uint16_t stride, std::size_t count, uint8_t v);
   // The glyph writers' loop. For each of `rows` lines (the first at `off`,
   // each next `stride` further, 16-bit wrap) and each of its `bytes` glyph

@@ -147,7 +147,7 @@ TEST(PlanarAdapter, StringInstructionsMatchSingleAccesses) {
       {2, 0, 0, 0, 0x10, 0x0B},        // a vertical line's pixel, three planes
       {0, 0x05, 0x0F, 0, 0x42, 0x07},  // set/reset pixels, three planes
   };
-  const uint16_t starts[] = {8, 300, 0xFFF8};
+  const uint16_t starts[] = {8, 300, 0xFEB8, 0xFFF8};  // 0xFEB8: the fifth line of a rectangle crosses the end
   const int deltas[] = {-3, -1, 0, 1, 2, 5000};
   const std::size_t lengths[] = {1, 7, 64};
   auto filled_owner = std::make_unique<PlanarAdapter>();
@@ -158,7 +158,7 @@ TEST(PlanarAdapter, StringInstructionsMatchSingleAccesses) {
   PlanarAdapter& fast = *fast_owner;
   PlanarAdapter& slow = *slow_owner;
   int cases = 0;
-  for (int op = 0; op < 6; ++op)
+  for (int op = 0; op < 7; ++op)
     for (const Preset& p : presets)
       for (uint16_t dst : starts)
         for (int delta : deltas)
@@ -215,6 +215,13 @@ TEST(PlanarAdapter, StringInstructionsMatchSingleAccesses) {
                 }
                 break;
               }
+              case 6: {  // a rectangle of five lines: apart, overlapping, touching (stride n), wrapping
+                uint16_t stride = static_cast<uint16_t>(delta == 0 ? n : 80 * delta);
+                fast.store_rows(dst, stride, n, 5, 0x5A);
+                for (std::size_t l = 0; l < 5; ++l)
+                  for (std::size_t k = 0; k < n; ++k) slow.write(static_cast<uint16_t>(dst + l * stride + k), 0x5A);
+                break;
+              }
             }
             SCOPED_TRACE(testing::Message() << "op " << op << " mode " << int(p.mode) << " dst " << dst
                                             << " delta " << delta << " n " << n);
@@ -223,7 +230,7 @@ TEST(PlanarAdapter, StringInstructionsMatchSingleAccesses) {
             ASSERT_EQ(fast.accesses(), slow.accesses());
             ++cases;
           }
-  EXPECT_EQ(cases, 6 * 10 * 3 * 6 * 3);
+  EXPECT_EQ(cases, 7 * 10 * 4 * 6 * 3);
 }
 
 }  // namespace

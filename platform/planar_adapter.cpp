@@ -353,7 +353,15 @@ std::size_t PlanarAdapter::glyph_write(uint16_t off, uint16_t stride, const uint
   if (rows > 0 && bytes > 0) {
     const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(bytes);
     const uint32_t bg = expand_bits(background & 0x0F);
-    switch ((function >> 3) & 3) {
+    const unsigned fn = (function >> 3) & 3;
+    uint32_t* mem = mem_.data();
+    // The text's and the shadows' case, transparent replace, with its loop
+    // inline; every other case through the general dispatch.
+    if (fn == 0 && !opaque && bytes == 2)
+      latch_ = glyph_loop_span<0, false, 2>(mem, off, stride, glyph, rows, 2, map_mask32_, bg, fg, latch_);
+    else if (fn == 0 && !opaque && bytes == 1)
+      latch_ = glyph_loop_span<0, false, 1>(mem, off, stride, glyph, rows, 1, map_mask32_, bg, fg, latch_);
+    else switch (fn) {
       case 1: latch_ = glyph_loop<1>(off, stride, glyph, rows, bytes, opaque, bg, fg); break;
       case 2: latch_ = glyph_loop<2>(off, stride, glyph, rows, bytes, opaque, bg, fg); break;
       case 3: latch_ = glyph_loop<3>(off, stride, glyph, rows, bytes, opaque, bg, fg); break;
@@ -374,7 +382,8 @@ std::size_t PlanarAdapter::glyph_write(uint16_t off, uint16_t stride, const uint
   function_ = 0;
   write_mode_ = 0;
   bit_mask32_ = 0xFFFFFFFFu;
-  derive_flags();
+  plain_ = map_mask32_ == 0xFFFFFFFFu;  // what derive_flags gives for this state
+  sr_all_ = sr_replace_ = false;
   return outs;
 }
 

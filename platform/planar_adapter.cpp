@@ -233,54 +233,7 @@ void PlanarAdapter::read_write_column(uint16_t off, uint16_t stride, std::size_t
   latch_ = last;
 }
 
-namespace {
-
-template <unsigned kFunction, typename T>
-PC_HOT T set_reset_data(T sr, T latch) {
-  if constexpr (kFunction == 1) return sr & latch;
-  if constexpr (kFunction == 2) return sr | latch;
-  if constexpr (kFunction == 3) return sr ^ latch;
-  return sr;
-}
-
-}  // namespace
-
-// In write mode 0 with set/reset on every plane the processor byte does not
-// matter: each write puts the (combined) set/reset colour under the bit mask
-// and the latches elsewhere, within the map mask. Returns the last latches.
-template <unsigned kFunction, bool kOpaque, int kBytes>
-PC_HOT uint32_t glyph_loop_span(uint32_t* mem, uint16_t off, uint16_t stride, const uint8_t* glyph, int rows,
-                           int bytes, uint32_t map, uint32_t background, uint32_t colour, uint32_t latch) {
-  const int per_line = kBytes ? kBytes : bytes;
-  for (int r = 0; r < rows; ++r, off = static_cast<uint16_t>(off + stride)) {
-    if (kBytes == 2 && off != 0xFFFF) {
-      // The two cells of a 16-pixel line side by side, as one 64-bit word:
-      // the same steps on both halves (they are different cells).
-      const uint64_t map2 = map * 0x100000001ull;
-      uint64_t cells;
-      std::memcpy(&cells, mem + off, 8);
-      if constexpr (kOpaque)
-        cells ^= (cells ^ set_reset_data<kFunction, uint64_t>(background * 0x100000001ull, cells)) & map2;
-      uint64_t mask = (glyph[2 * r] * 0x01010101ull | static_cast<uint64_t>(glyph[2 * r + 1] * 0x01010101u) << 32) & map2;
-      latch = static_cast<uint32_t>(cells >> 32);
-      cells ^= (cells ^ set_reset_data<kFunction, uint64_t>(colour * 0x100000001ull, cells)) & mask;
-      std::memcpy(mem + off, &cells, 8);
-      continue;
-    }
-    for (int b = 0; b < per_line; ++b) {
-      uint32_t& cell = mem[static_cast<uint16_t>(off + b)];
-      if constexpr (kOpaque) {  // bit mask FFh: the background colour everywhere
-        latch = cell;
-        cell = latch ^ ((latch ^ set_reset_data<kFunction, uint32_t>(background, latch)) & map);
-      }
-      // The masked pixels take the combined colour: latch ^ ((latch ^ data) & mask & map).
-      uint32_t mask = glyph[r * per_line + b] * 0x01010101u & map;
-      latch = cell;
-      cell = latch ^ ((latch ^ set_reset_data<kFunction, uint32_t>(colour, latch)) & mask);
-    }
-  }
-  return latch;
-}
+using planar_detail::glyph_loop_span;
 
 template <unsigned kFunction>
 uint32_t PlanarAdapter::glyph_loop(uint16_t off, uint16_t stride, const uint8_t* glyph, int rows, int bytes,
@@ -340,8 +293,9 @@ std::size_t PlanarAdapter::glyph_rows(uint16_t off, uint16_t stride, const uint8
   return outs;
 }
 
-std::size_t PlanarAdapter::glyph_write(uint16_t off, uint16_t stride, const uint8_t* glyph, int rows, int bytes,
-                                       uint8_t function, uint8_t colour, bool opaque, uint8_t background) {
+std::size_t PlanarAdapter::glyph_write_general(uint16_t off, uint16_t stride, const uint8_t* glyph, int rows,
+                                               int bytes, uint8_t function, uint8_t colour, bool opaque,
+                                               uint8_t background) {
   // The opening writes: the function, set/reset, set/reset on every plane,
   // write mode 0 (read mode 0). The map mask and read map select stay.
   gc_[kGcDataRotate] = function;
@@ -354,14 +308,7 @@ std::size_t PlanarAdapter::glyph_write(uint16_t off, uint16_t stride, const uint
     const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(bytes);
     const uint32_t bg = expand_bits(background & 0x0F);
     const unsigned fn = (function >> 3) & 3;
-    uint32_t* mem = mem_.data();
-    // The text's and the shadows' case, transparent replace, with its loop
-    // inline; every other case through the general dispatch.
-    if (fn == 0 && !opaque && bytes == 2)
-      latch_ = glyph_loop_span<0, false, 2>(mem, off, stride, glyph, rows, 2, map_mask32_, bg, fg, latch_);
-    else if (fn == 0 && !opaque && bytes == 1)
-      latch_ = glyph_loop_span<0, false, 1>(mem, off, stride, glyph, rows, 1, map_mask32_, bg, fg, latch_);
-    else switch (fn) {
+    switch (fn) {
       case 1: latch_ = glyph_loop<1>(off, stride, glyph, rows, bytes, opaque, bg, fg); break;
       case 2: latch_ = glyph_loop<2>(off, stride, glyph, rows, bytes, opaque, bg, fg); break;
       case 3: latch_ = glyph_loop<3>(off, stride, glyph, rows, bytes, opaque, bg, fg); break;
@@ -372,18 +319,7 @@ std::size_t PlanarAdapter::glyph_write(uint16_t off, uint16_t stride, const uint
     outs += count * (opaque ? 4 : 1);
   }
   // The closing writes put the rest state back (set/reset keeps the colour).
-  gc_[kGcEnableSetReset] = 0x00;
-  gc_[kGcBitMask] = 0xFF;
-  gc_[kGcDataRotate] = 0x00;
-  gc_[kGcMode] = 0x00;
-  gc_index_ = kGcMode;
-  sr32_ = fg;
-  esr32_ = 0;
-  function_ = 0;
-  write_mode_ = 0;
-  bit_mask32_ = 0xFFFFFFFFu;
-  plain_ = map_mask32_ == 0xFFFFFFFFu;  // what derive_flags gives for this state
-  sr_all_ = sr_replace_ = false;
+  finish_glyph_write(colour, fg);
   return outs;
 }
 

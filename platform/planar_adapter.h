@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "platform/inline.h"
+#include "platform/planar_glyph_loop.h"
 
 namespace pc {
 
@@ -144,8 +145,23 @@ class PlanarAdapter {
   // accesses, done in one pass: after the first four writes set/reset drives
   // every plane in write mode 0 whatever the state before. Returns the number
   // of register writes, for the caller's clock.
-  std::size_t glyph_write(uint16_t off, uint16_t stride, const uint8_t* glyph, int rows, int bytes, uint8_t function,
-                          uint8_t colour, bool opaque, uint8_t background);
+  PC_HOT std::size_t glyph_write(uint16_t off, uint16_t stride, const uint8_t* glyph, int rows, int bytes,
+                                 uint8_t function, uint8_t colour, bool opaque, uint8_t background) {
+    if (opaque || (function & 0x18) != 0 || rows <= 0 || (bytes != 1 && bytes != 2))
+      return glyph_write_general(off, stride, glyph, rows, bytes, function, colour, opaque, background);
+    // Transparent replace, the text's and the shadows' case, inline. The
+    // function register ends at 00h whatever the low bits written first.
+    const uint32_t fg = expand_bits(colour & 0x0F);
+    latch_ = bytes == 2 ? planar_detail::glyph_loop_span<0, false, 2>(mem_.data(), off, stride, glyph, rows, 2,
+                                                                      map_mask32_, 0, fg, latch_)
+                        : planar_detail::glyph_loop_span<0, false, 1>(mem_.data(), off, stride, glyph, rows, 1,
+                                                                      map_mask32_, 0, fg, latch_);
+    const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(bytes);
+    accesses_ += 2 * count;
+    dirty_ = true;
+    finish_glyph_write(colour, fg);
+    return 8 + count;
+  }
 
   // --- inspection (tests, screenshots) --------------------------------------
   uint8_t plane_byte(int plane, uint16_t off) const { return static_cast<uint8_t>(mem_[off] >> (8 * plane)); }
@@ -174,6 +190,25 @@ class PlanarAdapter {
     return r * 0xFFu;
   }
   void derive();
+  std::size_t glyph_write_general(uint16_t off, uint16_t stride, const uint8_t* glyph, int rows, int bytes,
+                                  uint8_t function, uint8_t colour, bool opaque, uint8_t background);
+  // The glyph writer's closing register writes (enable set/reset 00h, bit
+  // mask FFh, function 00h, mode 00h) after set/reset := `colour`.
+  PC_HOT void finish_glyph_write(uint8_t colour, uint32_t colour32) {
+    gc_[kGcSetReset] = colour;
+    gc_[kGcEnableSetReset] = 0x00;
+    gc_[kGcBitMask] = 0xFF;
+    gc_[kGcDataRotate] = 0x00;
+    gc_[kGcMode] = 0x00;
+    gc_index_ = kGcMode;
+    sr32_ = colour32;
+    esr32_ = 0;
+    function_ = 0;
+    write_mode_ = 0;
+    bit_mask32_ = 0xFFFFFFFFu;
+    plain_ = map_mask32_ == 0xFFFFFFFFu;  // what derive_flags gives for this state
+    sr_all_ = sr_replace_ = false;
+  }
   template <unsigned kFunction>
   uint32_t glyph_loop(uint16_t off, uint16_t stride, const uint8_t* glyph, int rows, int bytes, bool opaque,
                       uint32_t background, uint32_t colour);

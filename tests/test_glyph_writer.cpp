@@ -123,7 +123,7 @@ TEST(GlyphWriterEntryPoint, WholeCallMatchesSingleSteps) {
     int rows, bytes;
   };
   const Shape shapes[] = {{16, 2}, {16, 1}, {8, 1}, {3, 1}, {0, 2}};
-  const uint8_t functions[] = {0x00, 0x20, 0x08, 0x10, 0x18, 0x1D};  // replace twice, AND, OR, XOR (rotate bits too)
+  const uint8_t functions[] = {0x00, 0x20, 0x07, 0x08, 0x10, 0x18, 0x1D};  // replace (also with rotate bits), AND, OR, XOR
   const uint16_t starts[] = {0, 4321, 0xFFFF};
   auto filled = std::make_unique<PlanarAdapter>();
   for (int k = 0; k < 4; ++k)
@@ -215,7 +215,7 @@ TEST(GlyphWriterEntryPoint, WholeCallMatchesSingleSteps) {
             ASSERT_EQ(fast.latches(), slow.latches());
             ++cases;
           }
-  EXPECT_EQ(cases, 5 * 5 * 6 * 3 * 2);
+  EXPECT_EQ(cases, 5 * 5 * 7 * 3 * 2);
 }
 
 // FNT_OUT on a VGA machine against the same register writes and accesses

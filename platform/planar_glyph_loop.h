@@ -1,0 +1,57 @@
+// The glyph writers' inner loop over the packed planes, shared by the
+// adapter's entry points (see planar_adapter.h).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/inline.h"
+
+namespace pc::planar_detail {
+
+template <unsigned kFunction, typename T>
+PC_HOT T set_reset_data(T sr, T latch) {
+  if constexpr (kFunction == 1) return sr & latch;
+  if constexpr (kFunction == 2) return sr | latch;
+  if constexpr (kFunction == 3) return sr ^ latch;
+  return sr;
+}
+
+// In write mode 0 with set/reset on every plane the processor byte does not
+// matter: each write puts the (combined) set/reset colour under the bit mask
+// and the latches elsewhere, within the map mask. Returns the last latches.
+template <unsigned kFunction, bool kOpaque, int kBytes>
+PC_HOT uint32_t glyph_loop_span(uint32_t* mem, uint16_t off, uint16_t stride, const uint8_t* glyph, int rows,
+                           int bytes, uint32_t map, uint32_t background, uint32_t colour, uint32_t latch) {
+  const int per_line = kBytes ? kBytes : bytes;
+  for (int r = 0; r < rows; ++r, off = static_cast<uint16_t>(off + stride)) {
+    if (kBytes == 2 && off != 0xFFFF) {
+      // The two cells of a 16-pixel line side by side, as one 64-bit word:
+      // the same steps on both halves (they are different cells).
+      const uint64_t map2 = map * 0x100000001ull;
+      uint64_t cells;
+      std::memcpy(&cells, mem + off, 8);
+      if constexpr (kOpaque)
+        cells ^= (cells ^ set_reset_data<kFunction, uint64_t>(background * 0x100000001ull, cells)) & map2;
+      uint64_t mask = (glyph[2 * r] * 0x01010101ull | static_cast<uint64_t>(glyph[2 * r + 1] * 0x01010101u) << 32) & map2;
+      latch = static_cast<uint32_t>(cells >> 32);
+      cells ^= (cells ^ set_reset_data<kFunction, uint64_t>(colour * 0x100000001ull, cells)) & mask;
+      std::memcpy(mem + off, &cells, 8);
+      continue;
+    }
+    for (int b = 0; b < per_line; ++b) {
+      uint32_t& cell = mem[static_cast<uint16_t>(off + b)];
+      if constexpr (kOpaque) {  // bit mask FFh: the background colour everywhere
+        latch = cell;
+        cell = latch ^ ((latch ^ set_reset_data<kFunction, uint32_t>(background, latch)) & map);
+      }
+      // The masked pixels take the combined colour: latch ^ ((latch ^ data) & mask & map).
+      uint32_t mask = glyph[r * per_line + b] * 0x01010101u & map;
+      latch = cell;
+      cell = latch ^ ((latch ^ set_reset_data<kFunction, uint32_t>(colour, latch)) & mask);
+    }
+  }
+  return latch;
+}
+
+}  // namespace pc::planar_detail

@@ -31,6 +31,25 @@ inline void or32(uint8_t* d, const uint8_t* s) {
   }
 }
 
+// d = base | a | b | c over 32 bytes, every source read before d is
+// written (d may be base), in 64-bit words.
+inline void or3_32(uint8_t* d, const uint8_t* base, const uint8_t* a, const uint8_t* b, const uint8_t* c) {
+  uint64_t w[4];
+  for (int k = 0; k < 4; ++k) {
+    uint64_t x, y, z, u;
+    std::memcpy(&x, base + 8 * k, 8);
+    std::memcpy(&y, a + 8 * k, 8);
+    std::memcpy(&z, b + 8 * k, 8);
+    std::memcpy(&u, c + 8 * k, 8);
+    w[k] = x | y | z | u;
+  }
+  std::memcpy(d, w, 32);
+}
+
+// The glyph of the Johab syllable (lead, second), its parts ORed together,
+// written to `glyph` (32 bytes; what was there does not matter).
+void build_syllable(uint8_t lead, uint8_t second, uint8_t* glyph);
+
 inline const uint8_t* english_glyph(unsigned c) { return efb->glyphs + 16 * (c & 0xFF); }
 
 inline void english_out(i16 x, i16 y, i16 colour, unsigned c) { put_glyph(x, y, english_glyph(c), 16, colour); }
@@ -45,11 +64,11 @@ inline int load_char(const uint8_t* s, uint8_t* glyph) {
   if (c < 0x80) return 1;
   uint8_t b = s[1];
   if (b == 0) return 0;
-  clear32(glyph);
   if (c == 0xD4) {
     if (b >= 0x80) std::memcpy(glyph, hgfb->glyphs + 32 * (b - 0x80), 32);  // below 80h: a blank cell
+    else clear32(glyph);
   } else {
-    compose_syllable(c, b, glyph);
+    build_syllable(c, b, glyph);
   }
   return 2;
 }

@@ -15,20 +15,34 @@ SyllableSets syllable_sets(uint8_t lead, uint8_t second) {
 }
 
 namespace {
+
 constexpr uint8_t kNoPart[32] = {};  // stands for a missing part: ORing it changes nothing
+
+// The three part glyphs of a syllable in the current Hangul font. A missing
+// part (index 0) is never read from the font; choosing the empty glyph
+// instead of branching keeps the composition free of unpredictable jumps.
+struct SyllableParts {
+  const uint8_t *initial, *vowel, *final;
+};
+
+inline SyllableParts syllable_parts(uint8_t lead, uint8_t second) {
+  SyllableSets s = syllable_sets(lead, second);
+  const HanFontRecord& f = *hfb;
+  return {s.initial ? f.initials + (s.initial_set * kInitialsPerSet + s.initial) * 32 : kNoPart,
+          s.vowel ? f.vowels + (s.vowel_set * kVowelsPerSet + s.vowel) * 32 : kNoPart,
+          s.final ? f.finals + (s.final_set * kFinalsPerSet + s.final) * 32 : kNoPart};
 }
 
+}  // namespace
+
 void compose_syllable(uint8_t lead, uint8_t second, uint8_t* glyph) {
-  SyllableSets s = syllable_sets(lead, second);
-  // A missing part (index 0) is never read from the font; choosing the empty
-  // glyph instead of branching keeps the loop free of unpredictable jumps.
-  const HanFontRecord& f = *hfb;
-  const uint8_t* i = s.initial ? f.initials + (s.initial_set * kInitialsPerSet + s.initial) * 32 : kNoPart;
-  const uint8_t* v = s.vowel ? f.vowels + (s.vowel_set * kVowelsPerSet + s.vowel) * 32 : kNoPart;
-  const uint8_t* l = s.final ? f.finals + (s.final_set * kFinalsPerSet + s.final) * 32 : kNoPart;
-  or32(glyph, i);
-  or32(glyph, v);
-  or32(glyph, l);
+  SyllableParts p = syllable_parts(lead, second);
+  or3_32(glyph, glyph, p.initial, p.vowel, p.final);
+}
+
+void text_detail::build_syllable(uint8_t lead, uint8_t second, uint8_t* glyph) {
+  SyllableParts p = syllable_parts(lead, second);
+  or3_32(glyph, kNoPart, p.initial, p.vowel, p.final);
 }
 
 void text_detail::draw_mixed(i16 x, i16 y, i16 colour, const char* text) {

@@ -9,6 +9,7 @@
 #include "hangul/display.h"
 #include "hangul/johab.h"
 #include "hangul/text.h"
+#include "hangul/text_internal.h"
 #include "platform/machine.h"
 #include "tests/support/text_fixture.h"
 
@@ -97,8 +98,19 @@ TEST_F(Text, EverySyllableComposesItsParts) {
     compose_syllable(code >> 8, code & 0xFF, buf);
     Glyph g;
     std::copy(buf, buf + 32, g.begin());
-    ASSERT_EQ(g, fixture_syllable(p.initial, s.initial_set, p.vowel, s.vowel_set, p.final, s.final_set))
-        << std::hex << code;
+    const Glyph expected = fixture_syllable(p.initial, s.initial_set, p.vowel, s.vowel_set, p.final, s.final_set);
+    ASSERT_EQ(g, expected) << std::hex << code;
+    // Composing ORs into what the buffer holds; the text walk's glyph
+    // replaces whatever its buffer held.
+    uint8_t prefilled[32], walked[32];
+    for (int k = 0; k < 32; ++k) prefilled[k] = walked[k] = static_cast<uint8_t>(0x11 << (k % 4) | k);
+    compose_syllable(code >> 8, code & 0xFF, prefilled);
+    const uint8_t text[3] = {static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code & 0xFF), 0};
+    ASSERT_EQ(text_detail::load_char(text, walked), 2);
+    for (int k = 0; k < 32; ++k) {
+      ASSERT_EQ(prefilled[k], (static_cast<uint8_t>(0x11 << (k % 4) | k) | expected[k])) << std::hex << code << " " << k;
+      ASSERT_EQ(walked[k], expected[k]) << std::hex << code << " " << k;
+    }
   }
 }
 

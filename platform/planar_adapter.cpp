@@ -226,9 +226,17 @@ void PlanarAdapter::read_write_column(uint16_t off, uint16_t stride, std::size_t
   const uint32_t put = bit_mask32_ & map_mask32_, value = colour & put;
   uint32_t* mem = mem_.data();
   uint32_t last = 0;
-  for (std::size_t k = 0; k < count; ++k, off = static_cast<uint16_t>(off + stride)) {
-    last = mem[off];
-    mem[off] = (last & ~put) | value;
+  if (static_cast<std::size_t>(off) + (count - 1) * stride < kPlaneBytes) {  // no wrap: pointer steps
+    uint32_t* p = mem + off;
+    for (std::size_t k = 0; k < count; ++k, p += stride) {
+      last = *p;
+      *p = (last & ~put) | value;
+    }
+  } else {
+    for (std::size_t k = 0; k < count; ++k, off = static_cast<uint16_t>(off + stride)) {
+      last = mem[off];
+      mem[off] = (last & ~put) | value;
+    }
   }
   latch_ = last;
 }

@@ -152,7 +152,11 @@ class PlanarAdapter {
     // Transparent replace, the text's and the shadows' case, inline. The
     // function register ends at 00h whatever the low bits written first.
     const uint32_t fg = expand_bits(colour & 0x0F);
-    latch_ = bytes == 2 ? planar_detail::glyph_loop_span<0, false, 2>(mem_.data(), off, stride, glyph, rows, 2,
+    if (static_cast<std::size_t>(off) + static_cast<std::size_t>(rows - 1) * stride + bytes <= kPlaneBytes)
+      latch_ = bytes == 2 ? planar_detail::replace_rows<2>(mem_.data() + off, stride, glyph, rows, map_mask32_, fg)
+                          : planar_detail::replace_rows<1>(mem_.data() + off, stride, glyph, rows, map_mask32_, fg);
+    else  // the rows wrap at 64 KiB
+      latch_ = bytes == 2 ? planar_detail::glyph_loop_span<0, false, 2>(mem_.data(), off, stride, glyph, rows, 2,
                                                                       map_mask32_, 0, fg, latch_)
                         : planar_detail::glyph_loop_span<0, false, 1>(mem_.data(), off, stride, glyph, rows, 1,
                                                                       map_mask32_, 0, fg, latch_);

@@ -2,6 +2,7 @@
 // adapter's entry points (see planar_adapter.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -49,6 +50,32 @@ PC_HOT uint32_t glyph_loop_span(uint32_t* mem, uint16_t off, uint16_t stride, co
       uint32_t mask = glyph[r * per_line + b] * 0x01010101u & map;
       latch = cell;
       cell = latch ^ ((latch ^ set_reset_data<kFunction, uint32_t>(colour, latch)) & mask);
+    }
+  }
+  return latch;
+}
+
+// Transparent replace (the text's and the shadows' case) over rows that stay
+// inside the window: the same steps as glyph_loop_span<0, false, kBytes>,
+// with the cells reached by pointer steps. `rows` is at least 1.
+template <int kBytes>
+PC_HOT uint32_t replace_rows(uint32_t* p, std::size_t stride, const uint8_t* glyph, int rows, uint32_t map,
+                             uint32_t colour) {
+  uint32_t latch = 0;
+  if constexpr (kBytes == 2) {
+    const uint64_t map2 = map * 0x100000001ull, colour2 = colour * 0x100000001ull;
+    for (int r = 0; r < rows; ++r, p += stride, glyph += 2) {
+      uint64_t cells;
+      std::memcpy(&cells, p, 8);
+      uint64_t mask = (glyph[0] * 0x01010101ull | static_cast<uint64_t>(glyph[1] * 0x01010101u) << 32) & map2;
+      latch = static_cast<uint32_t>(cells >> 32);
+      cells ^= (cells ^ colour2) & mask;
+      std::memcpy(p, &cells, 8);
+    }
+  } else {
+    for (int r = 0; r < rows; ++r, p += stride, ++glyph) {
+      latch = *p;
+      *p = latch ^ ((latch ^ colour) & (*glyph * 0x01010101u & map));
     }
   }
   return latch;

@@ -19,22 +19,11 @@ PC_HOT void put_byte(VgaPorts& ports, pc::PlanarAdapter& vga, u16 a, uint8_t g, 
   vga.write(a, 0);
 }
 
-}  // namespace
-
-void FNT_OUT_V(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour) {
-  VgaPorts ports;
+// The sequence one register write and one access at a time, for a machine
+// whose adapter does not answer the planar ports.
+__attribute__((noinline)) void glyph_steps(VgaPorts& ports, u16 a, const uint8_t* glyph, i16 size, uint8_t c,
+                                           uint8_t function, bool opaque) {
   pc::PlanarAdapter& vga = ports.planar();
-  bool opaque = METHOD == -1;
-  uint8_t c = static_cast<uint8_t>(colour);
-  uint8_t function = opaque ? 0x00 : static_cast<uint8_t>(METHOD & 0xFF);
-  u16 a = static_cast<u16>(row_start(y) + x);
-  if (ports.planar_ports()) {
-    // The whole register sequence below and its accesses, in one pass.
-    int rows = size == 32 ? 16 : size, bytes = size == 32 ? 2 : 1;
-    ports.charge_outs(vga.glyph_write(a, static_cast<u16>(X_WIDTH_MAX), glyph, rows, bytes, function, c, opaque,
-                                      static_cast<uint8_t>(COLORB)));
-    return;
-  }
   ports.function(function);
   ports.set_reset(c);
   ports.enable_set_reset(0x0F);
@@ -55,4 +44,19 @@ void FNT_OUT_V(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour) {
   ports.bit_mask(0xFF);
   ports.function(0x00);
   ports.mode(0x00);
+}
+
+}  // namespace
+
+void FNT_OUT_V(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour) {
+  VgaPorts ports;
+  bool opaque = METHOD == -1;
+  uint8_t c = static_cast<uint8_t>(colour);
+  uint8_t function = opaque ? 0x00 : static_cast<uint8_t>(METHOD & 0xFF);
+  u16 a = static_cast<u16>(row_start(y) + x);
+  if (!ports.planar_ports()) return glyph_steps(ports, a, glyph, size, c, function, opaque);
+  // The whole register sequence of glyph_steps and its accesses, in one pass.
+  int rows = size == 32 ? 16 : size, bytes = size == 32 ? 2 : 1;
+  ports.charge_outs(ports.planar().glyph_write(a, static_cast<u16>(X_WIDTH_MAX), glyph, rows, bytes, function, c,
+                                               opaque, static_cast<uint8_t>(COLORB)));
 }

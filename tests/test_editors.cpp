@@ -22,12 +22,8 @@ namespace {
 
 using testing_support::c_bytes;
 using testing_support::johab_bytes;
-using Bytes = std::vector<uint8_t>;
-
-Bytes operator+(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using testing_support::Bytes;
+using testing_support::operator+;
 
 class Editors : public testing_support::InputTest {
  protected:

@@ -134,18 +134,21 @@ TEST_F(Headless, BadInputIsOneClearLineAndStatusTwo) {
   struct Case {
     std::vector<std::string> args;
     const char* says;
+    int status;
   };
   const Case cases[] = {
-      {{"--headless", "--keys-text=ab\n <Nope>"}, "--keys-text:2:2: unknown key <Nope>"},
-      {{"--headless", "--keys=" + path("missing.txt")}, "cannot read key script"},
-      {{"--headless", "--adapter=cga"}, "--adapter"},
-      {{"--headless", "--frobnicate"}, "--frobnicate"},
-      {{"--headless", "--keys=a", "--keys-text=b"}, "excludes"},
-      {{"--headless", "--keys-text=", "--shot-at-end=" + path("no/such/dir/x.png")}, "cannot write"},
+      {{"--headless", "--keys-text=ab\n <Nope>"}, "--keys-text:2:2: unknown key <Nope>", 2},
+      {{"--headless", "--keys=" + path("missing.txt")}, "cannot read key script", 2},
+      {{"--headless", "--adapter=cga"}, "--adapter", 2},
+      {{"--headless", "--frobnicate"}, "--frobnicate", 2},
+      {{"--headless", "--keys=a", "--keys-text=b"}, "excludes", 2},
+      {{"--headless", "--keys-text=", "--transcript=" + path("no/such/dir/t.txt")}, "cannot write transcript", 2},
+      // The run itself happened; only the picture at its end could not be kept.
+      {{"--headless", "--keys-text=", "--shot-at-end=" + path("no/such/dir/x.png")}, "cannot write", 3},
   };
   for (const auto& c : cases) {
     Result r = run(c.args);
-    EXPECT_EQ(r.status, c.args.back().find("no/such") != std::string::npos ? 3 : 2) << c.says;
+    EXPECT_EQ(r.status, c.status) << c.says;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(fs::exists(path("x.png")));

@@ -3,7 +3,19 @@
 #include "questionnaire/program.h"
 #include "hangul/library.h"
 
+#include <iostream>
+
 namespace frontend {
+
+std::unique_ptr<FileTranscript> FileTranscript::open(const std::string& path) {
+  auto t = std::make_unique<FileTranscript>();
+  t->out_.open(path, std::ios::binary | std::ios::trunc);
+  if (!t->out_) {
+    std::cerr << "ossendra: cannot write transcript " << path << "\n";
+    return nullptr;
+  }
+  return t;
+}
 
 int run_program(pc::Machine& machine, pc::Host& host, std::string* message) {
   pc::MachineScope scope(machine);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,14 +25,16 @@ int run_program(pc::Machine& machine, pc::Host& host, std::string* message);
 // A transcript written line by line to a file, flushed as it goes.
 class FileTranscript : public TranscriptSink {
  public:
-  explicit FileTranscript(std::ofstream& out) : out_(out) {}
+  // Opens (truncates) the file; nothing, after a message on standard error,
+  // when it cannot be written.
+  static std::unique_ptr<FileTranscript> open(const std::string& path);
   void line(std::string_view text) override {
     out_ << text << '\n';
     out_.flush();
   }
 
  private:
-  std::ofstream& out_;
+  std::ofstream out_;
 };
 
 }  // namespace frontend

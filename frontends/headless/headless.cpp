@@ -76,17 +76,9 @@ int run(const Options& o) {
     return 2;
   }
 
-  std::ofstream transcript_file;
-  std::optional<frontend::FileTranscript> transcript;
-  if (o.transcript) {
-    transcript_file.open(*o.transcript, std::ios::binary | std::ios::trunc);
-    if (!transcript_file) {
-      std::cerr << "ossendra: cannot write transcript " << *o.transcript << "\n";
-      return 2;
-    }
-    transcript.emplace(transcript_file);
-    g_transcript = &*transcript;
-  }
+  std::unique_ptr<frontend::FileTranscript> transcript;
+  if (o.transcript && !(transcript = frontend::FileTranscript::open(*o.transcript))) return 2;
+  g_transcript = transcript.get();
 
   pc::Machine machine(*profile);
   ScriptHost host(std::move(tokens));

@@ -255,16 +255,8 @@ int run(const Options& o) {
     std::cerr << "ossendra: unknown adapter '" << o.adapter << "' (vga, vga-mono, ega, ega-mono, hercules, none)\n";
     return 2;
   }
-  std::ofstream transcript_file;
-  std::optional<frontend::FileTranscript> transcript;
-  if (o.transcript) {
-    transcript_file.open(*o.transcript, std::ios::binary | std::ios::trunc);
-    if (!transcript_file) {
-      std::cerr << "ossendra: cannot write transcript " << *o.transcript << "\n";
-      return 2;
-    }
-    transcript.emplace(transcript_file);
-  }
+  std::unique_ptr<frontend::FileTranscript> transcript;
+  if (o.transcript && !(transcript = frontend::FileTranscript::open(*o.transcript))) return 2;
 
   // Without a display SDL would try every driver it has (and some print
   // their own complaints); say it plainly instead, unless a driver was named.
@@ -306,7 +298,7 @@ int run(const Options& o) {
     Speaker speaker(o.mute, o.audio_out.has_value());
     WindowHost host(screen, speaker, o.max_speed);
     pc::Machine machine(*profile);
-    if (transcript) g_transcript = &*transcript;
+    g_transcript = transcript.get();
     status = frontend::run_program(machine, host, &message);
     g_transcript = nullptr;
     if (!message.empty()) std::cerr << "ossendra: " << message << "\n";

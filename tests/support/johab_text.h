@@ -9,6 +9,13 @@
 
 namespace testing_support {
 
+// Byte strings of the tests (stored text, expected buffers), joined with +.
+using Bytes = std::vector<uint8_t>;
+inline Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 // Johab medial index of Unicode vowel number 0..20 (ㅏ..ㅣ).
 inline constexpr int kJohabMedial[21] = {3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 18, 19, 20, 21, 22, 23, 26, 27, 28, 29};
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/fixture.h"
 #include "bench/ratios.h"
 #include "hangul/display.h"
 #include "hangul/library.h"
@@ -16,14 +17,7 @@
 
 namespace {
 
-struct VgaMachine {
-  pc::Machine machine{pc::vga_profile()};
-  pc::MachineScope scope{machine};
-  VgaMachine() {
-    reset_library_state();
-    INIT_MODE(0);
-  }
-};
+using bench::VgaMachine;
 
 // SCROLL_BOX(12, 20, 65, 45, 0, 2, 1, 15): 25 style-2 boxes from the centre.
 void BM_SCROLL_BOX_question(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/fixture.h"
 #include "bench/ratios.h"
 #include "hangul/display.h"
 #include "hangul/library.h"
@@ -13,14 +14,7 @@
 
 namespace {
 
-struct VgaMachine {
-  pc::Machine machine{pc::vga_profile()};
-  pc::MachineScope scope{machine};
-  VgaMachine() {
-    reset_library_state();
-    INIT_MODE(0);
-  }
-};
+using bench::VgaMachine;
 
 void BM_BOX_FILL_fullscreen(benchmark::State& state) {
   VgaMachine vm;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "frontends/common/png_io.h"
@@ -183,7 +184,39 @@ TEST_F(Headless, ScreenshotPaletteIsTheStandardOne) {
   EXPECT_EQ(static_cast<uint8_t>(bytes[bytes.find("IHDR") + 13]), 3);  // colour type: palette
 }
 
+// The README's screenshots are what the program draws today: the same keys
+// run afresh give the same pictures (tools/regenerate-goldens.sh rewrites
+// them along with the goldens).
+TEST_F(Headless, ReadmeScreenshotsGolden) {
+  std::string script = std::string(OSSENDRA_SOURCE_DIR) + "/tests/scripts/readme-shots.keys";
+  std::string cmd = "cd " + quote(dir_.string()) + " && " + quote(OSSENDRA_BINARY) + " --headless --keys=" +
+                    quote(script) + " >/dev/null 2>&1";
+  int raw = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  ASSERT_EQ(WEXITSTATUS(raw), 1) << "the script ends with Alt-X";
+  for (const char* name : {"title", "question"}) {
+    auto shot = png_io::read(path(std::string(name) + ".png"));
+    ASSERT_TRUE(shot) << name;
+    std::string report =
+        testing_support::compare_with_golden_file(std::string(OSSENDRA_SOURCE_DIR) + "/docs/" + name + ".png", *shot);
+    EXPECT_EQ(report, "") << name;
+  }
+}
+
+// The harness itself compares, whatever the environment says: a run of
+// tools/regenerate-goldens.sh (which sets OSSENDRA_REGENERATE_GOLDENS) must
+// not turn its checks into writes.
 TEST_F(Headless, GoldenHarnessReportsDifferences) {
+  struct KeepEnv {
+    std::optional<std::string> saved;
+    KeepEnv() {
+      if (const char* v = std::getenv("OSSENDRA_REGENERATE_GOLDENS")) saved = v;
+      ::unsetenv("OSSENDRA_REGENERATE_GOLDENS");
+    }
+    ~KeepEnv() {
+      if (saved) ::setenv("OSSENDRA_REGENERATE_GOLDENS", saved->c_str(), 1);
+    }
+  } keep_env;
   png_io::Image a{8, 4, std::vector<uint8_t>(32, 0)};
   std::string golden = path("pic.png");
   // Missing golden: a failure that says so, with the actual picture written.

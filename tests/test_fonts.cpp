@@ -3,7 +3,6 @@
 // meet across glyph edges, and the quality of the syllables the Hangul part
 // sets compose (all KS X 1001 syllables distinct, parts hardly overlapping).
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "hangul/fonts/fonts.h"
+#include "tests/support/ks_x_1001.h"
 
 namespace {
 
@@ -206,26 +206,8 @@ Composed compose(int i, int v, int f) {
   return c;
 }
 
-// The 2,350 syllables of KS X 1001 (B0A1h-C8FEh) as Unicode code points.
-std::vector<char32_t> ks_x_1001_syllables() {
-  std::vector<char32_t> out;
-  iconv_t cd = iconv_open("UTF-32LE", "EUC-KR");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return out;
-  for (int a = 0xB0; a <= 0xC8; ++a)
-    for (int b = 0xA1; b <= 0xFE; ++b) {
-      char in[2] = {static_cast<char>(a), static_cast<char>(b)};
-      char32_t u = 0;
-      char* ip = in;
-      char* op = reinterpret_cast<char*>(&u);
-      size_t il = 2, ol = 4;
-      if (iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1)) out.push_back(u);
-    }
-  iconv_close(cd);
-  return out;
-}
-
 TEST(FontTables, ComposedSyllablesAreDistinctAndPartsHardlyOverlap) {
-  const auto syllables = ks_x_1001_syllables();
+  const auto syllables = testing_support::ks_x_1001_syllables();
   ASSERT_EQ(syllables.size(), 2350u) << "EUC-KR conversion unavailable";
   std::set<Glyph16> seen;
   int overlapping = 0, worst = 0;

@@ -145,10 +145,22 @@ void home_proc(uint8_t* buf) {
   pos = 0;
 }
 
+// After the text; on a text longer than the field (in_max + 1 bytes: a
+// two-byte character in the last cell), on the start of the character that
+// covers the last cell, so that Del there removes all of it.
 void end_proc(uint8_t* buf) {
   if (!is_complete()) complete_2(buf);
-  i16 n = edit_length(buf);
-  pos = n < in_max ? n : in_max;
+  const int n = edit_length(buf);
+  if (n <= in_max) {
+    pos = static_cast<i16>(n);
+    return;
+  }
+  int start = 0;
+  for (int i = 0; i < n && i <= in_max;) {
+    start = i;
+    i += buf[i] >= 0x80 && i + 1 < n ? 2 : 1;
+  }
+  pos = static_cast<i16>(start);
 }
 
 i16 HE_GETS(i16 x, i16 y, i16 bkcolour, i16 colour, i16 max, char* buffer) {

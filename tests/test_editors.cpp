@@ -234,6 +234,17 @@ TEST_F(Editors, FuzzRegressions) {
        "Backspace empties a syllable whose bytes the symbol took: nothing to delete"},
       {0, 6, {}, "k<F4><Enter><F4><Enter><F4><Enter><End><Enter>", Bytes{0xD4, 0x80, 0xD4, 0x80, 0x84, 0x61},
        "a syllable pending over two symbols keeps its bytes: the third F4 finds the field full"},
+      // A field holding in_max + 1 bytes: End stops on the last whole
+      // character, so that Del takes both of its bytes.
+      {1, 3, Bytes{'a', 'b'} + johab_bytes("한"), "<End><Del><Enter>", Bytes{'a', 'b'},
+       "End then Del on a default text ending one byte past the capacity"},
+      {1, 3, Bytes{'a', 'b'}, "<End>gk<End><Del><Enter>", Bytes{'a', 'b'},
+       "End then Del on a syllable composed in the last cell"},
+      {0, 3, Bytes{'a', 'b'}, "<End>gk<End><Del><Enter>", Bytes{'a', 'b'}, "the same in overwrite mode"},
+      {1, 3, Bytes{'a', 'b', 'c', 'd'}, "<End><Del><Enter>", Bytes{'a', 'b', 'c'},
+       "a default of in_max + 1 letters: End stands on the last"},
+      {1, 3, Bytes{'a', 'b'} + johab_bytes("한"), "<End>x<Enter>", Bytes{'a', 'b'} + johab_bytes("한"),
+       "a full field takes no more after End"},
   };
   for (const auto& c : cases) {
     reset_library_state();

@@ -134,12 +134,14 @@ TEST_F(Headless, KeysFromAFile) {
 TEST_F(Headless, BadInputIsOneClearLineAndStatusTwo) {
   struct Case {
     std::vector<std::string> args;
-    const char* says;
+    std::string says;
     int status;
   };
   const Case cases[] = {
       {{"--headless", "--keys-text=ab\n <Nope>"}, "--keys-text:2:2: unknown key <Nope>", 2},
       {{"--headless", "--keys=" + path("missing.txt")}, "cannot read key script", 2},
+      {{"--headless", "--keys=" + dir_.string()}, "ossendra: cannot read key script " + dir_.string() + ": Is a directory", 2},
+      {{"--headless", "--keys=/dev/zero"}, "ossendra: key script /dev/zero is larger than 16 MiB", 2},
       {{"--headless", "--adapter=cga"}, "--adapter", 2},
       {{"--headless", "--frobnicate"}, "--frobnicate", 2},
       {{"--headless", "--keys=a", "--keys-text=b"}, "excludes", 2},

@@ -2,6 +2,12 @@
 // name their line and column.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "frontends/common/keymap.h"
 #include "frontends/common/keyscript.h"
 
@@ -84,6 +90,67 @@ TEST(KeyScript, ErrorsNameLineAndColumn) {
       EXPECT_EQ(e.column(), c.column) << c.script;
       EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.script << ": " << e.what();
     }
+  }
+}
+
+TEST(KeyScript, OneLongLine) {
+  // A million keys on one line, and a '<' far from its '>' on a line that
+  // ends first: every byte is looked at a bounded number of times.
+  std::string line;
+  for (int k = 0; k < 250'000; ++k) line += "ab<Enter>c";
+  auto tokens = parse(line);
+  ASSERT_EQ(tokens.size(), 1'000'000u);
+  EXPECT_EQ(tokens[2].key, key(0x0D, 0x1C));
+  EXPECT_EQ(tokens.back().key, key('c', 0x2E));
+  std::string unclosed = line + "<" + std::string(100'000, 'x') + "\n>";
+  try {
+    parse(unclosed);
+    ADD_FAILURE() << "no error";
+  } catch (const keyscript::ParseError& e) {
+    EXPECT_EQ(e.line(), 1);
+    EXPECT_EQ(e.column(), static_cast<int>(line.size()) + 1);
+  }
+}
+
+class KeyScriptFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("ossendra-keyscript-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string write(const std::string& name, std::size_t bytes) {
+    std::string p = (dir_ / name).string();
+    std::ofstream(p, std::ios::binary) << std::string(bytes, 'a');
+    return p;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(KeyScriptFile, ReadsUpToTheCap) {
+  std::string script = "left over";
+  EXPECT_EQ(keyscript::read_file(write("empty.keys", 0), script), "");
+  EXPECT_EQ(script, "");
+  EXPECT_EQ(keyscript::read_file(write("full.keys", keyscript::kMaxScriptBytes), script), "");
+  EXPECT_EQ(script.size(), keyscript::kMaxScriptBytes);
+}
+
+TEST_F(KeyScriptFile, ErrorsNameTheFileAndTheReason) {
+  const struct {
+    std::string path;
+    std::string says;
+  } cases[] = {
+      {write("big.keys", keyscript::kMaxScriptBytes + 1), "big.keys is larger than 16 MiB"},
+      {"/dev/zero", "key script /dev/zero is larger than 16 MiB"},  // endless
+      {dir_.string(), "cannot read key script " + dir_.string() + ": Is a directory"},
+      {(dir_ / "missing.keys").string(), "missing.keys: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    std::string script;
+    std::string err = keyscript::read_file(c.path, script);
+    EXPECT_NE(err.find(c.says), std::string::npos) << c.path << ": " << err;
   }
 }
 

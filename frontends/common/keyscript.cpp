@@ -1,6 +1,11 @@
 #include "frontends/common/keyscript.h"
 
+#include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
 
 #include "frontends/common/keymap.h"
 
@@ -24,7 +29,7 @@ class Parser {
       }
       if (c == '<') { out.push_back(bracket()); continue; }
       if (c < 0x20 || c > 0x7E) fail(line_, col_, describe_byte(c) + " is not a key (type it as a named key in <...>)");
-      auto typed = keymap::by_character(c);
+      const std::optional<keymap::Typed>& typed = typed_by(c);
       if (!typed) fail(line_, col_, "no key types '" + std::string(1, static_cast<char>(c)) + "'");
       out.push_back(Token{event(*typed->key, typed->shift ? pc::shift::kLeftShift : 0, line_, col_), {}});
       advance();
@@ -33,6 +38,16 @@ class Parser {
   }
 
  private:
+  // The key each printable character is typed with, looked up once.
+  static const std::optional<keymap::Typed>& typed_by(unsigned char c) {
+    static const std::array<std::optional<keymap::Typed>, 0x80> table = [] {
+      std::array<std::optional<keymap::Typed>, 0x80> t{};
+      for (unsigned ch = 0x20; ch < 0x7F; ++ch) t[ch] = keymap::by_character(static_cast<uint8_t>(ch));
+      return t;
+    }();
+    return table[c & 0x7F];
+  }
+
   [[noreturn]] static void fail(int line, int col, const std::string& msg) { throw ParseError(line, col, msg); }
 
   static std::string describe_byte(unsigned char c) {
@@ -57,9 +72,10 @@ class Parser {
   Token bracket() {
     int line = line_, col = col_;
     std::size_t start = pos_ + 1;
-    std::size_t end = s_.find('>', start);
-    std::size_t nl = s_.find('\n', start);
-    if (end == std::string_view::npos || (nl != std::string_view::npos && nl < end))
+    // The search stops at the line's end, so that every byte is looked at a
+    // bounded number of times however long the line.
+    std::size_t end = s_.find_first_of(">\n", start);
+    if (end == std::string_view::npos || s_[end] == '\n')
       fail(line, col, "'<' without its closing '>' on the same line (type '<' as <lt>)");
     std::string_view body = s_.substr(start, end - start);
     while (pos_ <= end) advance();
@@ -117,5 +133,24 @@ class Parser {
 }  // namespace
 
 std::vector<Token> parse(std::string_view script) { return Parser(script).run(); }
+
+std::string read_file(const std::string& path, std::string& out) {
+  out.clear();
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!f) return "cannot read key script " + path + ": " + std::strerror(errno);
+  // Read in pieces up to the cap, so that an endless source (a device, a
+  // pipe that never closes) ends in a message rather than exhausting memory.
+  std::array<char, 1 << 16> chunk;
+  for (;;) {
+    std::size_t n = std::fread(chunk.data(), 1, chunk.size(), f.get());
+    if (n > kMaxScriptBytes - out.size())
+      return "key script " + path + " is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+    out.append(chunk.data(), n);
+    if (n == chunk.size()) continue;
+    // A directory opens but cannot be read (EISDIR): an error, not an empty script.
+    if (std::ferror(f.get())) return "cannot read key script " + path + ": " + std::strerror(errno);
+    return {};
+  }
+}
 
 }  // namespace keyscript

@@ -8,6 +8,7 @@
 //   # ...        a comment to the end of the line; white space is ignored
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,6 +38,15 @@ class ParseError : public std::runtime_error {
 };
 
 // Throws ParseError naming the line and column (both from 1) of the fault.
+// Takes time in proportion to the script's length.
 std::vector<Token> parse(std::string_view script);
+
+// The most a key script file may hold.
+constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
+
+// Reads a key script file into out. Gives "" on success, else a message
+// naming the file and the reason: it cannot be opened or read (a directory,
+// say), or it holds more than kMaxScriptBytes.
+std::string read_file(const std::string& path, std::string& out);
 
 }  // namespace keyscript

@@ -39,16 +39,6 @@ class ScriptHost : public pc::Host {
   std::size_t next_ = 0;
 };
 
-bool read_file(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return false;
-  out = ss.str();
-  return true;
-}
-
 }  // namespace
 
 int run(const Options& o) {
@@ -61,8 +51,8 @@ int run(const Options& o) {
   std::string source = "--keys-text";
   if (o.keys_file) {
     source = *o.keys_file;
-    if (!read_file(*o.keys_file, script)) {
-      std::cerr << "ossendra: cannot read key script " << *o.keys_file << "\n";
+    if (std::string err = keyscript::read_file(*o.keys_file, script); !err.empty()) {
+      std::cerr << "ossendra: " << err << "\n";
       return 2;
     }
   } else if (o.keys_text) {

@@ -12,10 +12,10 @@ struct Regs {
   uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
   bool zf = false;  // zero flag on return (INT 16h 01h: set = no key waiting)
 
-  uint8_t al() const { return ax & 0xFF; }
-  uint8_t ah() const { return ax >> 8; }
-  uint8_t bl() const { return bx & 0xFF; }
-  uint8_t bh() const { return bx >> 8; }
+  uint8_t al() const { return static_cast<uint8_t>(ax & 0xFF); }
+  uint8_t ah() const { return static_cast<uint8_t>(ax >> 8); }
+  uint8_t bl() const { return static_cast<uint8_t>(bx & 0xFF); }
+  uint8_t bh() const { return static_cast<uint8_t>(bx >> 8); }
   void set_al(uint8_t v) { ax = static_cast<uint16_t>((ax & 0xFF00) | v); }
   void set_ah(uint8_t v) { ax = static_cast<uint16_t>((ax & 0x00FF) | (v << 8)); }
   void set_bl(uint8_t v) { bx = static_cast<uint16_t>((bx & 0xFF00) | v); }

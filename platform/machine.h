@@ -205,7 +205,7 @@ inline HerculesCard& hercules() { return g_machine->hercules(); }
 // Installs a machine for the lifetime of the object and restores the previous.
 class MachineScope {
  public:
-  explicit MachineScope(Machine& m) : previous_(g_machine) { g_machine = &m; }
+  explicit MachineScope(Machine& machine) : previous_(g_machine) { g_machine = &machine; }
   ~MachineScope() { g_machine = previous_; }
   MachineScope(const MachineScope&) = delete;
   MachineScope& operator=(const MachineScope&) = delete;

@@ -114,8 +114,8 @@ void dap(int k) {
 }
 
 void help2() {
-  IMAGE_BUF image;
-  overlay(image, start3);
+  IMAGE_BUF saved;
+  overlay(saved, start3);
 }
 
 void cc() {

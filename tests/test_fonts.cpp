@@ -197,7 +197,7 @@ Composed compose(int i, int v, int f) {
   for (int r = 0; r < 16; ++r) {
     uint16_t seen = 0, twice = 0;
     for (const auto& p : parts) {
-      twice |= seen & p[r];
+      twice = static_cast<uint16_t>(twice | (seen & p[r]));
       seen |= p[r];
     }
     c.glyph[r] = seen;

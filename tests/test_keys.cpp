@@ -35,7 +35,7 @@ TEST_F(Keys, KeyCodes) {
 
 TEST_F(Keys, KeyScriptNamesArriveAsTheirCodes) {
   type("<Alt-H><Alt-X><Alt-C><F4><Esc><Backspace><Space><Up><PgUp><Left><Right><End><Down><PgDn><Ins>");
-  for (i16 code : {291, 301, 302, 318, 27, 8, 32, 328, 329, 331, 333, 335, 336, 337, 338}) EXPECT_EQ(KEY_GETC(), code);
+  for (int code : {291, 301, 302, 318, 27, 8, 32, 328, 329, 331, 333, 335, 336, 337, 338}) EXPECT_EQ(KEY_GETC(), code);
 }
 
 TEST_F(Keys, ShiftStateIsReadWhenAsked) {
@@ -131,7 +131,7 @@ class CursorHercules : public Cursor {
 
 TEST_F(CursorHercules, BlinkAndCells) {
   ASSERT_EQ(INIT_MODE(0), 0);
-  for (i16 text_colour : {15, 0}) {
+  for (i16 text_colour : {i16{15}, i16{0}}) {
     COLORT = text_colour;
     const i16 opposite = text_colour == 15 ? 0 : 15;
     field({'H', 'i'}, 0);

@@ -56,7 +56,7 @@ TEST_F(HerculesRaster, HorizontalLineCoversOnePixelMore) {
 TEST_F(HerculesRaster, VerticalLineStopsBeforeItsEnd) {
   VERT_LINE(7, 0, 4, 15);
   EXPECT_EQ(count(0, 0, 640, 400, 15), 4);
-  for (u16 off : {0x0000, 0x2000, 0x4000, 0x6000}) EXPECT_EQ(byte(off), 0x01) << std::hex << off;
+  for (u16 off : {u16{0x0000}, u16{0x2000}, u16{0x4000}, u16{0x6000}}) EXPECT_EQ(byte(off), 0x01) << std::hex << off;
   EXPECT_EQ(byte(0x0050), 0x00);
 }
 

@@ -22,7 +22,7 @@ class Region : public MachineTest {
     ASSERT_EQ(INIT_MODE(0), 0);
     std::mt19937 rng(11);
     for (uint32_t off = 0; off < 0x10000; ++off) {
-      uint32_t r = rng();
+      uint32_t r = static_cast<uint32_t>(rng());
       if (MODE_FLAG == 1) {
         machine().hercules().set_byte(static_cast<uint16_t>(off), static_cast<uint8_t>(r));
       } else {

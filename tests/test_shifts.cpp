@@ -40,7 +40,7 @@ class Shifts : public MachineTest {
       if (MODE_FLAG == 1) {
         machine().hercules().set_byte(static_cast<uint16_t>(off), static_cast<uint8_t>(rng()));
       } else {
-        uint32_t r = rng();
+        uint32_t r = static_cast<uint32_t>(rng());
         for (int k = 0; k < 4; ++k) machine().planar().set_plane_byte(k, static_cast<uint16_t>(off), static_cast<uint8_t>(r >> (8 * k)));
       }
     }

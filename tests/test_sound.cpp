@@ -49,7 +49,7 @@ std::vector<Burst> bursts(const std::vector<int16_t>& s) {
     double length = static_cast<double>(last + 1 - begin) / sound::kSampleRate;
     double span = static_cast<double>(last_crossing - first_crossing) / sound::kSampleRate;
     double hz = crossings > 1 ? (crossings - 1) / 2.0 / span : 0;
-    out.push_back({1000.0 * begin / sound::kSampleRate, 1000.0 * length, hz, peak});
+    out.push_back({1000.0 * static_cast<double>(begin) / sound::kSampleRate, 1000.0 * length, hz, peak});
   }
   return out;
 }

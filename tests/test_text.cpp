@@ -44,7 +44,7 @@ const SetCase kSetCases[] = {
 TEST_F(Text, CompositionSetChoicesAndPixels) {
   for (const auto& c : kSetCases) {
     SCOPED_TRACE(c.text);
-    uint8_t lead = c.code >> 8, second = c.code & 0xFF;
+    uint8_t lead = static_cast<uint8_t>(c.code >> 8), second = static_cast<uint8_t>(c.code & 0xFF);
     SyllableSets s = syllable_sets(lead, second);
     EXPECT_EQ(s.initial, c.i);
     EXPECT_EQ(s.vowel, c.v);
@@ -91,11 +91,11 @@ TEST_F(Text, EverySyllableComposesItsParts) {
   for (char32_t ch = 0xAC00; ch <= 0xD7A3; ch += 7) {
     uint16_t code = johab::unicode_to_code(ch);
     johab::Parts p = johab::split(code);
-    SyllableSets s = syllable_sets(code >> 8, code & 0xFF);
+    SyllableSets s = syllable_sets(static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code & 0xFF));
     bool has_final = p.final != 0;
     EXPECT_EQ(s.vowel_set, first_set[p.initial] + (has_final ? 2 : 0));
     uint8_t buf[32] = {};
-    compose_syllable(code >> 8, code & 0xFF, buf);
+    compose_syllable(static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code & 0xFF), buf);
     Glyph g;
     std::copy(buf, buf + 32, g.begin());
     const Glyph expected = fixture_syllable(p.initial, s.initial_set, p.vowel, s.vowel_set, p.final, s.final_set);
@@ -104,7 +104,7 @@ TEST_F(Text, EverySyllableComposesItsParts) {
     // replaces whatever its buffer held.
     uint8_t prefilled[32], walked[32];
     for (int k = 0; k < 32; ++k) prefilled[k] = walked[k] = static_cast<uint8_t>(0x11 << (k % 4) | k);
-    compose_syllable(code >> 8, code & 0xFF, prefilled);
+    compose_syllable(static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code & 0xFF), prefilled);
     const uint8_t text[3] = {static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code & 0xFF), 0};
     ASSERT_EQ(text_detail::load_char(text, walked), 2);
     for (int k = 0; k < 32; ++k) {
@@ -140,7 +140,7 @@ TEST_F(Text, GlyphSetsFollowTheSyllableShapes) {
       for (int f = 0; f <= 27; f += 3) {  // no final, and nine of the 27
         char32_t ch = static_cast<char32_t>(0xAC00 + ((i - 1) * 21 + (v - 1)) * 28 + f);
         uint16_t code = johab::unicode_to_code(ch);
-        SyllableSets s = syllable_sets(code >> 8, code & 0xFF);
+        SyllableSets s = syllable_sets(static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code & 0xFF));
         ASSERT_EQ(s.initial, i) << std::hex << code;
         ASSERT_EQ(s.vowel, v) << std::hex << code;
         ASSERT_EQ(s.final, f) << std::hex << code;
@@ -160,7 +160,7 @@ TEST_F(Text, GlyphSetsFollowTheSyllableShapes) {
   };
   for (const auto& c : partial) {
     SCOPED_TRACE(c.text);
-    SyllableSets s = syllable_sets(c.code >> 8, c.code & 0xFF);
+    SyllableSets s = syllable_sets(static_cast<uint8_t>(c.code >> 8), static_cast<uint8_t>(c.code & 0xFF));
     EXPECT_EQ(s.initial, c.i);
     EXPECT_EQ(s.vowel, c.v);
     EXPECT_EQ(s.final, c.f);
@@ -259,7 +259,7 @@ TEST_F(Text, OpaqueAndTransparentOnBothAdapters) {
       IMAGE_OPSW(opaque ? -1 : 0);
       COLORB = static_cast<i16>(paper);
       BOX_FILL(0, 0, 80, 8, 0);
-      for (int line = 0; line < 64; line += 2) HORZ_LINE(0, static_cast<i16>(line), static_cast<i16>(width - 1), under);
+      for (int line = 0; line < 64; line += 2) HORZ_LINE(0, static_cast<i16>(line), static_cast<i16>(width - 1), static_cast<i16>(under));
       auto expected = screen();
       for (int line = 0; line < 64; ++line)
         for (int x = 0; x < width; ++x) {

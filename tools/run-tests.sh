@@ -11,6 +11,8 @@ tools/install-deps.sh
 
 cmake --preset ci
 cmake --build --preset ci
+# Every benchmark once, briefly: they must run (their figures are for quiet runs).
+build/ci/bench/ossendra-bench --quick > build/ci/bench-quick.txt
 tools/build-web.sh  # the page the browser tests open
 
 # The editors' and picker's fuzzer (clang, libFuzzer, ASan+UBSan) for a

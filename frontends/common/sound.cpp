@@ -63,7 +63,7 @@ void ToneSynth::render_until(uint64_t t_ns, const std::vector<pc::SoundEvent>& e
   // Every change up to kRampSamples after a rendered sample is known.
   uint64_t end = known > kRampSamples ? known - kRampSamples : 0;
   if (end <= pos_) return;
-  out.reserve(out.size() + (end - pos_));
+  out.reserve(out.size() + static_cast<std::size_t>(end - pos_));
   for (uint64_t n = pos_; n < end; ++n) {
     while (speaker_next_ < speaker_changes_.size() && speaker_changes_[speaker_next_].first <= n) {
       auto [at, hz] = speaker_changes_[speaker_next_++];

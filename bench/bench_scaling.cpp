@@ -1,0 +1,102 @@
+// Cost as the work grows: whole sessions in one process, and the line
+// editor over ever longer runs of keys (the time per key should stay flat).
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/fixture.h"
+#include "frontends/common/keyscript.h"
+#include "frontends/common/run.h"
+#include "hangul/automaton.h"
+#include "hangul/editors.h"
+#include "platform/machine.h"
+
+namespace {
+
+// Keys from a fixed list, then Enter; the run is stopped when the list and
+// the Enter are used up.
+class ListHost : public pc::Host {
+ public:
+  ListHost(const std::vector<pc::KeyEvent>& keys, std::size_t count, pc::KeyEvent last)
+      : keys_(keys), count_(count), last_(last) {}
+  std::optional<pc::KeyEvent> key_wanted(pc::Machine&) override {
+    if (given_ < count_) return keys_[given_++ % keys_.size()];
+    if (given_++ == count_) return last_;
+    throw frontend::HostStop{3, "out of keys"};
+  }
+  void standard_output(pc::Machine&, std::string_view) override {}
+  void standard_error(pc::Machine&, std::string_view) override {}
+
+ private:
+  const std::vector<pc::KeyEvent>& keys_;
+  std::size_t count_, given_ = 0;
+  pc::KeyEvent last_;
+};
+
+std::vector<pc::KeyEvent> keys_of(std::string_view script) {
+  std::vector<pc::KeyEvent> keys;
+  for (const auto& t : keyscript::parse(script))
+    if (!t.is_shot()) keys.push_back(t.key);
+  return keys;
+}
+
+// The whole test taken by one person, from the title to N, without its
+// screenshots: the first full-session script of the test suite.
+const std::vector<pc::KeyEvent>& session_keys() {
+  static const std::vector<pc::KeyEvent> keys = [] {
+    std::ifstream in(std::string(OSSENDRA_SOURCE_DIR) + "/tests/scripts/full-session.keys");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return keys_of(ss.str());
+  }();
+  return keys;
+}
+
+// Sessions one after another in one process, each on a fresh machine as a
+// new process would find it: the time per session should not grow.
+void BM_whole_session(benchmark::State& state) {
+  const auto& keys = session_keys();
+  if (keys.empty()) {
+    state.SkipWithError("no session script");
+    return;
+  }
+  const auto sessions = state.range(0);
+  for (auto _ : state) {
+    for (int64_t n = 0; n < sessions; ++n) {
+      pc::Machine machine{pc::vga_profile()};
+      ListHost host(keys, keys.size() - 1, keys.back());
+      std::string message;
+      int status = frontend::run_program(machine, host, &message);
+      if (status != 0) state.SkipWithError("the session did not end with N");
+      benchmark::DoNotOptimize(status);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * sessions);
+}
+BENCHMARK(BM_whole_session)->RangeMultiplier(10)->Range(1, 100)->Unit(benchmark::kMillisecond);
+
+// Two syllables typed into the name field in 2-set Hangul, then enough
+// Backspaces to empty it: the field never fills, so every count of keys
+// does the same work per key.
+void BM_editor_keys(benchmark::State& state) {
+  static const std::vector<pc::KeyEvent> cycle =
+      keys_of("gksrmf<Backspace><Backspace><Backspace><Backspace><Backspace><Backspace><Backspace><Backspace>");
+  static const pc::KeyEvent enter = keys_of("<Enter>").front();
+  const auto count = static_cast<std::size_t>(state.range(0));
+  bench::VgaMachine vga;
+  for (auto _ : state) {
+    ListHost host(cycle, count, enter);
+    vga.machine.set_host(&host);
+    char buffer[40] = {};
+    SET_HANMODE();
+    benchmark::DoNotOptimize(HE_GETS(10, 10, 1, 15, 20, buffer));
+    vga.machine.set_host(nullptr);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
+}
+BENCHMARK(BM_editor_keys)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -5,7 +5,45 @@
 
 (function () {
   const params = new URLSearchParams(location.search);
-  const adapter = params.get('adapter') || 'vga';
+
+  // Settings: what the person chose on this page last time (localStorage),
+  // unless the address names a setting itself (?adapter=ega&aspect=square).
+  const choices = {
+    adapter: ['vga', 'ega', 'hercules'],
+    phosphor: ['white', 'paperwhite', 'amber', 'green'],
+    aspect: ['4:3', 'square'],
+    scale: ['auto', 'integer', 'fit'],
+  };
+  const defaults = { adapter: 'vga', phosphor: 'white', aspect: '4:3', scale: 'auto', volume: 50, muted: false };
+  const storageKey = 'ossendra.settings';
+  let stored = {};
+  try { stored = JSON.parse(localStorage.getItem(storageKey) || '{}') || {}; } catch { stored = {}; }
+  function valid(name, value) {
+    if (name === 'volume') return Number.isFinite(value) && value >= 0 && value <= 100;
+    if (name === 'muted') return typeof value === 'boolean';
+    return choices[name].includes(value);
+  }
+  function fromUrl(name) {
+    if (!params.has(name)) return undefined;
+    const text = params.get(name);
+    if (name === 'volume') return Number(text);
+    if (name === 'muted') return text !== '0' && text !== 'false';
+    return text;
+  }
+  const settings = {};
+  for (const name of Object.keys(defaults)) {
+    const url = fromUrl(name);
+    settings[name] = valid(name, url) ? url : valid(name, stored[name]) ? stored[name] : defaults[name];
+  }
+  // A choice made on the page is kept for the next visit.
+  function remember(name, value) {
+    settings[name] = value;
+    stored[name] = value;
+    try { localStorage.setItem(storageKey, JSON.stringify(stored)); } catch { /* private mode: this visit only */ }
+  }
+  // An adapter the page does not offer (?adapter=ega-mono) still goes to the
+  // program, which says what it knows.
+  const adapter = params.has('adapter') ? params.get('adapter') : settings.adapter;
   const echoKeys = params.has('echo-keys');
   // Tests ask for the screen at each moment the program has caught up with
   // the typing (?trace); an ordinary visit keeps no copies.
@@ -47,7 +85,8 @@
     exitStatus: null,
     firstFrameAt: null,   // performance.now() of the first picture
     audio: null,
-    muted: false,
+    settings,
+    layout: null,         // how the picture was last laid out (for tests)
   };
   window.ossendraPage = page;
 
@@ -81,6 +120,7 @@
       layout();
     }
     const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
+    if (litColour) recolour(pixels, kWhite, litColour);
     ctx.putImageData(new ImageData(pixels, width, height), 0, 0);
     if (page.firstFrameAt === null) page.firstFrameAt = performance.now();
   };
@@ -177,6 +217,11 @@
   let pressesQueued = 0;  // key presses (not modifiers) waiting: what a BIOS buffer would hold
 
   function onKeyDown(event) {
+    if (event.code === 'F11' && !event.altKey && !event.ctrlKey && !event.shiftKey) {
+      event.preventDefault();
+      if (!event.repeat) toggleFullscreen();
+      return;
+    }
     startSound();
     if (!page.running) return;  // the page's own buttons work as usual
     const index = page.byCode.get(event.code);
@@ -214,6 +259,9 @@
   // The speaker is one square-wave oscillator whose level is switched; each
   // bell is a short tone of its own, one after the other as the console
   // rang them. Browsers allow sound only after a key press or a click.
+  const fullVolume = 0.3;  // the gain at 100 %: a square wave is loud
+  function gain() { return settings.muted ? 0 : fullVolume * settings.volume / 100; }
+
   function startSound() {
     if (page.audio) {
       if (page.audio.ctx.state === 'suspended') page.audio.ctx.resume();
@@ -223,7 +271,7 @@
     if (!AudioContext) return;
     const ctx = new AudioContext();
     const master = ctx.createGain();
-    master.gain.value = page.muted ? 0 : 0.15;
+    master.gain.value = gain();
     master.connect(ctx.destination);
     const speaker = ctx.createOscillator();
     speaker.type = 'square';
@@ -264,33 +312,139 @@
     if (page.audio) page.audio.level.gain.setTargetAtTime(0, page.audio.ctx.currentTime, 0.001);
   }
 
-  function setMuted(muted) {
-    page.muted = muted;
-    muteButton.textContent = muted ? '소리 켜기 · Sound on' : '소리 끄기 · Mute';
-    muteButton.setAttribute('aria-pressed', String(muted));
-    if (page.audio) page.audio.master.gain.value = muted ? 0 : 0.15;
+  const volume = document.getElementById('volume');
+  function showSound() {
+    muteButton.textContent = settings.muted ? '소리 켜기 · Sound on' : '소리 끄기 · Mute';
+    muteButton.setAttribute('aria-pressed', String(settings.muted));
+    volume.value = String(settings.volume);
+    volume.setAttribute('aria-valuetext', settings.volume + ' %');
+    if (page.audio) page.audio.master.gain.value = gain();
   }
-  muteButton.addEventListener('click', () => setMuted(!page.muted));
-  setMuted(false);
+  muteButton.addEventListener('click', () => { remember('muted', !settings.muted); showSound(); });
+  volume.addEventListener('input', () => { remember('volume', Number(volume.value)); showSound(); });
+  showSound();
 
   // --- picture and page -------------------------------------------------------------
 
-  // The largest whole multiple of the frame that fits, in device pixels, with
-  // the 4:3 picture of a monitor (a 640 x 350 frame is drawn 640 x 480).
+  // The picture: 4:3 as on a monitor of the time (a 640 x 350 frame is shown
+  // 640 x 480), or square pixels. Its size is the largest that fits the room
+  // left by the page (in device pixels): a whole multiple of the frame when
+  // that reaches 80 % of the largest fitting size, else that size; the scale
+  // setting forces either. On a wide screen (landscape) the controls go
+  // beside the picture, unless that leaves it under 3/4 of its size with the
+  // controls under it.
+  const kPanelWidth = 340, kPad = 8, kIntegerShare = 0.8, kBesideShare = 0.75;
+  const stage = document.getElementById('stage');
+  const header = document.querySelector('header');
+  function pictureSize(w, h) {
+    return settings.aspect === 'square' ? [w, h] : [w, Math.round(w * 3 / 4)];
+  }
+  function fitScale(roomW, roomH, pw, ph) { return Math.max(0, Math.min(roomW / pw, roomH / ph)); }
   function layout() {
     const dpr = window.devicePixelRatio || 1;
-    const w = canvas.width;
-    const h = Math.round(w * 3 / 4);
-    const room = document.getElementById('stage').clientWidth;
-    const roomW = Math.max(160, room) * dpr;
-    const roomH = Math.max(120, window.innerHeight - 110) * dpr;
-    let scale = Math.floor(Math.min(roomW / w, roomH / h));
-    if (scale < 1) scale = Math.min(roomW / w, roomH / h);
-    canvas.style.width = (w * scale / dpr) + 'px';
-    canvas.style.height = (h * scale / dpr) + 'px';
+    const [pw, ph] = pictureSize(canvas.width, canvas.height);
+    const full = document.body.classList.contains('fullscreen');
+    const keyboardH = () => (page.keyboard && page.keyboard.shown() ? page.keyboard.height() : 0);
+    const room = (wide) => {
+      document.body.classList.toggle('wide', wide);
+      const top = full ? 0 : header.offsetHeight;
+      return [(document.documentElement.clientWidth - (wide ? kPanelWidth : 0) - 2 * kPad) * dpr,
+              (window.innerHeight - top - keyboardH() - 2 * kPad) * dpr];
+    };
+    const under = room(false);
+    let wide = false, [roomW, roomH] = under;
+    if (!full) {
+      const beside = room(true);
+      wide = window.innerWidth > window.innerHeight &&
+             fitScale(...beside, pw, ph) >= kBesideShare * fitScale(...under, pw, ph);
+      if (wide) [roomW, roomH] = beside;
+      else room(false);
+    }
+    const fit = fitScale(roomW, roomH, pw, ph);
+    const whole = Math.floor(fit);
+    const useWhole = whole >= 1 && (settings.scale === 'integer' ||
+                                    (settings.scale === 'auto' && whole >= kIntegerShare * fit));
+    const scale = useWhole ? whole : fit;
+    const cssW = Math.floor(pw * scale + 1e-6) / dpr, cssH = Math.floor(ph * scale + 1e-6) / dpr;
+    canvas.style.width = cssW + 'px';
+    canvas.style.height = cssH + 'px';
+    page.layout = { wide, whole: useWhole, scale, width: cssW, height: cssH };
   }
   window.addEventListener('resize', layout);
+  window.addEventListener('orientationchange', layout);
   layout();
+
+  // Full screen: the picture (and the on-screen keyboard) alone. F11 is not a
+  // key of the modelled PC, so the program never sees it.
+  const app = document.getElementById('app');
+  const fullscreenButton = document.getElementById('fullscreen');
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else if (app.requestFullscreen) app.requestFullscreen().catch(() => {});
+  }
+  fullscreenButton.addEventListener('click', toggleFullscreen);
+  if (!app.requestFullscreen) fullscreenButton.hidden = true;
+  document.addEventListener('fullscreenchange', () => {
+    const on = document.fullscreenElement === app;
+    document.body.classList.toggle('fullscreen', on);
+    fullscreenButton.setAttribute('aria-pressed', String(on));
+    layout();
+    canvas.focus({ preventScroll: true });
+  });
+
+  // The lit colour of Hercules pixels (15): the phosphor of its monitor.
+  const phosphors = { white: 0xffffff, paperwhite: 0xe8eeff, amber: 0xffb000, green: 0x33ff66 };
+  const kWhite = 0xffffff;
+  let litColour = 0;  // 0: as the frame has it
+  function recolour(pixels, from, to) {
+    const r = from >> 16, g = (from >> 8) & 255, b = from & 255;
+    for (let k = 0; k < pixels.length; k += 4) {
+      if (pixels[k] === r && pixels[k + 1] === g && pixels[k + 2] === b) {
+        pixels[k] = to >> 16;
+        pixels[k + 1] = (to >> 8) & 255;
+        pixels[k + 2] = to & 255;
+      }
+    }
+  }
+  function setPhosphor(name) {
+    const before = litColour || kWhite;
+    litColour = adapter === 'hercules' && phosphors[name] !== kWhite ? phosphors[name] : 0;
+    const after = litColour || kWhite;
+    if (before !== after && page.firstFrameAt !== null) {
+      const image = ctx.getImageData(0, 0, canvas.width, canvas.height);
+      recolour(image.data, before, after);
+      ctx.putImageData(image, 0, 0);
+    }
+  }
+  setPhosphor(settings.phosphor);
+
+  // The settings' controls.
+  const controls = {
+    adapter: document.getElementById('adapter'),
+    phosphor: document.getElementById('phosphor'),
+    aspect: document.getElementById('aspect'),
+    scale: document.getElementById('scale'),
+  };
+  for (const [name, select] of Object.entries(controls)) select.value = settings[name];
+  if (!choices.adapter.includes(adapter)) controls.adapter.value = '';
+  else controls.adapter.value = adapter;
+  document.getElementById('phosphor-row').hidden = adapter !== 'hercules';
+  controls.adapter.addEventListener('change', () => {
+    // A new adapter is a new PC: the page starts again with it.
+    remember('adapter', controls.adapter.value);
+    params.set('adapter', controls.adapter.value);
+    location.search = params.toString();
+  });
+  controls.phosphor.addEventListener('change', () => {
+    remember('phosphor', controls.phosphor.value);
+    setPhosphor(settings.phosphor);
+  });
+  for (const name of ['aspect', 'scale']) {
+    controls[name].addEventListener('change', () => {
+      remember(name, controls[name].value);
+      layout();
+    });
+  }
 
   // The screen at the mode's own resolution in the form the headless runs
   // write: 4-bit palette indices, the 16-colour palette, and a pHYs chunk
@@ -324,6 +478,7 @@
     }
     const rgba = ctx.getImageData(0, 0, w, h).data;
     const index = new Map(page.palette.map((c, k) => [(c[0] << 16) | (c[1] << 8) | c[2], k]));
+    if (litColour) index.set(litColour, 15);  // the screenshot keeps the frame's colours
     const rowBytes = (w + 1) >> 1;
     const raw = new Uint8Array((rowBytes + 1) * h);  // each row: filter 0, then two pixels a byte
     for (let y = 0; y < h; y++) {
@@ -354,20 +509,24 @@
     return out;
   };
 
+  // ossendra-YYYYMMDD-HHMMSS.png in local time, as the window names them.
+  page.screenshotName = function (date) {
+    const two = (n) => String(n).padStart(2, '0');
+    return 'ossendra-' + date.getFullYear() + two(date.getMonth() + 1) + two(date.getDate()) + '-' +
+      two(date.getHours()) + two(date.getMinutes()) + two(date.getSeconds()) + '.png';
+  };
+
   shotButton.addEventListener('click', async () => {
     const png = await page.screenshotPng();
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([png], { type: 'image/png' }));
-    link.download = 'ossendra-' + canvas.width + 'x' + canvas.height + '.png';
+    link.download = page.screenshotName(new Date());
     document.body.appendChild(link);
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   });
 
-  document.querySelectorAll('#adapters a').forEach((a) => {
-    if (a.dataset.adapter === adapter) a.setAttribute('aria-current', 'page');
-  });
 
   // --- the program ----------------------------------------------------------------
 

@@ -118,33 +118,41 @@ async function launchChromium() {
   };
 }
 
-async function openPage(browser, url) {
+// `setup(send)` runs before the page is loaded (device metrics, touch).
+async function openPage(browser, url, setup) {
   const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
   const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
   const send = (method, params) => browser.send(method, params, sessionId);
   await send('Runtime.enable');
   await send('Page.enable');
-  await send('Page.navigate', { url });
+  if (setup) await setup(send);
   const page = {
     send,
     async eval(expression, timeoutMs = 20000) {
       const r = await Promise.race([
-        send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true }),
+        send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true, userGesture: true }),
         new Promise((_, reject) => setTimeout(() => reject(new Error('timed out: ' + expression)), timeoutMs)),
       ]);
       if (r.exceptionDetails) throw new Error(expression + ': ' + JSON.stringify(r.exceptionDetails));
       return r.result.value;
     },
+    // Loads `to` in this tab and waits until its program has started.
+    async go(to) {
+      await page.eval('window.ossendraOld = true').catch(() => {});
+      await send('Page.navigate', { url: to });
+      // The page script and the program are loaded once the table has arrived.
+      for (let k = 0; k < 200; k++) {
+        try {
+          if (await page.eval('!window.ossendraOld && !!(window.ossendraPage && ossendraPage.table.length)')) return;
+        } catch { /* still navigating */ }
+        await sleep(50);
+      }
+      throw new Error('the page did not start the program: ' + to);
+    },
     close: () => browser.send('Target.closeTarget', { targetId }),
   };
-  // The page script and the program are loaded once the table has arrived.
-  for (let k = 0; k < 200; k++) {
-    try {
-      if (await page.eval('!!(window.ossendraPage && ossendraPage.table.length)')) return page;
-    } catch { /* still navigating */ }
-    await sleep(50);
-  }
-  throw new Error('the page did not start the program');
+  await page.go(url);
+  return page;
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -429,9 +437,169 @@ async function keytable(browser, base) {
   await page.close();
 }
 
+// The picture's size for a table of viewports (CSS pixels, device pixel
+// ratio 1). The expected sizes follow from the page's room: a 40 px title
+// bar, 8 px around the picture, a 340 px column of controls beside it on a
+// wide screen (landscape, and the picture at least 3/4 of its size with the
+// controls under it). A whole multiple is kept when it reaches 80 % of the
+// largest size that fits.
+const viewports = [
+  // viewport     picture        controls beside  whole multiple
+  { w: 360, h: 640, pic: [344, 258], wide: false, whole: false },   // 0.54 of the frame: fitted
+  { w: 768, h: 1024, pic: [640, 480], wide: false, whole: true },   // 1 of 1.18
+  { w: 1366, h: 768, pic: [949, 712], wide: true, whole: false },   // 1 of 1.48 is under 80 %
+  { w: 1920, h: 1080, pic: [1280, 960], wide: true, whole: true },  // 2 of 2.13
+  { w: 3840, h: 2160, pic: [2560, 1920], wide: true, whole: true }, // 4 of 4.38
+];
+const metrics = (w, h) => ({ width: w, height: h, deviceScaleFactor: 1, mobile: false });
+
+async function pictureLayout(page) {
+  return page.eval(`(() => {
+    const box = (el) => { const r = el.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+    return { canvas: box(document.getElementById('screen')), panel: box(document.getElementById('panel')),
+             layout: ossendraPage.layout,
+             inner: [document.documentElement.clientWidth, innerHeight] };
+  })()`);
+}
+
+function checkLayout(got, want, name) {
+  const [l, t, r, b] = got.canvas;
+  const size = [Math.round(r - l), Math.round(b - t)];
+  check(JSON.stringify(size) === JSON.stringify(want.pic) && got.layout.wide === want.wide && got.layout.whole === want.whole,
+    `${name}: the picture is ${want.pic.join(' x ')}, controls ${want.wide ? 'beside' : 'under'} it, ` +
+    `${want.whole ? 'a whole multiple' : 'fitted'}`, JSON.stringify(got));
+  const [pl, pt, pr, pb] = got.panel;
+  const overlap = l < pr && pl < r && t < pb && pt < b;
+  check(l >= 0 && t >= 0 && r <= got.inner[0] && b <= got.inner[1] && !overlap,
+    `${name}: the picture lies inside the viewport, clear of the controls`, JSON.stringify(got));
+}
+
+async function layout(browser, base) {
+  const page = await openPage(browser, `${base}/?speed=max&trace`);
+  await page.eval('ossendraPage.whenIdle(0)');
+  for (const v of viewports) {
+    await page.send('Emulation.setDeviceMetricsOverride', metrics(v.w, v.h));
+    await page.go(`${base}/?speed=max&trace`);
+    await page.eval('ossendraPage.whenIdle(0)');
+    checkLayout(await pictureLayout(page), v, `${v.w}x${v.h}`);
+  }
+  // Re-laid when the window changes: from 1920 x 1080 to 1366 x 768 and back.
+  await page.send('Emulation.setDeviceMetricsOverride', metrics(1920, 1080));
+  await page.go(`${base}/?speed=max&trace`);
+  await page.eval('ossendraPage.whenIdle(0)');
+  for (const v of [viewports[2], viewports[3], viewports[0]]) {
+    await page.send('Emulation.setDeviceMetricsOverride', metrics(v.w, v.h));
+    await page.eval('new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))');
+    checkLayout(await pictureLayout(page), v, `resized to ${v.w}x${v.h}`);
+  }
+  // The size setting forces either rule; square pixels on EGA's 640 x 350.
+  const cases = [
+    { url: '?scale=integer', v: [1366, 768], pic: [640, 480] },
+    { url: '?scale=fit', v: [1920, 1080], pic: [1365, 1024] },
+    { url: '?adapter=ega', v: [1920, 1080], pic: [1280, 960] },
+    { url: '?adapter=ega&aspect=square', v: [1920, 1080], pic: [1280, 700] },
+    { url: '?adapter=hercules', v: [1920, 1080], pic: [1280, 960] },  // 640 x 400 shown 640 x 480
+  ];
+  for (const c of cases) {
+    await page.send('Emulation.setDeviceMetricsOverride', metrics(...c.v));
+    await page.go(`${base}/${c.url}&speed=max&trace`);
+    await page.eval('ossendraPage.whenIdle(0)');
+    const got = await pictureLayout(page);
+    const size = [Math.round(got.canvas[2] - got.canvas[0]), Math.round(got.canvas[3] - got.canvas[1])];
+    check(JSON.stringify(size) === JSON.stringify(c.pic), `${c.url} at ${c.v.join('x')}: the picture is ${c.pic.join(' x ')}`,
+      JSON.stringify(got));
+  }
+  // F11 toggles full screen (the picture alone) and never reaches the program.
+  await page.send('Emulation.setDeviceMetricsOverride', metrics(1366, 768));
+  await page.go(`${base}/?speed=max&trace`);
+  await page.eval('ossendraPage.whenIdle(0)');
+  const before = await page.eval('ossendraPage.queue.length + ossendraPage.taken');
+  await press(page, 'F11', 0);
+  await page.eval(`new Promise((resolve) => { const t = setInterval(() => {
+    if (document.fullscreenElement) { clearInterval(t); resolve(); } }, 20); setTimeout(resolve, 3000); })`);
+  const full = await page.eval(`({ element: document.fullscreenElement && document.fullscreenElement.id,
+    panel: getComputedStyle(document.getElementById('panel')).display, keys: ossendraPage.queue.length + ossendraPage.taken,
+    layout: ossendraPage.layout })`);
+  check(full.element === 'app' && full.panel === 'none' && full.keys === before && !full.layout.wide,
+    'F11: full screen with the picture alone; the program gets no key', JSON.stringify(full));
+  await press(page, 'F11', 0);
+  await page.eval(`new Promise((resolve) => { const t = setInterval(() => {
+    if (!document.fullscreenElement) { clearInterval(t); resolve(); } }, 20); setTimeout(resolve, 3000); })`);
+  check(await page.eval('!document.fullscreenElement && ossendraPage.layout.wide'), 'F11 again: back to the page');
+  await page.close();
+}
+
+// Settings chosen on the page survive a reload; the address's parameters win
+// for their visit without changing what is kept.
+async function settings(browser, base) {
+  const url = `${base}/?speed=max&trace`;
+  const page = await openPage(browser, url, (send) => send('Emulation.setDeviceMetricsOverride', metrics(1920, 1080)));
+  const values = () => page.eval(`({ adapter: document.getElementById('adapter').value,
+    phosphor: document.getElementById('phosphor').value, aspect: document.getElementById('aspect').value,
+    scale: document.getElementById('scale').value, volume: document.getElementById('volume').value,
+    muted: document.getElementById('mute').getAttribute('aria-pressed'), settings: ossendraPage.settings,
+    args: Module.arguments })`);
+  const fresh = await values();
+  check(fresh.adapter === 'vga' && fresh.phosphor === 'white' && fresh.aspect === '4:3' && fresh.scale === 'auto' &&
+    fresh.volume === '50' && fresh.muted === 'false', 'a first visit starts with the defaults', JSON.stringify(fresh));
+  // Choosing another adapter starts the page again with it.
+  await page.eval(`(() => { window.ossendraOld = true; const s = document.getElementById('adapter');
+    s.value = 'hercules'; s.dispatchEvent(new Event('change')); })()`);
+  for (let k = 0; k < 100 && await page.eval('!!window.ossendraOld').catch(() => true); k++) await sleep(50);
+  await page.go(url);
+  check((await values()).args.includes('--adapter=hercules'), 'the chosen adapter is kept: the program starts on Hercules');
+  await page.eval(`(() => {
+    const set = (id, v, type) => { const e = document.getElementById(id); e.value = v; e.dispatchEvent(new Event(type || 'change')); };
+    set('phosphor', 'amber'); set('aspect', 'square'); set('scale', 'fit'); set('volume', '30', 'input');
+    document.getElementById('mute').click();
+  })()`);
+  await page.go(url);
+  await page.eval('ossendraPage.whenIdle(0)');
+  const kept = await values();
+  check(kept.adapter === 'hercules' && kept.phosphor === 'amber' && kept.aspect === 'square' && kept.scale === 'fit' &&
+    kept.volume === '30' && kept.muted === 'true', 'phosphor, aspect, size, volume and mute survive a reload', JSON.stringify(kept));
+  // Amber lit pixels on the canvas; the screenshot keeps the frame's colours.
+  const lit = await page.eval(`(() => {
+    const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 400).data;
+    let amber = 0, white = 0;
+    for (let k = 0; k < d.length; k += 4) {
+      if (d[k] === 255 && d[k + 1] === 176 && d[k + 2] === 0) amber++;
+      if (d[k] === 255 && d[k + 1] === 255 && d[k + 2] === 255) white++;
+    }
+    return [amber, white];
+  })()`);
+  check(lit[0] > 1000 && lit[1] === 0, 'Hercules with the amber phosphor: lit pixels are amber', JSON.stringify(lit));
+  const h = headlessShot('hercules', '', path.join(workDir, 'amber.headless.png'));
+  check(h.status === 3, 'the headless run for the screenshot', h.stderr);
+  await compareScreenshotButton(page, 'amber');
+  // Square pixels, fitted: 640 x 400 in 1564 x 1024 of room, 2.44 of the frame.
+  const got = await pictureLayout(page);
+  check(Math.round(got.canvas[2] - got.canvas[0]) === 1564 && Math.round(got.canvas[3] - got.canvas[1]) === 977,
+    'the kept aspect and size lay out the picture (square pixels, fitted)', JSON.stringify(got));
+  // The address wins for its visit, and what is kept stays.
+  await page.go(`${base}/?speed=max&trace&adapter=vga&aspect=4:3&volume=80`);
+  const won = await values();
+  check(won.args.includes('--adapter=vga') && won.aspect === '4:3' && won.volume === '80' && won.scale === 'fit',
+    'the address\'s parameters win over the kept settings', JSON.stringify(won));
+  await page.go(url);
+  const still = await values();
+  check(still.adapter === 'hercules' && still.aspect === 'square' && still.volume === '30',
+    'a visit with parameters leaves the kept settings alone', JSON.stringify(still));
+  // The screenshot button names its file by the local time.
+  const name = await page.eval(`new Promise((resolve) => {
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () { HTMLAnchorElement.prototype.click = click; resolve([this.download, Date.now()]); };
+    document.getElementById('shot').click();
+  })`);
+  const m = name[0].match(/^ossendra-(\d{4})(\d\d)(\d\d)-(\d\d)(\d\d)(\d\d)\.png$/);
+  const at = m && new Date(+m[1], m[2] - 1, +m[3], +m[4], +m[5], +m[6]).getTime();
+  check(m && Math.abs(name[1] - at) < 3000, 'the screenshot is named ossendra-YYYYMMDD-HHMMSS.png by the local time', name[0]);
+  await page.close();
+}
+
 async function startup(browser, base) {
   for (const adapter of ['vga', 'ega', 'hercules']) {
-    const page = await openPage(browser, `${base}/?adapter=${adapter}&trace`);
+    const page = await openPage(browser, `${base}/?adapter=${adapter}&speed=max&trace`);
     const t = await page.eval(`ossendraPage.whenIdle(0).then(() => [performance.now(), ossendraPage.idleVirtualMs])`);
     // Idle cost: the renderer's busy time over two seconds of waiting for a key.
     const busy = async () => {
@@ -464,7 +632,7 @@ async function main() {
   const base = `http://127.0.0.1:${server.address().port}`;
   const browser = await launchChromium();
   try {
-    const tests = { screens, farewell, keytable, whole, startup };
+    const tests = { screens, farewell, keytable, whole, startup, layout, settings };
     if (!tests[test]) throw new Error('no test ' + test);
     await tests[test](browser, base);
   } catch (e) {

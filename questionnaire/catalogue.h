@@ -1,7 +1,8 @@
 // The questionnaire's fixed texts, stored as Johab (converted from the UTF-8
 // literals of the sources at compile time), and the layout data that goes
-// with them: the twelve question screens, the story introduction, the three
-// interludes, the title credits, the result paragraphs and the status line.
+// with them (columns and widths; the rows are in layout.h): the twelve
+// question screens, the story introduction, the three interludes, the title
+// credits, the result paragraphs and the status line.
 #pragma once
 
 #include "hangul/types.h"
@@ -9,9 +10,6 @@
 namespace catalogue {
 
 // --- question screens ------------------------------------------------------------
-// Rows of the five lines of a question box: the question, its second line,
-// the options 1-3.
-inline constexpr i16 kQuestionRows[5] = {24, 27, 33, 36, 39};
 inline constexpr i16 kQuestionColumn = 14;
 
 struct Question {
@@ -24,13 +22,11 @@ extern const Question kQuestions[13];
 // --- title screen ------------------------------------------------------------------
 extern const char* const kTitle;                  // "OSSENDRA II"
 inline constexpr i16 kCreditColumn = 22;
-inline constexpr i16 kCreditRows[4] = {30, 34, 38, 40};
 extern const char* const kCredits[4];             // school, club, two makers
 
 // --- story introduction ----------------------------------------------------------
 extern const char* const kIntroHeading;
 inline constexpr i16 kIntroColumn = 8;
-inline constexpr i16 kIntroRows[5] = {29, 32, 35, 38, 41};
 extern const char* const kIntroLines[5];
 inline constexpr int kIntroEvenWidth = 63;        // lines 2-4 are this wide
 
@@ -38,14 +34,13 @@ inline constexpr int kIntroEvenWidth = 63;        // lines 2-4 are this wide
 struct Interlude {
   i16 column;
   int width;            // every line is blank-padded to this width
-  const char* line[3];  // rows 28, 31, 34
+  const char* line[3];
 };
-inline constexpr i16 kInterludeRows[3] = {28, 31, 34};
 extern const Interlude kCont1, kCont2, kEnd;
 
 // --- help box, pagers, play-again prompt --------------------------------------------------
 extern const char* const kClubTab;                // " Q&J "
-extern const char* const kHelpEntries[3];         // rows 5, 8, 11: Alt-C, Alt-H, Alt-X
+extern const char* const kHelpEntries[3];         // Alt-C, Alt-H, Alt-X
 extern const char* const kSpacePrompt;
 extern const char* const kReturnPrompt;
 extern const char* const kPlayAgainPrompt;
@@ -58,8 +53,6 @@ struct Paragraph {
 };
 // kParagraphs[n][k]: the paragraph for answer k (1-3) of question n (1-12).
 extern const Paragraph kParagraphs[13][4];
-// First cell row of each question's block on its page.
-inline constexpr i16 kBlockRow[13] = {0, 11, 18, 27, 38, 11, 20, 27, 36, 11, 24, 27, 30};
 inline constexpr i16 kParagraphColumn = 3;
 
 // --- personal details and status line ---------------------------------------------------

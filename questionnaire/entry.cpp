@@ -1,6 +1,7 @@
 // Program entry and shutdown.
 #include "hangul/display.h"
 #include "platform/dos.h"
+#include "questionnaire/layout.h"
 #include "questionnaire/program.h"
 #include "questionnaire/session.h"
 
@@ -11,6 +12,7 @@ void program_main() {
     pc::dos::error_message("no VGA, EGA or Hercules graphics adapter found\n");
     pc::dos::exit(2);
   }
+  layout::choose(Y_HEIGHT_MAX);
   main2();
 }
 

@@ -1,32 +1,38 @@
-// The result report: three pages of four questions, one paragraph each.
+// The result report: one paragraph for each question's answer, the
+// questions' blocks on as many pages as the grid's layout has.
 #include "hangul/frames.h"
 #include "hangul/text.h"
 #include "hangul/window.h"
 #include "questionnaire/catalogue.h"
+#include "questionnaire/layout.h"
 #include "questionnaire/session.h"
 
 void finish() {
   using namespace catalogue;
-  BOX_S(2, 4, 14, 14, 2, 0, 0);  // blanks the help box
-  SET_WINDOW(1, 3, 80, 56);
-  for (int page = 0; page < 3; ++page) {
-    SCROLL_BOX(2, 9, 78, 49, 0, 2, 1, 15);
-    for (int n = 4 * page + 1; n <= 4 * page + 4; ++n) {
+  const layout::Layout& l = layout::current();
+  BOX_S(l.help_box.x1, l.help_box.y1, l.help_box.x2, l.help_box.y2, 2, 0, 0);  // blanks the help box
+  SET_WINDOW(l.report_window.x1, l.report_window.y1, l.report_window.x2, l.report_window.y2);
+  const layout::Box& b = l.page_box;
+  for (int page = 0; page < l.pages; ++page) {
+    SCROLL_BOX(b.x1, b.y1, b.x2, b.y2, 0, 2, 1, 15);
+    for (int n = 1; n <= layout::kQuestions; ++n) {
+      if (l.page[n] != page) continue;
       int answer = i[n];
       if (answer < 1 || answer > 3) continue;
       const Paragraph& par = kParagraphs[n][answer];
       for (int j = 0; j < par.lines(); ++j)
-        HE_OUTS(kParagraphColumn, static_cast<i16>(kBlockRow[n] + 2 * j), ink(14), par.line[j]);
+        HE_OUTS(kParagraphColumn, static_cast<i16>(l.block_row[n] + 2 * j), ink(14), par.line[j]);
     }
     scroll2();
   }
 }
 
 void scroll2() {
-  HE_OUTS(29, 52, ink(10), catalogue::kReturnPrompt);
+  const layout::Layout& l = layout::current();
+  HE_OUTS(29, l.return_row, ink(10), catalogue::kReturnPrompt);
   while (console_key() != 13) {
   }
-  SET_WINDOW_Y(2);
-  for (int w = 0; w < 50; ++w) WHE_OUTS("\n");
+  SET_WINDOW_Y(l.report_wipe.line);
+  for (int w = 0; w < l.report_wipe.feeds; ++w) WHE_OUTS("\n");
   SET_WINDOW_Y(0);
 }

@@ -4,52 +4,62 @@
 #include "hangul/frames.h"
 #include "hangul/text.h"
 #include "questionnaire/catalogue.h"
+#include "questionnaire/layout.h"
 #include "questionnaire/session.h"
 
 namespace {
 
 using namespace catalogue;
+using layout::Box;
+
+void scroll_box(const Box& b, i16 direction, i16 style) { SCROLL_BOX(b.x1, b.y1, b.x2, b.y2, direction, style, 1, 15); }
 
 void question_texts(int n) {
   const Question& q = kQuestions[n];
+  const i16* rows = layout::current().question_rows;
   for (int k = 0; k < 5; ++k)
-    if (q.line[k]) HE_OUTS(kQuestionColumn, kQuestionRows[k], ink(14), q.line[k]);
+    if (q.line[k]) HE_OUTS(kQuestionColumn, rows[k], ink(14), q.line[k]);
 }
 
 void question_screen(int n) {
-  SCROLL_BOX(12, 20, 65, 45, kQuestions[n].direction, 2, 1, 15);
+  scroll_box(layout::current().question_box, kQuestions[n].direction, 2);
   question_texts(n);
   key();
 }
 
 void interlude(const Interlude& t) {
-  SCROLL_BOX(12, 25, 65, 40, 0, 4, 1, 15);
-  for (int k = 0; k < 3; ++k) HE_OUTS(t.column, kInterludeRows[k], ink(14), t.line[k]);
+  const layout::Layout& l = layout::current();
+  scroll_box(l.interlude_box, 0, 4);
+  for (int k = 0; k < 3; ++k) HE_OUTS(t.column, l.interlude_rows[k], ink(14), t.line[k]);
 }
 
 }  // namespace
 
 void start() {
-  SCROLL_BOX(12, 20, 65, 45, 0, 4, 1, 15);
-  HE_OUTS_SIZE_XY(25, 22, 2, 3, ink(10), kTitle);
-  for (int k = 0; k < 4; ++k) HE_OUTS(kCreditColumn, kCreditRows[k], ink(10), kCredits[k]);
+  const layout::Layout& l = layout::current();
+  scroll_box(l.title_box, 0, 4);
+  HE_OUTS_SIZE_XY(25, l.title_row, 2, 3, ink(10), kTitle);
+  for (int k = 0; k < 4; ++k) HE_OUTS(kCreditColumn, l.credit_rows[k], ink(10), kCredits[k]);
 }
 
 void start3() {
-  SCROLL_BOX(5, 20, 75, 47, 0, 2, 1, 15);
-  HE_OUTS_SIZE_XY(11, 23, 2, 1, ink(14), kIntroHeading);
-  for (int k = 0; k < 5; ++k) HE_OUTS(kIntroColumn, kIntroRows[k], ink(14), kIntroLines[k]);
+  const layout::Layout& l = layout::current();
+  scroll_box(l.intro_box, 0, 2);
+  HE_OUTS_SIZE_XY(11, l.heading_row, 2, 1, ink(14), kIntroHeading);
+  for (int k = 0; k < 5; ++k) HE_OUTS(kIntroColumn, l.intro_rows[k], ink(14), kIntroLines[k]);
 }
 
 void help() {
-  BOX_FILL(2, 1, 7, 3, ink(14));
-  HE_OUTS(2, 1, 0, kClubTab);
-  BOX_S(2, 4, 14, 14, 2, 1, 15);
-  for (int k = 0; k < 3; ++k) HE_OUTS(3, static_cast<i16>(5 + 3 * k), ink(14), kHelpEntries[k]);
+  const layout::Layout& l = layout::current();
+  BOX_FILL(l.tab.x1, l.tab.y1, l.tab.x2, l.tab.y2, ink(14));
+  HE_OUTS(l.tab.x1, l.tab.y1, 0, kClubTab);
+  BOX_S(l.help_box.x1, l.help_box.y1, l.help_box.x2, l.help_box.y2, 2, 1, 15);
+  for (int k = 0; k < 3; ++k) HE_OUTS(3, l.help_rows[k], ink(14), kHelpEntries[k]);
 }
 
 void draw_question(int n) {
-  BOX_S(12, 20, 65, 45, 2, 1, 15);
+  const Box& b = layout::current().question_box;
+  BOX_S(b.x1, b.y1, b.x2, b.y2, 2, 1, 15);
   question_texts(n);
 }
 

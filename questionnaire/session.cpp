@@ -10,6 +10,7 @@
 #include "hangul/window.h"
 #include "platform/dos.h"
 #include "questionnaire/catalogue.h"
+#include "questionnaire/layout.h"
 #include "questionnaire/program.h"
 
 int i[13];
@@ -30,19 +31,17 @@ constexpr i16 kKey1 = 49, kKey2 = 50, kKey3 = 51;
 constexpr i16 kAltH = 291, kAltX = 301, kAltC = 302;
 constexpr int kSpace = 32;
 
-// The saved region under an overlay: the question box with two cells around it.
-constexpr i16 kSaveX1 = 10, kSaveY1 = 18, kSaveX2 = 67, kSaveY2 = 47;
-
 // Shows `screen` over the question, waits for the space bar and brings the
 // question back. When the region buffer cannot be had, the question box is
 // drawn anew from the catalogue instead of restored.
 void overlay(IMAGE_BUF& buffer, void (*screen)()) {
-  bool saved = IMAGE_BUF_MALLOC(kSaveX1, kSaveY1, kSaveX2, kSaveY2, &buffer) == 0;
-  if (saved) IMAGE_GET(kSaveX1, kSaveY1, kSaveX2, kSaveY2, &buffer);
+  const layout::Box& r = layout::current().overlay_saved;
+  bool saved = IMAGE_BUF_MALLOC(r.x1, r.y1, r.x2, r.y2, &buffer) == 0;
+  if (saved) IMAGE_GET(r.x1, r.y1, r.x2, r.y2, &buffer);
   screen();
   scroll();
   if (saved) {
-    IMAGE_PUT(kSaveX1, kSaveY1, kSaveX2, kSaveY2, &buffer);
+    IMAGE_PUT(r.x1, r.y1, r.x2, r.y2, &buffer);
     IMAGE_BUF_FREE(&buffer);
   } else {
     draw_question(m);
@@ -62,7 +61,8 @@ int console_key() {
 
 void main2() {
   for (;;) {
-    SET_WINDOW(1, 16, 80, 52);
+    const layout::Box& w = layout::current().window;
+    SET_WINDOW(w.x1, w.y1, w.x2, w.y2);
     m = 0;
     start();
     console_key();
@@ -83,11 +83,12 @@ void main2() {
 }
 
 void scroll() {
-  HE_OUTS(27, 50, ink(10), catalogue::kSpacePrompt);
+  const layout::Layout& l = layout::current();
+  HE_OUTS(27, l.prompt_row, ink(10), catalogue::kSpacePrompt);
   while (console_key() != kSpace) {
   }
-  SET_WINDOW_Y(16);
-  for (int q = 0; q < 25; ++q) WHE_OUTS("\n");
+  SET_WINDOW_Y(l.wipe.line);
+  for (int q = 0; q < l.wipe.feeds; ++q) WHE_OUTS("\n");
   SET_WINDOW_Y(0);
 }
 
@@ -109,7 +110,7 @@ void key() {
 
 void dap(int k) {
   if (k < 1 || k > 3) return;
-  HE_OUTS(15, static_cast<i16>(30 + 3 * k), ink(14), ">");
+  HE_OUTS(15, layout::current().question_rows[1 + k], ink(14), ">");
   i[m] = k;
 }
 
@@ -124,7 +125,7 @@ void cc() {
 }
 
 void try_again() {
-  HE_OUTS(24, 30, ink(14), catalogue::kPlayAgainPrompt);
+  HE_OUTS(24, layout::current().play_again_row, ink(14), catalogue::kPlayAgainPrompt);
   for (;;) {
     int c = console_key();
     if (c < 0) continue;

@@ -8,6 +8,7 @@
 
 #include "hangul/johab.h"
 #include "questionnaire/catalogue.h"
+#include "questionnaire/layout.h"
 
 namespace {
 
@@ -63,11 +64,12 @@ TEST(Catalogue, ParagraphLinesFitTheirBlocksAndFormat) {
         }
       }
     }
-    EXPECT_EQ(kBlockRow[n] + 2 * (longest - 1), kShapes[n].last_row) << n;
+    const i16* block_row = layout::kGrid60.block_row;
+    EXPECT_EQ(block_row[n] + 2 * (longest - 1), kShapes[n].last_row) << n;
     // The next block starts three rows after the last possible line, one
     // empty row between blocks; the page box ends at row 49.
     if (n % 4 != 0) {
-      EXPECT_EQ(kBlockRow[n + 1], kShapes[n].last_row + 3) << n;
+      EXPECT_EQ(block_row[n + 1], kShapes[n].last_row + 3) << n;
     } else {
       EXPECT_LE(kShapes[n].last_row + 2, 49) << n;
     }

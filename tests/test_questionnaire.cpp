@@ -39,6 +39,7 @@ struct Shot {
   std::size_t transcript = 0;  // transcript lines before the shot
   std::size_t output = 0;      // standard-output bytes before the shot
   std::vector<uint8_t> hercules;  // the Hercules card's 64 KiB
+  std::vector<uint32_t> planes;   // the planar adapter's 64 Ki cells
 };
 
 struct Outcome {
@@ -56,8 +57,13 @@ class SessionHost : public pc::Host, public TranscriptSink {
   std::optional<pc::KeyEvent> key_wanted(pc::Machine& m) override {
     while (next_ < tokens_.size() && tokens_[next_].is_shot()) {
       Shot& shot = o_.shots[tokens_[next_].shot];
-      shot = {png_io::from_frame(m.visible_frame()), o_.drawn.size(), o_.out.size(), {}};
-      for (int a = 0; a < 0x10000; ++a) shot.hercules.push_back(m.hercules().byte(static_cast<uint16_t>(a)));
+      shot = {png_io::from_frame(m.visible_frame()), o_.drawn.size(), o_.out.size(), {}, {}};
+      shot.hercules.reserve(0x10000);
+      shot.planes.reserve(0x10000);
+      for (int a = 0; a < 0x10000; ++a) {
+        shot.hercules.push_back(m.hercules().byte(static_cast<uint16_t>(a)));
+        shot.planes.push_back(m.planar().cell(static_cast<uint16_t>(a)));
+      }
       ++next_;
     }
     if (next_ < tokens_.size()) return tokens_[next_++].key;
@@ -376,39 +382,129 @@ TEST(QuestionnaireSession, ReportRowsAndLineCounts) {
   }
 }
 
-// --- fewer rows ------------------------------------------------------------------------------
+// --- grids with fewer rows ------------------------------------------------------------------
 
-TEST(QuestionnaireSession, EgaShowsTheTopOfTheVgaPicture) {
-  std::string script = kDetails + "<shot:q1> 1 <Space>" + answers("23123123123", 2) +
-                       "<shot:r1> <Enter> <shot:r2> <Enter> <shot:r3> <Enter> <shot:again> n";
-  Outcome vga = run_session(script, "vga");
-  Outcome ega = run_session(script, "ega");
-  EXPECT_EQ(ega.status, 0);
-  EXPECT_EQ(ega.out, "Thanks You...");
-  for (const char* shot : {"q1", "r1", "r2", "r3", "again"}) {
-    const png_io::Image& e = ega.shots.at(shot).image;
-    const png_io::Image& v = vga.shots.at(shot).image;
-    ASSERT_EQ(e.width, 640);
-    ASSERT_EQ(e.height, 350);
-    EXPECT_TRUE(std::equal(e.pixels.begin(), e.pixels.end(), v.pixels.begin())) << shot;
+// Rows a drawn text covers: a text line is two rows, the title three times as tall.
+int rows_of(const Drawn& d) { return d.op == "HE_OUTS_SIZE_XY" && d.text == catalogue::kTitle ? 6 : 2; }
+
+// The report's paragraph lines as drawn, in order: every text at the
+// paragraph column after the closing interlude.
+std::vector<std::string> report_lines(const Outcome& o) {
+  const std::string closing = u8(catalogue::kEnd.line[2]);
+  auto from = std::find_if(o.drawn.rbegin(), o.drawn.rend(), [&](const Drawn& d) { return d.text == closing; });
+  std::vector<std::string> lines;
+  for (auto it = from.base(); it != o.drawn.end(); ++it)
+    if (it->op == "HE_OUTS" && it->x == catalogue::kParagraphColumn) lines.push_back(it->text);
+  return lines;
+}
+
+// What a session draws, in order, without its rows: the text operations
+// other than the window's line feeds and the report pager's prompt. With
+// `lit`, every colour but black as the Hercules card draws it (15).
+std::vector<std::string> drawn_in_order(const Outcome& o, bool lit = false) {
+  std::vector<std::string> texts;
+  for (const Drawn& d : o.drawn) {
+    if (d.op == "WHE_OUTS" || d.text == u8(catalogue::kReturnPrompt)) continue;
+    int colour = lit && d.colour != 0 ? 15 : d.colour;
+    texts.push_back(d.op + " " + std::to_string(d.x) + " " + std::to_string(colour) + " " + d.text);
+  }
+  return texts;
+}
+
+int count_text(const Outcome& o, const char* johab_text) {
+  const std::string t = u8(johab_text);
+  return static_cast<int>(std::count_if(o.drawn.begin(), o.drawn.end(), [&](const Drawn& d) { return d.text == t; }));
+}
+
+TEST(QuestionnaireSession, ShortGridsShowEverythingVgaShows) {
+  // All 1s, all 3s, and a mixed set with question 4 answered 3 (its
+  // five-line paragraph). Four Enters turn the four pages of a shorter
+  // grid; on VGA the fourth is ignored by the play-again prompt.
+  for (const char* set : {"111111111111", "333333333333", "213321123132"}) {
+    const std::string script = kDetails + answers(set) + " <Enter> <Enter> <Enter> <Enter> <shot:again> n";
+    Outcome vga = run_session(script, "vga");
+    ASSERT_EQ(vga.status, 0) << set;
+    const std::vector<std::string> vga_lines = report_lines(vga);
+    ASSERT_FALSE(vga_lines.empty()) << set;
+    for (const char* adapter : {"ega", "ega-mono", "hercules"}) {
+      const std::string what = std::string(adapter) + " " + set;
+      Outcome o = run_session(script, adapter);
+      ASSERT_EQ(o.status, 0) << what;
+      EXPECT_EQ(o.out, "Thanks You...") << what;
+      // Every paragraph line VGA shows, whole and in the same order, and
+      // everything else too: the same texts in the same order.
+      EXPECT_EQ(report_lines(o), vga_lines) << what;
+      EXPECT_EQ(drawn_in_order(o), drawn_in_order(vga, std::string(adapter) == "hercules")) << what;
+      // More pages, each with its prompt.
+      EXPECT_EQ(count_text(vga, catalogue::kReturnPrompt), 3) << what;
+      EXPECT_EQ(count_text(o, catalogue::kReturnPrompt), 4) << what;
+      // Nothing is drawn at or below the last row the picture shows whole.
+      const int shown = o.shots.at("again").image.height / 8;
+      EXPECT_EQ(shown, std::string(adapter) == "hercules" ? 50 : 43) << what;
+      for (const Drawn& d : o.drawn) {
+        EXPECT_GE(d.y, 0) << what << ": " << d.op << " " << d.text;
+        EXPECT_LE(d.y + rows_of(d), shown) << what << ": " << d.op << " " << d.y << " " << d.text;
+      }
+    }
   }
 }
 
-TEST(QuestionnaireSession, HerculesSessionGolden) {
-  std::string script = kDetails + "<shot:q1> 1 <Space>" + answers("23123123123", 2) +
-                       "<shot:r1> <Enter> <shot:r2> <Enter> <shot:r3> <Enter> <shot:again> n";
-  Outcome o = run_session(script, "hercules");
-  EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(o.out, "Thanks You...");
-  EXPECT_EQ(o.video_mode, 7);
-  EXPECT_MATCHES_GOLDEN("session_hercules_question", o.shots.at("q1").image);
-  EXPECT_MATCHES_GOLDEN("session_hercules_report1", o.shots.at("r1").image);
-  // The unused tail of each bank of the shown page was never written; the
-  // rows below the grid went to the hidden page.
-  const std::vector<uint8_t>& mem = o.shots.at("again").hercules;
+TEST(QuestionnaireSession, ShortGridSessionGolden) {
+  const std::string script =
+      "<shot:title> x ghdrlfehd<Enter> ska<Enter> AB<Enter> <shot:details> <Space> <shot:introduction> <Space>"
+      "<shot:question> <Alt-H> <shot:overlay_help> <Space> <Alt-C> <shot:overlay_credits> <Space>"
+      "2 <shot:answered> <Space> 1<Space> 3<Space> 3<Space> 1<Space> <shot:interlude1> <Space>"
+      "3<Space> 2<Space> 1<Space> <shot:interlude2> <Space>"
+      "1<Space> 3<Space> 1<Space> 3<Space> <shot:interlude3> <Space>"
+      "<shot:report1> <Enter> <shot:report2> <Enter> <shot:report3> <Enter> <shot:report4> <Enter>"
+      "<shot:play_again> n";
+  struct Case {
+    const char* adapter;
+    int width, height, text_mode;
+  };
+  for (const Case& c : {Case{"ega", 640, 350, 3}, Case{"hercules", 640, 400, 7}}) {
+    Outcome o = run_session(script, c.adapter);
+    EXPECT_EQ(o.status, 0) << c.adapter;
+    EXPECT_EQ(o.out, "Thanks You...") << c.adapter;
+    EXPECT_EQ(o.video_mode, c.text_mode) << c.adapter;
+    EXPECT_EQ(o.heap_in_use, 0u) << c.adapter;
+    for (const char* shot : {"title", "details", "introduction", "question", "overlay_help", "overlay_credits",
+                             "answered", "interlude1", "interlude2", "interlude3", "report1", "report2", "report3",
+                             "report4", "play_again"}) {
+      ASSERT_TRUE(o.shots.count(shot)) << c.adapter << " " << shot;
+      const png_io::Image& image = o.shots.at(shot).image;
+      EXPECT_EQ(image.width, c.width);
+      EXPECT_EQ(image.height, c.height);
+      EXPECT_MATCHES_GOLDEN(std::string("session_") + c.adapter + "_" + shot, image);
+    }
+    // The marker of question 1's answer stands left of option 2.
+    auto after = drawn_between(o, "overlay_credits", "answered");
+    auto marker = std::find_if(after.begin(), after.end(), [](const Drawn& d) { return d.text == ">"; });
+    ASSERT_NE(marker, after.end()) << c.adapter;
+    auto option = std::find_if(o.drawn.begin(), o.drawn.end(),
+                               [](const Drawn& d) { return d.text == u8(catalogue::kQuestions[1].line[3]); });
+    ASSERT_NE(option, o.drawn.end()) << c.adapter;
+    EXPECT_EQ(marker->x, 15);
+    EXPECT_EQ(marker->y, option->y) << c.adapter;
+  }
+}
+
+TEST(QuestionnaireSession, ShortGridsWriteNothingPastThePicture) {
+  const std::string script = kDetails + answers("333333333333") + kReport + " <Enter> <shot:again> n";
+  // EGA: the planes behind the 350 shown lines stay as the mode set left
+  // them (zero).
+  Outcome ega = run_session(script, "ega", {});
+  ASSERT_EQ(ega.status, 0);
+  const std::vector<uint32_t>& planes = ega.shots.at("again").planes;
+  for (std::size_t a = 350 * 80; a < planes.size(); ++a) ASSERT_EQ(planes[a], 0u) << a;
+  // Hercules: the unused tail of each bank of the shown page and the whole
+  // hidden page, where rows past the grid would go, were never written.
+  Outcome herc = run_session(script, "hercules");
+  ASSERT_EQ(herc.status, 0);
+  const std::vector<uint8_t>& mem = herc.shots.at("again").hercules;
   for (int bank = 0; bank < 4; ++bank)
     for (int a = 8000; a < 0x2000; ++a) ASSERT_EQ(mem[bank * 0x2000 + a], 0) << bank << " " << a;
-  EXPECT_NE(std::count(mem.begin() + 0x8000, mem.end(), 0), 0x8000);
+  EXPECT_EQ(std::count(mem.begin() + 0x8000, mem.end(), 0), 0x8000);
 }
 
 }  // namespace
@@ -419,16 +515,21 @@ TEST(QuestionnaireScripts, RunHeadless) {
   namespace fs = std::filesystem;
   struct Case {
     const char* script;
+    const char* adapter;
     int status;
     const char* out;
     int shots;
   };
-  const Case cases[] = {{"full-session.keys", 0, "Thanks You...", 14}, {"two-sessions-quit.keys", 1, "Thanks You.....", 0}};
+  const Case cases[] = {{"full-session.keys", "vga", 0, "Thanks You...", 14},
+                        {"two-sessions-quit.keys", "vga", 1, "Thanks You.....", 0},
+                        {"full-session-four-pages.keys", "ega", 0, "Thanks You...", 15},
+                        {"full-session-four-pages.keys", "hercules", 0, "Thanks You...", 15}};
   for (const Case& c : cases) {
-    fs::path dir = fs::temp_directory_path() / ("ossendra-scripts-" + std::to_string(::getpid()) + "-" + c.script);
+    fs::path dir = fs::temp_directory_path() /
+                   ("ossendra-scripts-" + std::to_string(::getpid()) + "-" + c.adapter + "-" + c.script);
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::string cmd = "cd '" + dir.string() + "' && '" + OSSENDRA_BINARY + "' --headless --keys='" +
+    std::string cmd = "cd '" + dir.string() + "' && '" + OSSENDRA_BINARY + "' --headless --adapter=" + c.adapter + " --keys='" +
                       OSSENDRA_SOURCE_DIR + "/tests/scripts/" + c.script + "' --shot-at-end=end.png >out 2>err";
     int raw = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(raw)) << c.script;

@@ -84,7 +84,6 @@ class Heap {
   std::size_t limit() const { return limit_; }
   void set_limit(std::size_t limit) { limit_ = limit; }
   std::size_t blocks() const { return blocks_.size(); }
-  std::size_t free_bytes() const { return in_use_ >= limit_ ? 0 : limit_ - in_use_; }
 
  private:
   std::size_t limit_;

@@ -178,7 +178,6 @@ class PlanarAdapter {
 
   uint64_t accesses() const { return accesses_; }
   bool take_dirty() { bool d = dirty_; dirty_ = false; return d; }
-  void mark_dirty() { dirty_ = true; }
 
   // True when the registers are in the rest state every raster routine
   // leaves behind.

@@ -262,6 +262,10 @@ def derive(glyphs):
                              if vv in CLEAN_VOWELS[src] and count(sh)]
                     pool = clean or pool
                 tables[kind][(s, idx)] = choose(pool, boxes[kind][s], partners, cands)
+    # The redrawn parts replace the chosen ones only now, so that the choice
+    # of every other part stays what the source's syllables make it.
+    for (kind, s, idx), g in REDRAWN.items():
+        tables[kind][(s, idx)] = g
     return tables, cuts
 
 
@@ -337,6 +341,83 @@ HAND_PARTS = {
     ("f", 0, 21): _art(_FINAL_RING), ("f", 1, 21): _art(_FINAL_RING),
     ("f", 2, 21): _art(_FINAL_RING), ("f", 3, 21): _art(_FINAL_RING),
 }
+
+def _strokes(vertical=(), horizontal=()):
+    """A part drawn as one-pixel strokes: vertical (column, top, bottom) and
+    horizontal (line, left, right), all inclusive."""
+    g = blank()
+    for c, top, bottom in vertical:
+        for r in range(top, bottom + 1):
+            g[r][c] = 1
+    for r, left, right in horizontal:
+        for c in range(left, right + 1):
+            g[r][c] = 1
+    return g
+
+
+def _left_ticked(stems, ticks, top, bottoms):
+    """ㅓ ㅕ ㅔ ㅖ: stems at the given columns from line top down to their
+    bottoms, ticks (line, left) running from the left up to the first stem."""
+    return _strokes([(c, top, b) for c, b in zip(stems, bottoms)],
+                    [(r, left, stems[0] - 1) for r, left in ticks])
+
+
+# Parts redrawn by hand so that syllables that differ in one letter differ
+# clearly on the screen too (the pairs named are the ones each change sets
+# apart):
+#  - ㅓ ㅕ ㅔ ㅖ stand one column further right than ㅏ ㅣ, which gives the
+#    tick pointing left a fourth pixel (거/기, 여/이) and keeps the ticks
+#    of ㅔ ㅖ off the ring of ㅇ (에 예; ㅐ/ㅔ move apart too);
+#  - with a final, ㅗ ㅛ stand on two-line stems (three under ㄱ ㅋ, whose
+#    hook ends higher) with the bar a line lower, as in ㅘ ㅚ; ㅡ stays
+#    between initial and final and is drawn a pixel shorter, centred on the
+#    stem of ㅜ (동/등/둥, 곡/극, 료/르);
+#  - without a final, the bar of ㅢ sits a line higher than the one of ㅚ,
+#    which has a stem there (외/의, 회/희);
+#  - under ㄱ ㅋ without a final, ㅜ ㅠ start a line lower, so the hook of
+#    the initial no longer runs into their bar (구 규 쿠 큐);
+#  - ㅝ ㅞ with a final: one bar for ㅜ and the tick of ㅓ (ㅔ) a line
+#    lower, clear of the bar's end (원 월 권 훽), where the cut left the bar
+#    in two pieces or ran it into the stems;
+#  - the initial ㅇ beside a vertical vowel is a column narrower (the
+#    source's own ring for 에), clear of the ticks of ㅔ ㅖ;
+#  - ㅎ above ㅗ-type vowels with a final (sets 6 and 7) gets a free line
+#    between its bar and its ring (혼 홍; 활 황 확 환, where hat, bar and
+#    ring ran into one blot);
+#  - the final ㄷ's lower stroke runs a pixel further right than its upper
+#    one, and the middle stroke of the final ㅌ is a pixel shorter, as the
+#    letters are usually drawn (갇/감, 갈/같).
+REDRAWN = {}
+for _s, (_top, _bottom, _tick, _ticks) in enumerate(((1, 13, 6, (4, 9)), (1, 14, 6, (4, 9)),
+                                                     (1, 8, 4, (3, 6)), (1, 8, 4, (3, 6)))):
+    REDRAWN[("v", _s, 5)] = _left_ticked([14], [(_tick, 10)], _top, [_bottom])
+    REDRAWN[("v", _s, 7)] = _left_ticked([14], [(r, 10) for r in _ticks], _top, [_bottom])
+    REDRAWN[("v", _s, 6)] = _left_ticked([11, 14], [(_tick, 9)], _top, [_bottom, _bottom])
+REDRAWN[("v", 0, 8)] = _left_ticked([11, 14], [(4, 9), (9, 9)], 1, [13, 13])
+REDRAWN[("v", 1, 8)] = _left_ticked([11, 14], [(4, 9), (9, 9)], 1, [14, 14])
+REDRAWN[("v", 2, 8)] = _left_ticked([11, 14], [(3, 9), (6, 9)], 1, [9, 10])
+REDRAWN[("v", 3, 8)] = _left_ticked([11, 14], [(3, 9), (6, 9)], 1, [8, 9])
+for _s, _stem_top in ((2, 5), (3, 6)):
+    REDRAWN[("v", _s, 9)] = _strokes([(7, _stem_top, 7)], [(8, 1, 13)])
+    REDRAWN[("v", _s, 13)] = _strokes([(5, _stem_top, 7), (9, _stem_top, 7)], [(8, 1, 13)])
+    REDRAWN[("v", _s, 19)] = _strokes((), [(7, 2, 12)])
+    REDRAWN[("v", _s, 15)] = _strokes([(13, 1, 9), (5, 8, 9)], [(7, 2, 8), (8, 10, 12)])
+    REDRAWN[("v", _s, 16)] = _strokes([(10, 1, 9), (13, 1, 9), (4, 8, 9)], [(7, 1, 6), (8, 8, 9)])
+REDRAWN[("v", 0, 20)] = _strokes([(13, 1, 13)], [(10, 2, 11)])
+REDRAWN[("v", 1, 20)] = _strokes([(13, 1, 14)], [(10, 2, 11)])
+REDRAWN[("v", 0, 14)] = _strokes([(7, 9, 13)], [(8, 1, 13)])
+REDRAWN[("v", 0, 18)] = _strokes([(5, 9, 13), (10, 9, 13)], [(8, 2, 13)])
+REDRAWN[("i", 0, 12)] = _art({2: "....##", 3: "...#..#", 4: "..#....#", 5: "..#....#",
+                              6: "..#....#", 7: "..#....#", 8: "...#..#", 9: "....##"})
+REDRAWN[("i", 6, 19)] = _art({1: "......####", 2: "...##########", 4: ".....######",
+                              5: "....#......#", 6: ".....######"})
+REDRAWN[("i", 7, 19)] = _art({1: "....###", 2: ".#########", 4: "...#####", 5: "..#.....#",
+                              6: "...#####"})
+for _s, _left in enumerate((3, 4, 4, 3)):
+    _right = _left + 9
+    REDRAWN[("f", _s, 7)] = _strokes([(_left, 10, 13)], [(10, _left, _right), (14, _left + 1, _right + 1)])
+    REDRAWN[("f", _s, 25)] = _strokes([(_left, 10, 13)], [(10, _left, _right), (12, _left, _right - 1),
+                                                         (14, _left + 1, _right)])
 
 FALLBACK = {
     "i": [[5, 1, 3], [6, 2, 0], [1, 6, 0], [4, 7, 0], [3, 7, 0], [0, 7, 3], [1, 2, 0], [3, 4, 5]],

@@ -16,10 +16,9 @@ source glyph, how many syllables have two parts inking the same pixel (and
 the most such pixels in one syllable), and whether all composed glyphs are
 distinct.
 
-  ocr_quality.py [--keep DIR] [--sheets DOCDIR]
+  ocr_quality.py [--keep DIR]
 
---keep writes the page images to DIR; --sheets writes the syllable sheets
-(composed beside source) into DOCDIR.  Needs tesseract-ocr and
+--keep writes the page images to DIR.  Needs tesseract-ocr and
 tesseract-ocr-kor.
 """
 import argparse
@@ -117,33 +116,9 @@ def accuracy(pages, hangul, english, workdir, tag):
     return 1 - dist / total, total
 
 
-def write_sheets(docdir, t, composed, source):
-    """The 2,350 syllables composed and in the source font, both in KS X 1001
-    order, 50 a row, in the same places; the part sets (one row per set:
-    initials 0-7, vowels 0-3, finals 0-3); the symbols and the English font."""
-    order = SYLLABLES
-    tb.write_png(os.path.join(docdir, "fonts-syllables-composed.png"),
-                 tb.sheet([composed[c] for c in order], 50, gap=2, scale=2))
-    tb.write_png(os.path.join(docdir, "fonts-syllables-source.png"),
-                 tb.sheet([source[c] for c in order], 50, gap=2, scale=2))
-    blank = [[0] * 16 for _ in range(16)]
-    parts = []
-    for name, sets, per_set in (("r_han_f", 8, 20), ("r_han_m", 4, 22), ("r_han_l", 4, 28)):
-        for s in range(sets):
-            row = [tb.part(t, name, s, i) for i in range(1, per_set)]
-            parts += row + [blank] * (27 - len(row))
-    tb.write_png(os.path.join(docdir, "fonts-parts.png"), tb.sheet(parts, 27, gap=3, scale=3))
-    tb.write_png(os.path.join(docdir, "fonts-symbols.png"),
-                 tb.sheet([tb.grid_of(t["i_g_hg"], 32 * n) for n in range(128)], 16, gap=0, scale=3))
-    tb.write_png(os.path.join(docdir, "fonts-english.png"),
-                 tb.sheet([tb.grid_of(t["r_eng_e"], 16 * n, 8) for n in range(256)], 32,
-                          cell_w=8, gap=2, scale=3))
-
-
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--keep")
-    ap.add_argument("--sheets")
     args = ap.parse_args()
     t = tb.read_tables(REPO)
     english = [tb.grid_of(t["r_eng_e"], 16 * n, 8) for n in range(256)]
@@ -175,8 +150,6 @@ def main():
     print(f"syllables with overlapping parts: {overlaps} of {len(SYLLABLES)} "
           f"({100 * overlaps / len(SYLLABLES):.1f} %), at most {worst} pixels")
     print(f"distinct composed glyphs: {distinct} of {len(SYLLABLES)}")
-    if args.sheets:
-        write_sheets(args.sheets, t, composed, source)
 
 
 if __name__ == "__main__":

@@ -35,26 +35,35 @@ int main(int argc, char** argv) {
                     ->type_name("FILE.wav");
 
   const std::string window_group = "Window (without --headless)";
-  int scale = 0;
+  std::string scale;
   std::string aspect = "4:3", phosphor = "white", speed = "normal";
   bool mute = false;
-  app.add_option("--scale", scale, "Integer scale of the picture (default: the largest that fits, at least 2)")
-      ->check(CLI::Range(1, 16))
-      ->type_name("N")
-      ->group(window_group);
-  app.add_option("--aspect", aspect, "Picture shape: 4:3 as the monitors showed it, or square pixels")
+  int volume = 50;
+  auto* scale_opt = app.add_option("--scale", scale,
+                                   "Whole-number scale of the picture, or fit: as large as the window allows, "
+                                   "any scale (default: the largest whole scale whose window fits the desktop)")
+                        ->check(CLI::IsMember({"fit"}) | CLI::Range(1, 16))
+                        ->type_name("N|fit")
+                        ->group(window_group);
+  auto* aspect_opt = app.add_option("--aspect", aspect, "Picture shape: 4:3 as the monitors showed it, or square pixels")
       ->check(CLI::IsMember({"4:3", "square"}))
       ->capture_default_str()
       ->group(window_group);
-  app.add_option("--phosphor", phosphor, "Colour of lit pixels on Hercules")
+  auto* phosphor_opt = app.add_option("--phosphor", phosphor, "Colour of lit pixels on Hercules")
       ->check(CLI::IsMember({"white", "paperwhite", "amber", "green"}))
       ->capture_default_str()
       ->group(window_group);
-  app.add_option("--speed", speed, "normal: the pace of a PC of the time; max: draw unpaced")
+  auto* speed_opt = app.add_option("--speed", speed, "normal: the pace of a PC of the time; max: draw unpaced")
       ->check(CLI::IsMember({"normal", "max"}))
       ->capture_default_str()
       ->group(window_group);
-  app.add_flag("--mute", mute, "No sound")->group(window_group);
+  auto* mute_opt = app.add_flag("--mute", mute, "No sound (no sound device is opened)")->group(window_group);
+  auto* volume_opt = app.add_option("--volume", volume,
+                                    "Listening volume in percent (default 50); Ctrl+F11 and Ctrl+F12 "
+                                    "turn it down and up while the window runs")
+                         ->check(CLI::Range(0, 100))
+                         ->type_name("0..100")
+                         ->group(window_group);
 
   const std::string headless_group = "Headless (with --headless)";
   std::string keys_file, keys_text;
@@ -78,6 +87,13 @@ int main(int argc, char** argv) {
   }
 
   if (headless_run) {
+    // A window's options say nothing about a run without one: an error,
+    // not silently ignored.
+    for (const CLI::Option* opt : {scale_opt, aspect_opt, phosphor_opt, speed_opt, mute_opt, volume_opt})
+      if (opt->count()) {
+        std::cerr << "ossendra: " << opt->get_name() << " is for the window; a headless run has none (see --help)\n";
+        return 2;
+      }
     headless::Options o;
     o.adapter = adapter;
     if (keys->count()) o.keys_file = keys_file;
@@ -95,7 +111,9 @@ int main(int argc, char** argv) {
 #if OSSENDRA_HAS_WINDOW
   window::Options o;
   o.adapter = adapter;
-  o.scale = scale;
+  if (scale == "fit") o.fill = window::Fill::kFit;
+  else if (!scale.empty()) o.scale = std::stoi(scale);
+  o.volume = volume;
   o.aspect = aspect == "square" ? window::Aspect::kSquare : window::Aspect::k4x3;
   const std::map<std::string, window::Phosphor> phosphors = {{"white", window::Phosphor::kWhite},
                                                              {"paperwhite", window::Phosphor::kPaperWhite},

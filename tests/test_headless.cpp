@@ -158,6 +158,41 @@ TEST_F(Headless, BadInputIsOneClearLineAndStatusTwo) {
   }
 }
 
+// Options that only mean something in a window are refused with
+// --headless, before anything runs; out-of-range values are refused
+// whichever front end was asked for.
+TEST_F(Headless, WindowOptionsAreUsageErrorsWithoutAWindow) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--headless", "--scale=2"}, "ossendra: --scale is for the window"},
+      {{"--headless", "--scale=fit"}, "ossendra: --scale is for the window"},
+      {{"--headless", "--aspect=square"}, "ossendra: --aspect is for the window"},
+      {{"--headless", "--phosphor=amber", "--adapter=hercules"}, "ossendra: --phosphor is for the window"},
+      {{"--headless", "--speed=max"}, "ossendra: --speed is for the window"},
+      {{"--headless", "--mute"}, "ossendra: --mute is for the window"},
+      {{"--headless", "--volume=30"}, "ossendra: --volume is for the window"},
+      {{"--volume=101"}, "ossendra: --volume"},
+      {{"--volume=-1"}, "ossendra: --volume"},
+      {{"--scale=0"}, "ossendra: --scale"},
+      {{"--scale=wide"}, "ossendra: --scale"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("--shot-at-end=" + path("x.png"));
+    args.push_back("--keys-text=");
+    if (args[0] != "--headless") args.pop_back();  // a window takes no script
+    Result r = run(args);
+    EXPECT_EQ(r.status, 2) << c.says;
+    EXPECT_EQ(r.err.rfind(c.says, 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(path("x.png"))) << "the run must not start: " << c.says;
+  }
+}
+
 TEST_F(Headless, HelpAndVersion) {
   Result help = run({"--help"});
   EXPECT_EQ(help.status, 0);

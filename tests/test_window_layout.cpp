@@ -33,11 +33,72 @@ TEST(WindowLayout, PictureSizeAndDefaultScale) {
     EXPECT_EQ(r.w, c.w) << c.fw << "x" << c.fh << " at " << c.scale;
     EXPECT_EQ(r.h, c.h) << c.fw << "x" << c.fh << " at " << c.scale;
   }
-  EXPECT_EQ(window::default_scale(640, 480, 1600, 1200, Aspect::k4x3), 2);
-  EXPECT_EQ(window::default_scale(640, 480, 2560, 1440, Aspect::k4x3), 3);
-  EXPECT_EQ(window::default_scale(640, 400, 3840, 2160, Aspect::k4x3), 4);
-  EXPECT_EQ(window::default_scale(640, 400, 3840, 2160, Aspect::kSquare), 5);
-  EXPECT_EQ(window::default_scale(640, 480, 800, 600, Aspect::k4x3), 2);  // never below 2
+}
+
+// The scale a window opens at, for the usable areas of common displays:
+// the whole window, decorations included, stays on the desktop.
+TEST(WindowLayout, OpeningScaleFitsTheUsableArea) {
+  struct Frame {
+    const char* what;
+    int fw, fh;
+    Aspect aspect;
+  };
+  const Frame frames[] = {
+      {"VGA 640x480 4:3", 640, 480, Aspect::k4x3},         {"VGA 640x480 square", 640, 480, Aspect::kSquare},
+      {"EGA 640x350 4:3", 640, 350, Aspect::k4x3},         {"EGA 640x350 square", 640, 350, Aspect::kSquare},
+      {"Hercules 720x348 4:3", 720, 348, Aspect::k4x3},    {"Hercules 720x348 square", 720, 348, Aspect::kSquare},
+  };
+  struct Case {
+    int uw, uh;
+    int bare[6];       // scale per frame above, no decorations
+    int decorated[6];  // with a 1-pixel frame and a 28-pixel title bar (2 x 30)
+  };
+  const Case cases[] = {
+      {1366, 768, {1, 1, 1, 2, 1, 1}, {1, 1, 1, 2, 1, 1}},
+      {1280, 800, {1, 1, 1, 2, 1, 1}, {1, 1, 1, 1, 1, 1}},
+      {1920, 1080, {2, 2, 2, 3, 2, 2}, {2, 2, 2, 2, 1, 2}},
+      {3840, 2160, {4, 4, 4, 6, 4, 5}, {4, 4, 4, 5, 3, 5}},
+      {800, 600, {1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1}},
+      {2560, 1440, {3, 3, 3, 4, 2, 3}, {2, 2, 2, 3, 2, 3}},
+      {500, 300, {1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1}},  // nothing fits: still 1
+  };
+  for (const auto& c : cases) {
+    for (int k = 0; k < 6; ++k) {
+      const Frame& f = frames[k];
+      int bare = window::opening_scale(f.fw, f.fh, c.uw, c.uh, 0, 0, f.aspect);
+      int decorated = window::opening_scale(f.fw, f.fh, c.uw, c.uh, 2, 30, f.aspect);
+      EXPECT_EQ(bare, c.bare[k]) << f.what << " on " << c.uw << "x" << c.uh;
+      EXPECT_EQ(decorated, c.decorated[k]) << f.what << " on " << c.uw << "x" << c.uh << " with decorations";
+      // Whatever was chosen fits, unless it is the floor of 1.
+      Rect p = window::picture_size(f.fw, f.fh, decorated, f.aspect);
+      if (decorated > 1) {
+        EXPECT_LE(p.w + 2, c.uw) << f.what;
+        EXPECT_LE(p.h + 30, c.uh) << f.what;
+      }
+    }
+  }
+}
+
+TEST(WindowLayout, FitFillsOneSideKeepingTheShape) {
+  struct Case {
+    int fw, fh;
+    Aspect aspect;
+    int ww, wh;
+    Rect want;
+  };
+  const Case cases[] = {
+      {640, 480, Aspect::k4x3, 1366, 768, {171, 0, 1024, 768}},
+      {640, 480, Aspect::k4x3, 1280, 960, {0, 0, 1280, 960}},
+      {640, 350, Aspect::k4x3, 1000, 1000, {0, 125, 1000, 750}},  // the 4:3 shape, not the frame's
+      {640, 350, Aspect::kSquare, 1366, 768, {0, 10, 1366, 747}},
+      {720, 348, Aspect::k4x3, 3840, 2160, {480, 0, 2880, 2160}},
+      {640, 480, Aspect::k4x3, 320, 480, {0, 120, 320, 240}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(window::letterbox(c.fw, c.fh, c.ww, c.wh, c.aspect, window::Fill::kFit), c.want)
+        << c.fw << "x" << c.fh << " in " << c.ww << "x" << c.wh;
+  // Integer filling of the same windows keeps whole scales.
+  EXPECT_EQ(window::letterbox(640, 480, 1366, 768, Aspect::k4x3), (Rect{363, 144, 640, 480}));
 }
 
 TEST(WindowLayout, LetterboxKeepsTheLargestWholeScaleCentred) {

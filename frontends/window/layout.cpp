@@ -11,26 +11,32 @@ Rect picture_size(int fw, int fh, int scale, Aspect aspect) {
   return Rect{0, 0, w, h};
 }
 
-int default_scale(int fw, int fh, int dw, int dh, Aspect aspect) {
-  int s = 2;
+int opening_scale(int fw, int fh, int uw, int uh, int border_w, int border_h, Aspect aspect) {
+  int s = 1;
   for (;;) {
     Rect p = picture_size(fw, fh, s + 1, aspect);
-    if (p.w > dw || p.h > dh) return s;
+    if (p.w + border_w > uw || p.h + border_h > uh) return s;
     ++s;
   }
 }
 
-Rect letterbox(int fw, int fh, int ww, int wh, Aspect aspect) {
+Rect fitted_size(int fw, int fh, int ww, int wh, Aspect aspect) {
   Rect p = picture_size(fw, fh, 1, aspect);
-  if (p.w > ww || p.h > wh) {
-    // Smaller than the frame: keep the aspect, fill one side.
-    if (static_cast<long long>(ww) * p.h <= static_cast<long long>(wh) * p.w) {
-      p.h = std::max(1, static_cast<int>(static_cast<long long>(p.h) * ww / p.w));
-      p.w = ww;
-    } else {
-      p.w = std::max(1, static_cast<int>(static_cast<long long>(p.w) * wh / p.h));
-      p.h = wh;
-    }
+  // Keep the shape p.w : p.h; fill the side that binds.
+  if (static_cast<long long>(ww) * p.h <= static_cast<long long>(wh) * p.w) {
+    p.h = std::max(1, static_cast<int>(static_cast<long long>(p.h) * ww / p.w));
+    p.w = std::max(1, ww);
+  } else {
+    p.w = std::max(1, static_cast<int>(static_cast<long long>(p.w) * wh / p.h));
+    p.h = std::max(1, wh);
+  }
+  return p;
+}
+
+Rect letterbox(int fw, int fh, int ww, int wh, Aspect aspect, Fill fill) {
+  Rect p = picture_size(fw, fh, 1, aspect);
+  if (fill == Fill::kFit || p.w > ww || p.h > wh) {
+    p = fitted_size(fw, fh, ww, wh, aspect);
   } else {
     for (int s = 2;; ++s) {
       Rect q = picture_size(fw, fh, s, aspect);

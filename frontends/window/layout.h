@@ -22,13 +22,26 @@ struct Rect {
 // monitors showed them) or fh*s high for square pixels.
 Rect picture_size(int fw, int fh, int scale, Aspect aspect);
 
-// The largest scale whose picture fits a desktop of dw x dh, but at least 2.
-int default_scale(int fw, int fh, int dw, int dh, Aspect aspect);
+// The scale a window opens at: the largest whole scale whose picture, with
+// the window's decorations (border_w x border_h: frame and title bar), fits
+// the usable area of the display (uw x uh: the desktop less its panels);
+// 1 when not even scale 2 fits.
+int opening_scale(int fw, int fh, int uw, int uh, int border_w, int border_h, Aspect aspect);
 
-// The picture centred in a window of ww x wh: the largest integer scale
-// that fits, with black bars around; scaled down to fit (keeping its aspect)
-// only when even scale 1 does not fit.
-Rect letterbox(int fw, int fh, int ww, int wh, Aspect aspect);
+// How the picture fills a window of another size.
+enum class Fill {
+  kInteger,  // the largest whole scale, even black bars around
+  kFit,      // the largest size of the picture's shape, any scale
+};
+
+// The picture centred in a window of ww x wh. kInteger: the largest integer
+// scale that fits, with black bars around, scaled down to fit (keeping its
+// shape) only when even scale 1 does not fit. kFit: the largest picture of
+// its shape that fits (one side fills the window).
+Rect letterbox(int fw, int fh, int ww, int wh, Aspect aspect, Fill fill = Fill::kInteger);
+
+// The largest picture of the frame's shape inside ww x wh, at (0, 0).
+Rect fitted_size(int fw, int fh, int ww, int wh, Aspect aspect);
 
 // Nearest-neighbour scaling of a palette-indexed frame into 32-bit pixels.
 // Output row r of the picture shows frame line r * fh / h (rounded down), so

@@ -2,6 +2,8 @@
 
 #include "frontends/common/palette.h"
 
+#include <algorithm>
+
 namespace window {
 
 namespace {
@@ -13,7 +15,7 @@ bool showing_graphics(const pc::Machine& m) {
 
 }  // namespace
 
-Screen::Screen(SDL_Window* w, const Options& o) : window_(w), aspect_(o.aspect), scale_(o.scale) {
+Screen::Screen(SDL_Window* w, const Options& o) : window_(w), aspect_(o.aspect), fill_(o.fill), scale_(o.scale) {
   for (int k = 0; k < 16; ++k) {
     const auto& c = frontend::kPalette[static_cast<std::size_t>(k)];
     colours_[static_cast<std::size_t>(k)] = static_cast<uint32_t>(c.r << 16 | c.g << 8 | c.b);
@@ -29,20 +31,27 @@ void Screen::present(pc::Machine& m, bool waiting) {
   pending_ = m.take_frame_dirty() || pending_;
   if (!pending_ && !full_) return;
   if (!shown_ && !showing_graphics(m) && !waiting) return;
-  pc::Machine::Frame f = m.visible_frame();
+  draw(m.visible_frame(), m.profile().adapter == pc::Adapter::kHercules);
+}
+
+void Screen::present_frame(pc::Machine::Frame f, bool lit_only) {
+  pending_ = true;
+  draw(std::move(f), lit_only);
+}
+
+void Screen::draw(pc::Machine::Frame f, bool hercules) {
   if (!shown_) show(f);
   SDL_Surface* s = SDL_GetWindowSurface(window_);
   if (!s) return;
-  if (f.width != width_ || f.height != height_) full_ = true;
+  if (f.width != width_ || f.height != height_ || s->w != surface_w_ || s->h != surface_h_) full_ = true;
 
   std::array<uint32_t, 16> palette;
-  bool hercules = m.profile().adapter == pc::Adapter::kHercules;
   for (std::size_t k = 0; k < 16; ++k) {
     uint32_t rgb = hercules ? (k == 15 ? hercules_lit_ : 0) : colours_[k];
     palette[k] = SDL_MapRGB(s->format, static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
                             static_cast<uint8_t>(rgb));
   }
-  Rect pic = letterbox(f.width, f.height, s->w, s->h, aspect_);
+  Rect pic = letterbox(f.width, f.height, s->w, s->h, aspect_, fill_);
   SDL_Surface* target = s;
   if (s->format->BytesPerPixel != 4) {
     // An unusual display depth: draw in 32 bits and let SDL convert.
@@ -81,25 +90,37 @@ void Screen::present(pc::Machine& m, bool waiting) {
   previous_ = std::move(f.pixels);
   width_ = f.width;
   height_ = f.height;
+  surface_w_ = s->w;
+  surface_h_ = s->h;
   pending_ = full_ = false;
 }
 
 void Screen::toggle_fullscreen() {
-  fullscreen_ = !fullscreen_;
-  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  bool on = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+  SDL_SetWindowFullscreen(window_, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   full_ = true;
 }
 
 void Screen::show(const pc::Machine::Frame& f) {
-  int scale = scale_;
-  if (scale <= 0) {
-    SDL_Rect desk{0, 0, 1280, 960};
-    if (SDL_GetDisplayUsableBounds(0, &desk) != 0) SDL_GetDisplayBounds(0, &desk);
-    scale = default_scale(f.width, f.height, desk.w, desk.h, aspect_);
+  // The usable area of the display the window opens on, and the
+  // decorations the desktop puts around it (none without a window manager).
+  int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  SDL_Rect usable{0, 0, 1280, 960};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+  int bw = left + right, bh = top + bottom;
+  Rect p;
+  if (scale_ > 0) {
+    p = picture_size(f.width, f.height, scale_, aspect_);
+  } else if (fill_ == Fill::kFit) {
+    p = fitted_size(f.width, f.height, std::max(1, usable.w - bw), std::max(1, usable.h - bh), aspect_);
+  } else {
+    p = picture_size(f.width, f.height, opening_scale(f.width, f.height, usable.w, usable.h, bw, bh, aspect_),
+                     aspect_);
   }
-  Rect p = picture_size(f.width, f.height, scale, aspect_);
   SDL_SetWindowSize(window_, p.w, p.h);
-  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   shown_ = true;

@@ -1,6 +1,9 @@
 // The window's picture: the modelled adapter's visible frame drawn into the
-// window's own surface at a whole scale, letterboxed, nearest neighbour;
-// only what changed is drawn and sent.
+// window's own surface, nearest neighbour, at a whole scale with even black
+// bars (or, with --scale=fit, as large as its shape allows); only what
+// changed is drawn and sent. The surface's size is read at every frame, so
+// whatever size the window really has (a resize or full-screen request the
+// desktop refused) is filled correctly.
 #pragma once
 
 #include <SDL.h>
@@ -26,21 +29,27 @@ class Screen {
   // a graphics mode or waits for a key (`waiting`) the window stays hidden,
   // so that it opens at the size of the picture the program uses.
   void present(pc::Machine& m, bool waiting);
+  // Shows a frame that is not the machine's (the text screen left at the
+  // end of the run); `lit_only`: only colour 15 shows, as on Hercules.
+  void present_frame(pc::Machine::Frame f, bool lit_only);
   // Everything is drawn anew at the next present (expose, resize).
   void invalidate() { full_ = true; }
   void toggle_fullscreen();
 
  private:
   void show(const pc::Machine::Frame& f);
+  void draw(pc::Machine::Frame f, bool lit_only);
 
   SDL_Window* window_;
   Aspect aspect_;
+  Fill fill_;
   int scale_;
   std::array<uint32_t, 16> colours_{};
   uint32_t hercules_lit_ = 0xFFFFFF;
   SDL_Surface* shadow_ = nullptr;
   std::vector<uint8_t> previous_;
-  int width_ = 0, height_ = 0;
+  int width_ = 0, height_ = 0;              // the frame last drawn
+  int surface_w_ = 0, surface_h_ = 0;       // the window's surface then
   bool pending_ = true, full_ = true, shown_ = false, fullscreen_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "frontends/window/speaker.h"
 
+#include "frontends/window/controls.h"
 #include "frontends/window/quiet_stderr.h"
 
 #include <algorithm>
@@ -7,7 +8,7 @@
 
 namespace window {
 
-Speaker::Speaker(bool mute, bool record) : record_(record) {
+Speaker::Speaker(bool mute, bool record, int volume) : record_(record), volume_(volume) {
   if (!mute) open();
 }
 
@@ -33,7 +34,9 @@ void Speaker::pump(pc::Machine& m) {
     std::vector<int16_t> lead(kCushion, 0);
     SDL_QueueAudio(device_, lead.data(), static_cast<uint32_t>(lead.size() * 2));
   }
-  SDL_QueueAudio(device_, block_.data(), static_cast<uint32_t>(block_.size() * 2));
+  played_.resize(block_.size());
+  for (std::size_t k = 0; k < block_.size(); ++k) played_[k] = at_volume(block_[k], volume_);
+  SDL_QueueAudio(device_, played_.data(), static_cast<uint32_t>(played_.size() * 2));
 }
 
 const std::vector<int16_t>& Speaker::finish(pc::Machine& m) {

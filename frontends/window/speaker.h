@@ -15,14 +15,17 @@ namespace window {
 
 class Speaker {
  public:
-  // `record`: keep every sample for --audio-out.
-  Speaker(bool mute, bool record);
+  // `record`: keep every sample for --audio-out (at the tones' own level,
+  // whatever the volume); `volume`: percent of that level played.
+  Speaker(bool mute, bool record, int volume);
   ~Speaker();
   Speaker(const Speaker&) = delete;
   Speaker& operator=(const Speaker&) = delete;
 
   // Renders up to the machine's present moment and queues it for playing.
   void pump(pc::Machine& m);
+  void set_volume(int volume) { volume_ = volume; }
+  int volume() const { return volume_; }
   // Everything rendered, with the sounds still running let to their end.
   const std::vector<int16_t>& finish(pc::Machine& m);
 
@@ -31,9 +34,10 @@ class Speaker {
   void open();
 
   bool record_;
+  int volume_;
   SDL_AudioDeviceID device_ = 0;
   sound::ToneSynth synth_;
-  std::vector<int16_t> block_, recording_;
+  std::vector<int16_t> block_, recording_, played_;
 };
 
 }  // namespace window

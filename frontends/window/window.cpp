@@ -15,9 +15,12 @@
 #include "frontends/common/png_io.h"
 #include "frontends/common/run.h"
 #include "frontends/common/sound.h"
+#include "frontends/common/text_console.h"
+#include "frontends/window/controls.h"
 #include "frontends/window/quiet_stderr.h"
 #include "frontends/window/screen.h"
 #include "frontends/window/speaker.h"
+#include "hangul/automaton.h"
 #include "hangul/transcript.h"
 
 namespace window {
@@ -50,15 +53,6 @@ uint64_t real_ns() {
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
-std::string adapter_title(const std::string& adapter) {
-  if (adapter == "vga") return "VGA";
-  if (adapter == "vga-mono") return "VGA, monochrome display";
-  if (adapter == "ega") return "EGA";
-  if (adapter == "ega-mono") return "EGA, monochrome display";
-  if (adapter == "hercules") return "Hercules";
-  return "no graphics adapter";
-}
-
 uint8_t lock_bits(SDL_Keymod mod) {
   uint8_t f = 0;
   if (mod & KMOD_CAPS) f |= pc::shift::kCapsLock;
@@ -81,13 +75,62 @@ std::string screenshot_name() {
 
 class WindowHost : public pc::Host {
  public:
-  WindowHost(Screen& screen, Speaker& speaker, bool max_speed)
-      : screen_(screen), speaker_(speaker), max_speed_(max_speed) {
+  WindowHost(SDL_Window* window, Screen& screen, Speaker& speaker, bool max_speed)
+      : window_(window), screen_(screen), speaker_(speaker), max_speed_(max_speed) {
     keys_.set_locks(lock_bits(SDL_GetModState()));
+  }
+
+  // The program's standard output goes to the process's, and what it
+  // writes in text mode also to the console screen the window ends on.
+  void standard_output(pc::Machine& m, std::string_view bytes) override {
+    pc::Host::standard_output(m, bytes);
+    if (frontend::in_text_mode(m)) {
+      if (m.video_mode() != console_mode_ || !console_used_) console_.clear();  // a mode set clears the screen
+      console_used_ = true;
+      console_mode_ = m.video_mode();
+      console_.write(bytes);
+    } else {
+      console_used_ = false;
+    }
+  }
+
+  bool closed() const { return quit_; }
+
+  // After the program has ended by itself: the text screen it left, until a
+  // key is pressed or the window is closed (the window's own keys still
+  // work meanwhile).
+  void show_end(pc::Machine& m) {
+    if (!console_used_ || !frontend::in_text_mode(m)) console_.clear();
+    bool lit_only = m.profile().adapter == pc::Adapter::kHercules;
+    pc::Machine::Frame f = console_.frame(lit_only ? 15 : 7);
+    screen_.present_frame(f, lit_only);
+    update_title();
+    for (;;) {
+      SDL_Event e;
+      if (!SDL_WaitEventTimeout(&e, 100)) continue;
+      if (e.type == SDL_QUIT) return;
+      if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        HostKey k = host_key(e.key.keysym.scancode, static_cast<uint16_t>(e.key.keysym.mod));
+        if (k == HostKey::kNone) {
+          if (!keymap::by_hid(static_cast<uint16_t>(e.key.keysym.scancode)) ||
+              keymap::by_hid(static_cast<uint16_t>(e.key.keysym.scancode))->kind != keymap::Kind::kModifier)
+            return;
+        } else {
+          host_action(m, k);
+        }
+      }
+      if (e.type == SDL_WINDOWEVENT) {
+        screen_.invalidate();
+        screen_.present_frame(f, lit_only);
+      } else if (e.type == SDL_KEYDOWN) {
+        screen_.present_frame(f, lit_only);
+      }
+    }
   }
 
   std::optional<pc::KeyEvent> key_wanted(pc::Machine& m) override {
     polled_at_ = m.now_ns();
+    update_title();
     if (auto k = next_key()) return k;
     // Between keystrokes the flag byte shows the keys held now.
     m.keyboard().shift_flags = keys_.flags();
@@ -158,7 +201,38 @@ class WindowHost : public pc::Host {
     last_service_ = real_ns();
   }
 
+  // The title follows the editors' input switches.
+  void update_title() {
+    if (mode == shown_mode_ && HANMETHOD == shown_layout_ && volume_shown_ == shown_volume_) return;
+    shown_mode_ = mode;
+    shown_layout_ = HANMETHOD;
+    shown_volume_ = volume_shown_;
+    SDL_SetWindowTitle(window_, window_title(mode, HANMETHOD, volume_shown_).c_str());
+    set_x11_title(window_, window_title(mode, HANMETHOD, volume_shown_));
+  }
+
+  void host_action(pc::Machine& m, HostKey k) {
+    switch (k) {
+      case HostKey::kFullscreen:
+        screen_.toggle_fullscreen();
+        redraw_ = true;
+        break;
+      case HostKey::kScreenshot:
+        screenshot(m);
+        break;
+      case HostKey::kVolumeDown:
+      case HostKey::kVolumeUp:
+        speaker_.set_volume(step_volume(speaker_.volume(), k == HostKey::kVolumeUp ? 1 : -1));
+        volume_shown_ = speaker_.volume();
+        update_title();
+        break;
+      case HostKey::kNone:
+        break;
+    }
+  }
+
   void after_events(pc::Machine& m) {
+    update_title();
     if (quit_) throw frontend::HostStop{1, ""};
     if (redraw_) {
       screen_.present(m, true);
@@ -173,12 +247,8 @@ class WindowHost : public pc::Host {
         break;
       case SDL_KEYDOWN: {
         SDL_Scancode sc = e.key.keysym.scancode;
-        if (sc == SDL_SCANCODE_F11) {
-          if (!e.key.repeat) screen_.toggle_fullscreen(), redraw_ = true;
-          break;
-        }
-        if (sc == SDL_SCANCODE_F12) {
-          if (!e.key.repeat) screenshot(m);
+        if (HostKey k = host_key(sc, static_cast<uint16_t>(e.key.keysym.mod)); k != HostKey::kNone) {
+          if (!e.key.repeat) host_action(m, k);
           break;
         }
         if (const keymap::PhysicalKey* k = keymap::by_hid(static_cast<uint16_t>(sc)))
@@ -221,9 +291,14 @@ class WindowHost : public pc::Host {
     else std::cerr << "ossendra: " << err << "\n";
   }
 
+  SDL_Window* window_;
   Screen& screen_;
   Speaker& speaker_;
   bool max_speed_;
+  frontend::TextConsole console_;
+  bool console_used_ = false;  // written to since the last mode set
+  int console_mode_ = -1;
+  int shown_mode_ = -1, shown_layout_ = -1, shown_volume_ = -1, volume_shown_ = -1;
   frontend::Pacer pacer_;
   keymap::KeyState keys_;
   std::deque<pc::KeyEvent> queue_;  // unbounded: typing ahead never loses a key
@@ -281,8 +356,7 @@ int run(const Options& o) {
   // On X11 the window's own shared-memory picture is the cheapest way to
   // show a small change (a blinking cursor): only that rectangle is sent.
   if (std::string(SDL_GetCurrentVideoDriver()) == "x11") SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  std::string title = "ossendra \xE2\x80\x94 " + adapter_title(o.adapter);
-  SDL_Window* win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 960,
+  SDL_Window* win = SDL_CreateWindow("ossendra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 960,
                                      SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!win) {
     std::cerr << "ossendra: cannot open a window: " << SDL_GetError() << "; " << kNoWindowHint << "\n";
@@ -295,13 +369,14 @@ int run(const Options& o) {
   std::string message;
   {
     Screen screen(win, o);
-    Speaker speaker(o.mute, o.audio_out.has_value());
-    WindowHost host(screen, speaker, o.max_speed);
+    Speaker speaker(o.mute, o.audio_out.has_value(), o.volume);
+    WindowHost host(win, screen, speaker, o.max_speed);
     pc::Machine machine(*profile);
     g_transcript = transcript.get();
     status = frontend::run_program(machine, host, &message);
     g_transcript = nullptr;
     if (!message.empty()) std::cerr << "ossendra: " << message << "\n";
+    if (!host.closed()) host.show_end(machine);
     if (o.shot_at_end) {
       std::string err = png_io::write(*o.shot_at_end, png_io::from_frame(machine.visible_frame()));
       if (!err.empty()) std::cerr << "ossendra: " << err << "\n";

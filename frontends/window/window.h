@@ -12,13 +12,19 @@ namespace window {
 
 enum class Phosphor { kWhite, kPaperWhite, kAmber, kGreen };
 
+// The listening volume a window starts at, in percent of the tones' own
+// level: square waves are harsh, half of it is comfortable.
+inline constexpr int kDefaultVolume = 50;
+
 struct Options {
   std::string adapter = "vga";
-  int scale = 0;  // 0: the largest that fits the desktop, at least 2
+  int scale = 0;  // 0: the largest whole scale whose window fits the desktop
+  Fill fill = Fill::kInteger;  // kFit: --scale=fit
   Aspect aspect = Aspect::k4x3;
   Phosphor phosphor = Phosphor::kWhite;
   bool max_speed = false;  // draw unpaced (key waits still follow real time)
-  bool mute = false;
+  bool mute = false;           // no sound device at all
+  int volume = kDefaultVolume;  // percent, of the tones' own level (--audio-out keeps that level)
   std::optional<std::string> audio_out;    // WAV of every tone and bell
   std::optional<std::string> shot_at_end;  // PNG of the screen when the run ends
   std::optional<std::string> transcript;   // every drawn text operation
@@ -29,7 +35,10 @@ uint32_t phosphor_rgb(Phosphor p);
 
 // Runs the program in a window and returns the process exit status: the
 // program's own, 1 when the window was closed (or the process interrupted),
-// 2 when no window can be opened or the options are unusable.
+// 2 when no window can be opened or the options are unusable. When the
+// program ends by itself, the window keeps showing the text screen it ended
+// on (its farewell on the first line) until a key is pressed or the window
+// is closed.
 int run(const Options& options);
 
 inline constexpr const char* kNoWindowHint = "run with --headless to use scripted keys";

@@ -9,8 +9,13 @@ CASE is one of:
                   (scaled back to the frame) pixel for pixel with the
                   headless front end's screenshots after the same keys, quit
                   with Alt-X and check the exit status, standard output and
-                  the recorded tones and bells (Hercules with --speed=max);
-                  F12's screenshot, and the letterbox after a resize
+                  the recorded tones and bells (Hercules with --speed=max
+                  and --scale=fit); the title's UTF-8 bytes as the input
+                  mode changes, F12's screenshot, the picture filling the
+                  window after a resize, and the text screen with the
+                  farewell that stays until a key is pressed
+  volume          --volume and the volume keys change the level of what is
+                  played (SDL's disk audio driver records it)
   signal          SIGINT and SIGTERM end the run at once with status 1
   no-display      without a display (none set, or none answering): one
                   clear line and status 2
@@ -47,15 +52,24 @@ def typed(text):
 RSHIFT_SPACE = ("rshift-space", None, "<RShift-Space>")  # typed with xte: Right Shift alone
 SHOT = ("shot", None, None)  # the window must now show what a headless <shot:> shows
 F12 = ("f12", None, None)  # the window's screenshot key: a PNG of the screen just shown, not a key for the program
-RESIZE = ("resize", (1500, 1100), None)  # the picture is then letterboxed at the largest whole scale
+RESIZE = ("resize", (1500, 1100), None)  # the picture then fills the window as far as its shape allows
+
+
+def TITLE(mode):
+    """The window's title must now name this input mode."""
+    return ("title", mode, None)
+
+
+HANGUL2, HANGUL3, ENGLISH = "한글 두벌식 입력", "한글 세벌식 입력", "영문 입력"
 
 # A short session: the title, the details with both mode toggles of the
 # editor (Left Shift+Space: Hangul/English, 400 Hz; Right Shift+Space: the
 # keyboard layout, 600 Hz), the introduction, answers with a wrong key (the
 # bell), the Alt-H overlay, and Alt-X.
 SESSION = (
-    [K("x", "x"), SHOT,
-     K("shift+space", "<LShift-Space>"), K("shift+space", "<LShift-Space>"), RSHIFT_SPACE, RSHIFT_SPACE]
+    [TITLE(ENGLISH), K("x", "x"), SHOT, TITLE(HANGUL2),
+     K("shift+space", "<LShift-Space>"), TITLE(ENGLISH), K("shift+space", "<LShift-Space>"), TITLE(HANGUL2),
+     RSHIFT_SPACE, TITLE(HANGUL3), RSHIFT_SPACE, TITLE(HANGUL2)]
     + typed("ghdrlfehd") + [K("Return", "<Enter>")]            # name: 홍길동 on the 2-set layout
     + typed("ska") + [K("Return", "<Enter>")]                  # sex: 남
     + [K("shift+a", "A"), K("shift+b", "B"), K("Return", "<Enter>"), SHOT, F12, RESIZE]
@@ -166,15 +180,86 @@ def press(step):
     check(r.returncode == 0, f"typing {step}: {r.stderr!r}")
 
 
-def letterbox(fw, window_size):
+def title_for(mode):
+    return f"ossendra — {mode} · 한/영 전환: 왼쪽 Shift+Space · 두벌식/세벌식 전환: 오른쪽 Shift+Space"
+
+
+def property_bytes(wid, prop):
+    """The raw bytes of an 8-bit window property, and its type."""
+    r = run(["xprop", "-id", wid, "-f", prop, "8x", " = $0+\n", prop])
+    text = r.stdout.decode(errors="replace").strip()
+    if " = " not in text:
+        return None
+    values = text.split(" = ", 1)[1]
+    return bytes(int(v, 16) for v in values.split(", ") if v.startswith("0x"))
+
+
+def check_title(wid, mode):
+    """Both title properties hold the title for `mode` in UTF-8 (the
+    program takes the keys first, so wait a little)."""
+    want = title_for(mode).encode("utf-8")
+    deadline, got = time.time() + 10, {}
+    while time.time() < deadline:
+        got = {p: property_bytes(wid, p) for p in ("_NET_WM_NAME", "WM_NAME")}
+        if all(v == want for v in got.values()):
+            break
+        time.sleep(0.05)
+    for prop, value in got.items():
+        check(value == want, f"{prop} is {value!r}, not the UTF-8 of {title_for(mode)!r}")
+    types = run(["xprop", "-id", wid, "_NET_WM_NAME", "WM_NAME"]).stdout.decode(errors="replace")
+    check(types.count("(UTF8_STRING)") == 2, f"title property types: {types!r}")
+
+
+def picture_rect(fw, window_size, fit):
     """Where the window puts a 4:3 picture of a frame fw wide: the largest
-    whole scale that fits, centred."""
+    whole scale that fits, or (fit) the largest 4:3 size, centred."""
     ww, wh = window_size
-    s = 1
-    while fw * (s + 1) <= ww and (fw * (s + 1) * 3 + 2) // 4 <= wh:
-        s += 1
-    w, h = fw * s, (fw * s * 3 + 2) // 4
+    if fit:
+        pw, ph = fw, (fw * 3 + 2) // 4
+        if ww * ph <= wh * pw:
+            w, h = ww, ph * ww // pw
+        else:
+            w, h = pw * wh // ph, wh
+    else:
+        s = 1
+        while fw * (s + 1) <= ww and (fw * (s + 1) * 3 + 2) // 4 <= wh:
+            s += 1
+        w, h = fw * s, (fw * s * 3 + 2) // 4
     return ((ww - w) // 2, (wh - h) // 2, w, h)
+
+
+def read_ppm(path_or_args):
+    """(width, height, RGB bytes) of an image, through ImageMagick."""
+    r = run(["convert"] + path_or_args + ["ppm:-"])
+    check(r.returncode == 0, f"convert {path_or_args}: {r.stderr!r}")
+    data = r.stdout
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    w, h = int(fields[1]), int(fields[2])
+    return w, h, data[pos + 1:pos + 1 + 3 * w * h]
+
+
+def sampled(shot, picture, fw, fh):
+    """The picture part of a window screenshot, point-sampled back to the
+    frame: frame line y shows in picture rows from ceil(y * h / fh) on (and
+    columns likewise), whatever the scale."""
+    x0, y0, w, h = picture
+    sw, sh, rgb = read_ppm([shot])
+    out = bytearray()
+    for y in range(fh):
+        r = y0 + (y * h + fh - 1) // fh
+        for x in range(fw):
+            c = x0 + (x * w + fw - 1) // fw
+            k = 3 * (r * sw + c)
+            out += rgb[k:k + 3]
+    return bytes(out)
 
 
 def compare_window(proc, wid, tmp, n, ref, fw, fh, window_size, picture):
@@ -183,24 +268,48 @@ def compare_window(proc, wid, tmp, n, ref, fw, fh, window_size, picture):
     cursor alternates, so try a while); the bars around it are black."""
     x, y, w, h = picture
     shot = os.path.join(tmp, f"window-{n}.png")
-    small = os.path.join(tmp, f"window-{n}-small.png")
+    _, _, want = read_ppm([ref])
     deadline, diff = time.time() + 30, None
     while time.time() < deadline:
         check(proc.poll() is None, f"the window front end ended early with status {proc.returncode}")
-        if run(["import", "-window", wid, shot]).returncode == 0 and \
-                image_size(shot) == window_size and \
-                run(["convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-sample", f"{fw}x{fh}!",
-                     small]).returncode == 0:
-            diff = differing_pixels(small, ref)
+        if run(["import", "-window", wid, shot]).returncode == 0 and image_size(shot) == window_size:
+            got = sampled(shot, picture, fw, fh)
+            diff = sum(1 for k in range(0, len(want), 3) if got[k:k + 3] != want[k:k + 3])
             if diff == 0:
                 break
         time.sleep(0.1)
     check(diff == 0, f"screen {n}: the window differs from the headless screenshot in {diff} pixels")
-    if (x, y) != (0, 0):
+    if (x, y) != (0, 0) or (w, h) != window_size:
         masked, black = os.path.join(tmp, "masked.png"), os.path.join(tmp, "black.png")
         run(["convert", shot, "-fill", "black", "-draw", f"rectangle {x},{y} {x + w - 1},{y + h - 1}", masked])
         run(["convert", "-size", f"{window_size[0]}x{window_size[1]}", "xc:black", black])
         check(differing_pixels(masked, black) == 0, f"screen {n}: the bars around the picture are not black")
+
+
+def check_farewell_screen(proc, wid, tmp, window_size, fit, colour):
+    """After the program has ended, the window shows the 80 x 25 text
+    screen (720 x 400) with the farewell on its first line, in `colour`,
+    and nothing else; the process waits for a key."""
+    tw, th = 720, 400
+    picture = picture_rect(tw, window_size, fit)
+    shot = os.path.join(tmp, "farewell.png")
+    deadline, found = time.time() + 20, None
+    while time.time() < deadline:
+        check(proc.poll() is None, f"the window closed with status {proc.returncode} at the end of the run")
+        if run(["import", "-window", wid, shot]).returncode == 0 and image_size(shot) == window_size:
+            got = sampled(shot, picture, tw, th)
+            lit = [(k // 3 % tw, k // 3 // tw, got[k:k + 3]) for k in range(0, len(got), 3) if got[k:k + 3] != b"\0\0\0"]
+            # Lit pixels only in the cells of "Thanks You....." (15 cells of
+            # 9 x 16 in the first row), all in the text colour.
+            found = (len(lit), max((x for x, _, _ in lit), default=-1), max((y for _, y, _ in lit), default=-1),
+                     {c for _, _, c in lit})
+            if lit and found[1] < 15 * 9 and found[2] < 16 and found[3] == {colour}:
+                # Each of the 15 cells shows something but the space.
+                cells = {x // 9 for x, _, _ in lit}
+                check(cells == set(range(15)) - {6}, f"the farewell's cells {sorted(cells)}")
+                return
+        time.sleep(0.1)
+    raise Failure(f"no text screen with the farewell alone: (lit pixels, last column, last row, colours) {found}")
 
 
 def check_f12(tmp, ref, fw, fh):
@@ -218,11 +327,14 @@ def check_f12(tmp, ref, fw, fh):
 
 
 def screen_case(binary, adapter, tmp, extra):
-    for tool in ("xdotool", "xte", "import", "convert", "compare", "identify", "xwininfo"):
+    fit = "--scale=fit" in extra
+    for tool in ("xdotool", "xte", "import", "convert", "compare", "identify", "xwininfo", "xprop"):
         need(tool)
     # The headless run of the same session writes a screenshot at each SHOT.
     refs, script = [], ""
     for kind, _, token in SESSION:
+        if kind == "title":
+            continue
         if kind == "shot":
             refs.append(os.path.join(tmp, f"headless-{len(refs)}.png"))
             script += f"<shot:{refs[-1]}>"
@@ -242,23 +354,22 @@ def screen_case(binary, adapter, tmp, extra):
     started = time.time()
     try:
         wid = find_window(proc, time.time() + 20)
-        # The title names the program and the adapter.
-        name = run(["xdotool", "getwindowname", wid]).stdout.decode()
-        check(name.startswith("ossendra") and {"vga": "VGA", "hercules": "Hercules"}[adapter] in name,
-              f"window title {name!r}")
-        # The default size: the largest whole scale that fits 1600 x 1200
-        # (2), 4:3 whatever the mode's line count.
+        # The default size: the largest whole scale whose window fits 1600 x
+        # 1200 (2), 4:3 whatever the mode's line count; with fit the largest
+        # 4:3 size that fits.
         info = run(["xwininfo", "-id", wid]).stdout.decode()
         geometry = {k.strip(): v.strip() for k, v in (l.split(":", 1) for l in info.splitlines() if ":" in l)}
-        check((int(geometry["Width"]), int(geometry["Height"])) == (2 * fw, 2 * fw * 3 // 4),
+        window_size = picture_rect(fw, (1600, 1200), True)[2:] if fit else (2 * fw, 2 * fw * 3 // 4)
+        check((int(geometry["Width"]), int(geometry["Height"])) == window_size,
               f"window is {geometry['Width']} x {geometry['Height']} for a {fw} x {fh} frame")
 
         run(["xdotool", "windowfocus", "--sync", wid])
         shots = 0
-        window_size = (2 * fw, 2 * fw * 3 // 4)
         picture = (0, 0) + window_size
         for step in SESSION:
-            if step[0] == "f12":
+            if step[0] == "title":
+                check_title(wid, step[1])
+            elif step[0] == "f12":
                 check_f12(tmp, refs[shots - 1], fw, fh)
             elif step[0] == "resize":
                 window_size = step[1]
@@ -266,7 +377,7 @@ def screen_case(binary, adapter, tmp, extra):
                 # the screen (a screenshot shows only what is on it).
                 run(["xdotool", "windowmove", wid, "0", "0"])
                 run(["xdotool", "windowsize", wid, str(window_size[0]), str(window_size[1])])
-                picture = letterbox(fw, window_size)
+                picture = picture_rect(fw, window_size, fit)
             elif step[0] == "shot":
                 compare_window(proc, wid, tmp, shots, refs[shots], fw, fh, window_size, picture)
                 shots += 1
@@ -274,8 +385,13 @@ def screen_case(binary, adapter, tmp, extra):
                 press(step)
 
         press(K("alt+x", "<Alt-X>"))
-        status = proc.wait(timeout=20)
+        check_farewell_screen(proc, wid, tmp, window_size, fit,
+                              b"\xff\xff\xff" if adapter == "hercules" else b"\xaa\xaa\xaa")
         elapsed = time.time() - started
+        time.sleep(0.3)
+        check(proc.poll() is None, "the window did not wait for a key after the farewell")
+        press(K("space", "<Space>"))
+        status = proc.wait(timeout=20)
     finally:
         if proc.poll() is None:
             proc.kill()
@@ -305,6 +421,76 @@ def screen_case(binary, adapter, tmp, extra):
     check(len(wb) == len(hb), f"window sounds {wb} against headless {hb}")
     for (_, wl, wf), (_, hl, hf) in zip(wb, hb):
         check(abs(wl - hl) < 0.1 and abs(wf - hf) < 0.01 * hf, f"window sound {wl} ms {wf} Hz against {hl} ms {hf} Hz")
+
+
+def peaks(raw_path):
+    """The peak level of each stretch of sound in raw mono S16LE samples."""
+    with open(raw_path, "rb") as f:
+        data = f.read()
+    s = [int.from_bytes(data[k:k + 2], "little", signed=True) for k in range(0, len(data) - 1, 2)]
+    out, k = [], 0
+    while k < len(s):
+        if s[k] == 0:
+            k += 1
+            continue
+        peak = 0
+        while k < len(s) and s[k] != 0:
+            peak = max(peak, abs(s[k]))
+            k += 1
+        out.append(peak)
+    return out
+
+
+def volume_case(binary, tmp):
+    """Starts at --volume=20 and plays the editor's 20 ms mode tone at 20,
+    50 (three steps up), 0 (five down: nothing is heard) and 10 percent:
+    what SDL's disk audio driver received peaks at that share of the tone's
+    own level (6000), and the WAV of --audio-out keeps the tone's own level
+    throughout."""
+    for tool in ("xdotool", "xprop"):
+        need(tool)
+    raw, wav = os.path.join(tmp, "played.raw"), os.path.join(tmp, "tones.wav")
+    env = dict(window_env(), SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=raw)
+    proc = subprocess.Popen([binary, "--volume=20", f"--audio-out={wav}"], stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, env=env, cwd=tmp)
+    try:
+        wid = find_window(proc, time.time() + 20)
+        run(["xdotool", "windowfocus", "--sync", wid])
+        press(K("x", "x"))  # the title screen gives way to the name field
+        check_title(wid, HANGUL2)
+        steps = [[], ["ctrl+F12"] * 3, ["ctrl+F11"] * 5, ["ctrl+F12"]]
+        shown = [None, 50, 0, 10]
+        for keys, volume in zip(steps, shown):
+            for k in keys:
+                press(K(k, None))
+            if volume is not None:
+                want = (title_for(HANGUL2) + f" · 음량 {volume}%").encode()
+                deadline = time.time() + 10
+                while time.time() < deadline and property_bytes(wid, "_NET_WM_NAME") != want:
+                    time.sleep(0.05)
+                check(property_bytes(wid, "_NET_WM_NAME") == want, f"the title does not show volume {volume}")
+            # Two toggles: English and back, two tones.
+            press(K("shift+space", "<LShift-Space>"))
+            time.sleep(0.3)
+            press(K("shift+space", "<LShift-Space>"))
+            time.sleep(0.3)
+        time.sleep(0.5)  # the last tone played out
+        proc.send_signal(signal.SIGTERM)
+        proc.communicate(timeout=10)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    check(proc.returncode == 1, f"status {proc.returncode}")
+    got = peaks(raw)
+    want = [1200, 1200, 3000, 3000, 600, 600]
+    check(got == want, f"peaks of what was played {got}, not {want}")
+    own = [b for b in bursts(wav)]
+    check(len(own) == 8, f"the WAV holds {len(own)} tones, not all eight: {own}")
+    with wave.open(wav, "rb") as w:
+        data = w.readframes(w.getnframes())
+    level = max(abs(int.from_bytes(data[k:k + 2], "little", signed=True)) for k in range(0, len(data), 2))
+    check(level == 6000, f"the WAV's level {level}")
 
 
 def no_sound_card():
@@ -383,11 +569,13 @@ def main():
             with tempfile.TemporaryDirectory() as tmp:
                 if case == "signal":
                     signal_case(binary, tmp)
+                elif case == "volume":
+                    volume_case(binary, tmp)
                 elif case == "vga":
                     screen_case(binary, "vga", tmp, [])
                 else:
                     # Hercules drawn unpaced: the same screens, sooner.
-                    screen_case(binary, "hercules", tmp, ["--speed=max"])
+                    screen_case(binary, "hercules", tmp, ["--speed=max", "--scale=fit"])
     except Failure as f:
         print(f"FAILED ({case}): {f}")
         return 1

@@ -1,0 +1,60 @@
+// The window's own keys, the listening volume and the title that names the
+// editors' input mode.
+#include <gtest/gtest.h>
+
+#include "frontends/common/keymap.h"
+#include "frontends/window/controls.h"
+
+namespace {
+
+using window::HostKey;
+
+TEST(WindowControls, TheWindowsOwnKeys) {
+  struct Case {
+    SDL_Scancode key;
+    uint16_t mod;
+    HostKey want;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_F11, KMOD_NONE, HostKey::kFullscreen},   {SDL_SCANCODE_F12, KMOD_NONE, HostKey::kScreenshot},
+      {SDL_SCANCODE_F11, KMOD_LCTRL, HostKey::kVolumeDown},  {SDL_SCANCODE_F12, KMOD_RCTRL, HostKey::kVolumeUp},
+      {SDL_SCANCODE_F11, KMOD_LSHIFT, HostKey::kFullscreen}, {SDL_SCANCODE_VOLUMEDOWN, KMOD_NONE, HostKey::kVolumeDown},
+      {SDL_SCANCODE_VOLUMEUP, KMOD_NONE, HostKey::kVolumeUp}, {SDL_SCANCODE_F10, KMOD_LCTRL, HostKey::kNone},
+      {SDL_SCANCODE_MINUS, KMOD_LCTRL, HostKey::kNone},      {SDL_SCANCODE_KP_PLUS, KMOD_NONE, HostKey::kNone},
+  };
+  for (const auto& c : cases) EXPECT_EQ(window::host_key(c.key, c.mod), c.want) << SDL_GetScancodeName(c.key);
+  // None of the keys the window keeps is a key of the modelled PC, so the
+  // program can never have wanted one of them.
+  for (const auto& c : cases) {
+    if (c.want != HostKey::kNone) {
+      EXPECT_EQ(keymap::by_hid(static_cast<uint16_t>(c.key)), nullptr) << c.key;
+    }
+  }
+}
+
+TEST(WindowControls, VolumeStepsStayInRangeAndScaleSamples) {
+  EXPECT_EQ(window::step_volume(50, 1), 60);
+  EXPECT_EQ(window::step_volume(50, -1), 40);
+  EXPECT_EQ(window::step_volume(95, 1), 100);
+  EXPECT_EQ(window::step_volume(100, 1), 100);
+  EXPECT_EQ(window::step_volume(5, -1), 0);
+  EXPECT_EQ(window::step_volume(0, -1), 0);
+  EXPECT_EQ(window::at_volume(6000, 50), 3000);
+  EXPECT_EQ(window::at_volume(-6000, 20), -1200);
+  EXPECT_EQ(window::at_volume(32767, 100), 32767);
+  EXPECT_EQ(window::at_volume(-32768, 100), -32768);
+  EXPECT_EQ(window::at_volume(12345, 0), 0);
+}
+
+TEST(WindowControls, TitleNamesTheInputModeAndTheKeysThatSwitchIt) {
+  const std::string keys = " · 한/영 전환: 왼쪽 Shift+Space · 두벌식/세벌식 전환: 오른쪽 Shift+Space";
+  EXPECT_EQ(window::window_title(1, 2), "ossendra — 한글 두벌식 입력" + keys);
+  EXPECT_EQ(window::window_title(1, 3), "ossendra — 한글 세벌식 입력" + keys);
+  // In English mode the layout waits unused; the title says English only.
+  EXPECT_EQ(window::window_title(0, 2), "ossendra — 영문 입력" + keys);
+  EXPECT_EQ(window::window_title(0, 3), "ossendra — 영문 입력" + keys);
+  EXPECT_EQ(window::window_title(1, 2, 0), "ossendra — 한글 두벌식 입력" + keys + " · 음량 0%");
+  EXPECT_EQ(window::window_title(0, 3, 100), "ossendra — 영문 입력" + keys + " · 음량 100%");
+}
+
+}  // namespace

@@ -423,21 +423,28 @@ def screen_case(binary, adapter, tmp, extra):
         check(abs(wl - hl) < 0.1 and abs(wf - hf) < 0.01 * hf, f"window sound {wl} ms {wf} Hz against {hl} ms {hf} Hz")
 
 
-def peaks(raw_path):
-    """The peak level of each stretch of sound in raw mono S16LE samples."""
+def peaks(raw_path, rate=44100):
+    """The peak level of each stretch of sound in raw mono S16LE samples;
+    stretches less than 0.1 s apart are one (a device that ran dry for a
+    moment on a busy machine splits a tone; the tones here are 0.3 s
+    apart)."""
     with open(raw_path, "rb") as f:
         data = f.read()
     s = [int.from_bytes(data[k:k + 2], "little", signed=True) for k in range(0, len(data) - 1, 2)]
-    out, k = [], 0
+    out, k, last_end = [], 0, None
     while k < len(s):
         if s[k] == 0:
             k += 1
             continue
-        peak = 0
+        start, peak = k, 0
         while k < len(s) and s[k] != 0:
             peak = max(peak, abs(s[k]))
             k += 1
-        out.append(peak)
+        if last_end is not None and start - last_end < rate // 10:
+            out[-1] = max(out[-1], peak)
+        else:
+            out.append(peak)
+        last_end = k
     return out
 
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "hangul/johab.h"
 #include "questionnaire/catalogue.h"
@@ -74,6 +75,74 @@ TEST(Catalogue, ParagraphLinesFitTheirBlocksAndFormat) {
       EXPECT_LE(kShapes[n].last_row + 2, 49) << n;
     }
   }
+}
+
+// The texts that are the questionnaire's own (the report's paragraphs but
+// the fixed one-line results of questions 10 and 11, the introduction, the
+// interludes), each joined into one string.
+std::vector<std::string> own_texts() {
+  std::vector<std::string> texts;
+  for (int n = 1; n <= 12; ++n)
+    for (int k = 1; k <= 3 && n != 10 && n != 11; ++k) {
+      const Paragraph& par = kParagraphs[n][k];
+      std::string t;
+      for (int j = 0; j < par.lines(); ++j) t += utf8(par.line[j] + 3);
+      texts.push_back(t);
+    }
+  std::string intro = utf8(kIntroHeading);
+  for (const char* line : kIntroLines) {
+    intro += ' ';
+    intro += utf8(line);
+  }
+  texts.push_back(intro);
+  for (const Interlude* t : {&kCont1, &kCont2, &kEnd}) {
+    std::string s;
+    for (const char* line : t->line) {
+      s += utf8(line);
+      s += ' ';
+    }
+    texts.push_back(s);
+  }
+  return texts;
+}
+
+// A Hangul syllable in UTF-8: three bytes, the first EAh..EDh.
+bool syllable_at(const std::string& s, std::size_t at) {
+  return at + 3 <= s.size() && static_cast<unsigned char>(s[at]) >= 0xEA && static_cast<unsigned char>(s[at]) <= 0xED;
+}
+bool sentence_mark(char c) { return c == '.' || c == '?' || c == '!'; }
+
+TEST(Catalogue, OwnTextsKeepOneRegister) {
+  // Every sentence ends as the formal style ends it: "-니다.", "-니까?",
+  // "-시오."; a "-요" or "-군요" ending is a slip into another register.
+  const std::string allowed[] = {"다", "까", "오"};
+  for (const std::string& text : own_texts()) {
+    int sentences = 0;
+    for (std::size_t at = 3; at < text.size(); ++at) {
+      if (!sentence_mark(text[at])) continue;
+      if (at + 1 < text.size() && text[at + 1] != ' ' && text[at + 1] != '(') continue;
+      ASSERT_TRUE(syllable_at(text, at - 3)) << text;
+      ++sentences;
+      std::string last = text.substr(at - 3, 3);
+      EXPECT_NE(std::find(std::begin(allowed), std::end(allowed), last), std::end(allowed)) << last << " in " << text;
+    }
+    EXPECT_GT(sentences, 0) << text;
+  }
+}
+
+TEST(Catalogue, NoParagraphLineStartsWithAStrandedEnding) {
+  // A break at the fixed width must not leave one syllable and a full stop
+  // (or any other mark) at the head of a line, as in "오. 행운을 빕니다.".
+  for (int n = 1; n <= 12; ++n)
+    for (int k = 1; k <= 3; ++k) {
+      const Paragraph& par = kParagraphs[n][k];
+      for (int j = 1; j < par.lines(); ++j) {
+        std::string text = utf8(par.line[j] + 3);
+        std::size_t after = syllable_at(text, 0) ? 3 : 0;
+        bool stranded = after < text.size() && (sentence_mark(text[after]) || text[after] == ',');
+        EXPECT_FALSE(stranded) << n << "-" << k << ": " << text;
+      }
+    }
 }
 
 TEST(Catalogue, OneLineResultsOfQuestionsTenAndEleven) {

@@ -10,6 +10,9 @@ packages=(
   xvfb xauth xdotool xautomation imagemagick
   emscripten chromium
 )
+# npm for the browser tests' accessibility check (below); a node that came
+# with its own npm needs no Debian one.
+command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -20,4 +23,12 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update
   $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# axe-core, which the browser tests load into the page to check its
+# accessibility: from the npm registry at the version tests/web's lock file
+# names, into tests/web/node_modules (never part of the built page).
+web_tests="$(cd "$(dirname "$0")/../tests/web" && pwd)"
+if [ ! -f "$web_tests/node_modules/axe-core/axe.min.js" ]; then
+  npm ci --prefix "$web_tests" --no-audit --no-fund --loglevel=error
 fi

@@ -135,6 +135,65 @@
     ready.forEach((w) => w.resolve(taken));
   };
 
+  // The screen's text for screen readers: one paragraph per text row, in a
+  // polite live region. Rows that stay are left alone, so only what is new
+  // is read out; the focus never moves.
+  const screenText = document.getElementById('screen-text');
+  const modeText = document.getElementById('mode-text');
+  const reportRow = document.getElementById('report-row');
+  const inputModes = { 0: '영문 · English', 2: '한글 두벌식 · Hangul 2-set', 3: '한글 세벌식 · Hangul 3-set' };
+  page.report = '';
+  function showText(rows) {
+    const old = Array.from(screenText.children);
+    const keep = new Map();
+    for (const p of old) {
+      const list = keep.get(p.textContent) || [];
+      list.push(p);
+      keep.set(p.textContent, list);
+    }
+    const next = rows.map((row) => {
+      const list = keep.get(row);
+      if (list && list.length) return list.shift();
+      const p = document.createElement('p');
+      p.textContent = row;
+      return p;
+    });
+    for (const p of old) if (!next.includes(p)) p.remove();
+    next.forEach((p, k) => {
+      if (screenText.children[k] !== p) screenText.insertBefore(p, screenText.children[k] || null);
+    });
+  }
+  page.screen = function (text, report, inputMode) {
+    showText(text.split('\n').filter((row) => row));
+    page.report = report;
+    reportRow.hidden = !report;
+    if (!report) document.getElementById('copied').textContent = '';
+    modeText.textContent = inputModes[inputMode] || '—';
+  };
+  page.screenText = () => Array.from(screenText.children).map((p) => p.textContent);
+
+  // The whole report as UTF-8 text on the clipboard.
+  async function copyReport() {
+    const said = document.getElementById('copied');
+    try {
+      await navigator.clipboard.writeText(page.report);
+      said.textContent = '복사했습니다 · Copied';
+    } catch {
+      // Without the asynchronous clipboard (an address that is not secure).
+      const area = document.createElement('textarea');
+      area.value = page.report;
+      area.setAttribute('readonly', '');
+      area.style.position = 'fixed';
+      area.style.opacity = '0';
+      document.body.appendChild(area);
+      area.select();
+      const ok = document.execCommand('copy');
+      area.remove();
+      said.textContent = ok ? '복사했습니다 · Copied' : '복사하지 못했습니다 · Could not copy';
+    }
+  }
+  document.getElementById('copy').addEventListener('click', copyReport);
+
   page.keystroke = function (ch, scan, flags) {
     if (trace) page.keystrokes.push([ch, scan, flags]);
   };
@@ -165,6 +224,7 @@
     const text = (page.stdout + page.stderr).trim();
     farewellText.textContent = text || '(exit status ' + exitStatus + ')';
     farewell.hidden = false;
+    page.screen(farewellText.textContent, '', -1);
     restartButton.focus();
   };
 
@@ -537,6 +597,7 @@
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onAbort: (what) => { status.textContent = 'The program stopped: ' + what; },
+    onRuntimeInitialized: () => { page.readyAt = performance.now(); },
   };
   canvas.focus();
 })();

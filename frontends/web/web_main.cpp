@@ -21,6 +21,12 @@
 #include "frontends/common/pacer.h"
 #include "frontends/common/palette.h"
 #include "frontends/common/run.h"
+#include "frontends/web/screen_text.h"
+#include "hangul/automaton.h"
+#include "hangul/johab.h"
+#include "hangul/keys.h"
+#include "questionnaire/catalogue.h"
+#include "questionnaire/session.h"
 
 // --- the page's side (page.js keeps its state in window.ossendraPage) -----------
 
@@ -51,6 +57,13 @@ EM_JS(void, page_output, (const char* bytes, int length, int stream), {
 // The program waits for a key and every key the page queued has been taken;
 // `virtual_ms` is the program's own time.
 EM_JS(void, page_idle, (double virtual_ms), { ossendraPage.idle(virtual_ms); });
+// What the screen says, for the page's text layer: its text in reading
+// order, the whole report as text while a report page is shown (else
+// empty), and the input mode the editors left (0 English, 2 or 3 the
+// Hangul layout).
+EM_JS(void, page_screen, (const char* text, const char* report, int input_mode), {
+  ossendraPage.screen(UTF8ToString(text), UTF8ToString(report), input_mode);
+});
 EM_JS(void, page_keystroke, (int ch, int scan, int flags), { ossendraPage.keystroke(ch, scan, flags); });
 EM_JS(void, page_finished, (int status), { ossendraPage.finished(status); });
 // Returns after `ms` milliseconds, or sooner when a key arrives.
@@ -84,9 +97,29 @@ std::string key_table_json() {
   return json + "]";
 }
 
+// The result report as text: each answered question's paragraph, its lines
+// as the report pages show them, a blank line between paragraphs.
+std::string report_text() {
+  std::string text;
+  for (int n = 1; n <= 12; ++n) {
+    int answer = i[n];
+    if (answer < 1 || answer > 3) continue;
+    const catalogue::Paragraph& par = catalogue::kParagraphs[n][answer];
+    if (!text.empty()) text += '\n';
+    for (int j = 0; j < par.lines(); ++j) {
+      std::string line = johab::decode_utf8(par.line[j]);
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      text += line + '\n';
+    }
+  }
+  return text;
+}
+
+int input_mode() { return e_h_mode == 1 && mode == 1 ? HANMETHOD : 0; }
+
 class PageHost : public pc::Host {
  public:
-  explicit PageHost(bool max_speed) : max_speed_(max_speed) {}
+  PageHost(bool max_speed, web::ScreenText* text) : max_speed_(max_speed), text_(text) {}
 
   std::optional<pc::KeyEvent> key_wanted(pc::Machine& m) override {
     send_sounds(m);
@@ -95,6 +128,7 @@ class PageHost : public pc::Host {
       // The program has caught up with the typing: show exactly this screen
       // (the one a key script's <shot:...> would record) before anything else.
       present(m, true);
+      tell_screen(m);
       page_idle(static_cast<double>(m.now_ns()) / 1e6);
       waiting_ = true;
     }
@@ -122,6 +156,21 @@ class PageHost : public pc::Host {
   }
 
  private:
+  // The screen's text, when it or the input mode changed. A report page is
+  // the one with the report pager's prompt.
+  void tell_screen(pc::Machine& m) {
+    if (!text_) return;
+    pc::Machine::Frame f = m.visible_frame();
+    std::string text = text_->read(f.pixels.data(), f.width, f.height);
+    int input = input_mode();
+    if (text == told_text_ && input == told_input_) return;
+    static const std::string kReportPrompt = johab::decode_utf8(catalogue::kReturnPrompt);
+    std::string report = text.find(kReportPrompt) != std::string::npos ? report_text() : "";
+    page_screen(text.c_str(), report.c_str(), input);
+    told_text_ = std::move(text);
+    told_input_ = input;
+  }
+
   // Key events come from the page as they happened, and go through the
   // window's KeyState: the held modifiers, Left and Right Shift apart, the
   // locks as the browser has them, one keystroke per key press.
@@ -177,6 +226,9 @@ class PageHost : public pc::Host {
     frontend::Pacer::Step s = pacer_.step(m.now_ns(), r, waiting_);
     if (!s.yield) return;
     present(m, waiting_);
+    // What the program drew after it found no key (an editor shows the
+    // syllable under composition then) reaches the text layer too.
+    if (waiting_ && text_ && text_->unread()) tell_screen(m);
     page_wait(static_cast<double>(s.sleep_ns) / 1e6);
     pacer_.yielded(real_ns());
   }
@@ -206,6 +258,9 @@ class PageHost : public pc::Host {
   }
 
   bool max_speed_;
+  web::ScreenText* text_;
+  std::string told_text_;
+  int told_input_ = -1;
   frontend::Pacer pacer_;
   keymap::KeyState keys_;
   std::vector<uint8_t> rgba_;
@@ -241,14 +296,22 @@ int main(int argc, char** argv) {
       say("unknown adapter '" + adapter + "' (vga, vga-mono, ega, ega-mono, hercules, none)\n", 2);
     } else {
       pc::Machine machine(*profile);
-      PageHost host(max_speed);
+      web::ScreenText text;
+      pc::Machine::Frame frame;
+      text.watch([&] {
+        frame = machine.visible_frame();
+        return web::ScreenText::Picture{frame.pixels.data(), frame.width, frame.height};
+      });
+      PageHost host(max_speed, echo_keys ? nullptr : &text);
       if (echo_keys) {
         pc::MachineScope scope(machine);
         machine.set_host(&host);
         for (;;) machine.read_key();
       }
       std::string message;
+      g_transcript = &text;
       status = frontend::run_program(machine, host, &message);
+      g_transcript = nullptr;
       if (!message.empty()) say(message + "\n", 2);
       host.finish(machine);
     }

@@ -51,6 +51,11 @@ const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
 function serve(dir) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (name === '/reference.html') {  // the startup benchmark's reference
+      res.writeHead(200, { 'Content-Type': types['.html'], 'Cache-Control': 'no-store' });
+      res.end('<!doctype html><html lang="en"><title>reference</title><p>reference</p><script>0</script></html>');
+      return;
+    }
     const file = path.join(dir, name === '/' ? 'index.html' : name);
     if (!file.startsWith(path.resolve(dir)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404);
@@ -597,10 +602,202 @@ async function settings(browser, base) {
   await page.close();
 }
 
+// The screen as the transcript draws it: the lines from `from` on, each
+// glyph at its place (Hangul and symbols two columns, English one; the ENG_
+// operations draw English only), the last one drawn at a place winning, and
+// the rows read top to bottom, blanks squeezed. It knows nothing of fills
+// and scrolls: `from` is where the screen was last wiped.
+function transcriptScreen(lines, from, keep = []) {
+  const cells = new Map();
+  for (const line of [...keep, ...lines.slice(from)]) {
+    const m = line.match(/^(\S+) (-?\d+) (-?\d+) (-?\d+) (.*)$/);
+    if (!m) continue;
+    let x = Number(m[2]);
+    const y = Number(m[3]);
+    for (const ch of m[5].split(/\\x[0-9A-F]{2}/)[0]) {
+      const w = m[1].startsWith('ENG_') || ch.codePointAt(0) < 0x80 ? 1 : 2;
+      cells.set(y * 1000 + x, [ch, w]);
+      x += w;
+    }
+  }
+  const rows = new Map();
+  for (const [at, [ch, w]] of [...cells].sort((a, b) => a[0] - b[0])) {
+    const y = Math.floor(at / 1000), x = at % 1000;
+    const row = rows.get(y) || { text: '', next: 0 };
+    if (x < row.next) continue;  // under a wide glyph
+    row.text += (x > row.next ? ' ' : '') + ch;
+    row.next = x + w;
+    rows.set(y, row);
+  }
+  return [...rows.values()].map((r) => r.text.replace(/ +/g, ' ').trim()).filter((t) => t);
+}
+
+// The text layer against the headless run's transcript for the same keys:
+// while entering the details, on a question, on a report page; the copy
+// button's text; the input mode beside the picture.
+async function text(browser, base) {
+  const page = await openPage(browser, `${base}/?adapter=vga&speed=max&trace`,
+    (send) => send('Browser.grantPermissions', { permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] }).catch(() => {}));
+  await page.eval('ossendraPage.whenIdle(0)');
+  const transcriptOf = (script) => {
+    const file = path.join(workDir, 'transcript.txt');
+    spawnSyncSafe(headlessBin, ['--headless', '--adapter=vga', '--keys-text=' + script, '--transcript=' + file]);
+    return fs.readFileSync(file, 'utf8').split('\n').filter((l) => l);
+  };
+  let typed = 0, script = '';
+  const type = async (keys) => {
+    const events = JSON.parse(helper('events', keys));
+    for (const e of events) await press(page, e.code, e.flags);
+    typed += events.length;
+    script += ' ' + keys;
+    await page.eval(`ossendraPage.whenIdle(${typed})`, 60000);
+  };
+  const lastWipe = (lines) => lines.findLastIndex((l) => l.startsWith('WHE_OUTS ') && l.endsWith('\\x0A')) + 1;
+  const shown = () => page.eval('({ rows: ossendraPage.screenText(), mode: document.getElementById("mode-text").textContent, ' +
+    'copy: !document.getElementById("report-row").hidden, live: document.getElementById("screen-text").getAttribute("aria-live"), ' +
+    'focus: document.activeElement && document.activeElement.id })');
+  const compare = (got, want, name) =>
+    check(JSON.stringify(got.rows) === JSON.stringify(want), name, 'page:\n' + got.rows.join('\n') + '\ntranscript:\n' + want.join('\n'));
+
+  // The title, then the details box over it.
+  let t;
+  let got = await shown();
+  compare(got, transcriptScreen(transcriptOf(''), 0), 'the title screen, as the transcript draws it');
+  check(got.mode === '영문 · English' && got.live === 'polite', 'before any editor: English input; a polite live region', JSON.stringify(got));
+  await type('x ghdrlfehd<Enter>');
+  t = transcriptOf(script);
+  got = await shown();
+  // The title's lines show where the box leaves them: the details' rows
+  // come in their order among them.
+  const want = transcriptScreen(t, t.findIndex((l) => l.includes('이  름')));
+  let at = 0;
+  for (const row of got.rows) if (row === want[at]) at++;
+  check(at === want.length && want.includes('이 름 : 홍길동'), 'details: the fields and the name typed, as the transcript draws them',
+    'page:\n' + got.rows.join('\n') + '\ntranscript:\n' + want.join('\n'));
+  check(got.mode === '한글 두벌식 · Hangul 2-set', 'the Hangul editor: Hangul 2-set input', got.mode);
+  check(got.focus === 'screen', 'the text layer never takes the focus from the picture', got.focus);
+  // The syllable under composition is drawn after the editor found no key.
+  await type('s');
+  const composing = await page.eval(`new Promise((resolve) => { const t0 = Date.now(); const t = setInterval(() => {
+    const rows = ossendraPage.screenText();
+    if (rows.includes('성 별 : ㄴ') || Date.now() - t0 > 3000) { clearInterval(t); resolve(rows); } }, 20); })`);
+  check(composing.includes('성 별 : ㄴ'), 'details: the syllable under composition', composing.join('\n'));
+  await type('<RShift-Space>');
+  check((await shown()).mode === '한글 세벌식 · Hangul 3-set', 'Right Shift+Space: Hangul 3-set input');
+  await type('<RShift-Space> <LShift-Space>');
+  check((await shown()).mode === '영문 · English', 'Left Shift+Space: English input');
+  await type('<LShift-Space> ka<Enter> AB<Enter>');
+  const status = transcriptOf(script).filter((l) => l.startsWith('HE_OUTS_F '));
+  // The club's tab over the help box stays while the report pages show.
+  const tab = transcriptOf(script + ' <Space> <Space>').filter((l) => /^HE_OUTS 2 1 /.test(l));
+
+  // Question 1: the menu, the question and its answers, the status line.
+  await type('<Space> <Space>');
+  t = transcriptOf(script);
+  got = await shown();
+  compare(got, transcriptScreen(t, lastWipe(t), status), 'question 1: the menu, the question, its three answers, the status line');
+  check(got.rows.some((r) => r.includes('1) 험하고 높은 산')) && !got.rows.some((r) => r.includes('1편에 이어서')),
+    'question 1: its answers are there, the introduction is gone', got.rows.join('\n'));
+  // The help over the question, and the question back.
+  await type('<Alt-H>');
+  got = await shown();
+  check(got.rows.some((r) => r.includes('1편에 이어서')) && !got.rows.some((r) => r.includes('험하고')),
+    'Alt-H: the introduction over the question replaces its text', got.rows.join('\n'));
+  await type('<Space>');
+  got = await shown();
+  compare(got, transcriptScreen(t, lastWipe(t), status), 'the question back after the help: its text again');
+
+  // The whole test, to the first report page.
+  await type('3 <Space> 1 <Space> 2 <Space> 3 <Space> 1 <Space> <Space> 2 <Space> 3 <Space> 1 <Space> <Space> ' +
+             '2 <Space> 1 <Space> 3 <Space> 2 <Space> <Space>');
+  t = transcriptOf(script);
+  got = await shown();
+  const reportFrom = lastWipe(t);
+  compare(got, transcriptScreen(t, reportFrom, [...tab, ...status]), 'report page 1: its paragraphs, as the transcript draws them');
+  check(got.copy, 'report page 1: the copy button shows');
+  // The copy button: the whole report, all three pages, as UTF-8 text.
+  const pages = [t.slice(reportFrom)];
+  for (let k = 0; k < 2; k++) {
+    await type('<Enter>');
+    const tk = transcriptOf(script);
+    pages.push(tk.slice(lastWipe(tk)));
+  }
+  const paragraphs = pages.flatMap((p) => p.filter((l) => /^HE_OUTS 3 \d+ /.test(l)).map((l) => l.replace(/^HE_OUTS 3 \d+ \d+ /, '').replace(/ +$/, '')));
+  const copied = await page.eval(`(async () => {
+    document.getElementById('copy').click();
+    for (let k = 0; k < 100 && !document.getElementById('copied').textContent; k++) await new Promise((r) => setTimeout(r, 20));
+    return [document.getElementById('copied').textContent, await navigator.clipboard.readText()];
+  })()`);
+  const copiedLines = copied[1].split('\n').filter((l) => l);
+  check(copied[0] === '복사했습니다 · Copied' && JSON.stringify(copiedLines) === JSON.stringify(paragraphs) && paragraphs.length > 30,
+    `the copy button puts the whole report (${paragraphs.length} lines of three pages) on the clipboard`,
+    copied[0] + '\n' + copied[1] + '\n---\n' + paragraphs.join('\n'));
+  await type('<Enter>');
+  check(!(await shown()).copy, 'the play-again prompt: no copy button');
+  await page.close();
+}
+
+// axe-core's check of the page for WCAG 2 levels A and AA, in the states a
+// person meets: the title on a desktop, a question with its text layer, a
+// report page with the copy button, a phone in portrait.
+const axeFile = path.join(path.dirname(new URL(import.meta.url).pathname), 'node_modules', 'axe-core', 'axe.min.js');
+async function axeViolations(page) {
+  if (!(await page.eval('!!window.axe'))) await page.eval(fs.readFileSync(axeFile, 'utf8') + '; true');
+  return page.eval(`axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] } })
+    .then((r) => r.violations.map((v) => v.id + ' (' + v.impact + '): ' + v.help + ' at ' +
+      v.nodes.map((n) => n.target.join(' ')).join(', ')))`, 60000);
+}
+
+async function a11y(browser, base) {
+  const page = await openPage(browser, `${base}/?speed=max&trace`, (send) => send('Emulation.setDeviceMetricsOverride', metrics(1366, 768)));
+  await page.eval('ossendraPage.whenIdle(0)');
+  const states = [];
+  states.push(['the title on a 1366 x 768 desktop', await axeViolations(page)]);
+  let typed = 0;
+  const type = async (keys) => {
+    const events = JSON.parse(helper('events', keys));
+    for (const e of events) await press(page, e.code, e.flags);
+    typed += events.length;
+    await page.eval(`ossendraPage.whenIdle(${typed})`, 60000);
+  };
+  await type(toFirstQuestion);
+  states.push(['question 1 with its text layer', await axeViolations(page)]);
+  await type('3 <Space> 1 <Space> 2 <Space> 3 <Space> 1 <Space> <Space> 2 <Space> 3 <Space> 1 <Space> <Space> ' +
+             '2 <Space> 1 <Space> 3 <Space> 2 <Space> <Space>');
+  const copy = await page.eval('!document.getElementById("report-row").hidden');
+  states.push(['a report page with the copy button' + (copy ? '' : ' (not shown!)'), await axeViolations(page)]);
+  await page.send('Emulation.setDeviceMetricsOverride', metrics(360, 640));
+  await page.go(`${base}/?speed=max&trace`);
+  await page.eval('ossendraPage.whenIdle(0)');
+  states.push(['a 360 x 640 phone in portrait', await axeViolations(page)]);
+  for (const [what, violations] of states)
+    check(violations.length === 0, `axe-core, WCAG 2 A and AA: no violations on ${what}`, violations.join('\n'));
+  await page.close();
+}
+
 async function startup(browser, base) {
+  // The reference, in the same browser and run: a blank page's load in a
+  // fresh tab (the machine's load shows in both).
+  const reference = [];
+  for (let k = 0; k < 3; k++) {
+    const blank = await browser.send('Target.createTarget', { url: `${base}/reference.html` });
+    const { sessionId } = await browser.send('Target.attachToTarget', { targetId: blank.targetId, flatten: true });
+    let loaded = null;
+    for (let n = 0; n < 100 && !loaded; n++) {
+      const r = await browser.send('Runtime.evaluate', { expression: "document.readyState === 'complete' && performance.getEntriesByType('navigation')[0].loadEventEnd", returnByValue: true }, sessionId).catch(() => null);
+      loaded = r && r.result.value;
+      if (!loaded) await sleep(20);
+    }
+    reference.push(loaded);
+    await browser.send('Target.closeTarget', { targetId: blank.targetId });
+  }
+  const ref = reference.sort((a, b) => a - b)[1];
+  console.log(`reference: a blank page loads in ${ref.toFixed(0)} ms (median of 3)`);
   for (const adapter of ['vga', 'ega', 'hercules']) {
     const page = await openPage(browser, `${base}/?adapter=${adapter}&speed=max&trace`);
-    const t = await page.eval(`ossendraPage.whenIdle(0).then(() => [performance.now(), ossendraPage.idleVirtualMs])`);
+    const t = await page.eval(`ossendraPage.whenIdle(0).then(() => [performance.now(), ossendraPage.idleVirtualMs,
+      performance.getEntriesByName(new URL('ossendra.wasm', location.href).href)[0]?.responseEnd || 0, ossendraPage.readyAt,
+      ossendraPage.firstFrameAt])`);
     // Idle cost: the renderer's busy time over two seconds of waiting for a key.
     const busy = async () => {
       const m = (await page.send('Performance.getMetrics')).metrics;
@@ -610,12 +807,16 @@ async function startup(browser, base) {
     const b0 = await busy();
     await sleep(2000);
     const b1 = await busy();
-    console.log(`startup ${adapter}: first screen waiting for a key ${t[0].toFixed(0)} ms after navigation start ` +
-      `(program time ${t[1].toFixed(0)} ms); waiting for a key costs ${((b1 - b0) / 2 * 100).toFixed(1)} % of a core`);
+    console.log(`startup ${adapter} (speed=max): first screen waiting for a key ${t[0].toFixed(0)} ms after navigation start ` +
+      `(${(t[0] / ref).toFixed(1)} x the blank page; code fetched at ${t[2].toFixed(0)}, program started at ${t[3].toFixed(0)}, ` +
+      `first picture at ${t[4].toFixed(0)} ms; program time ${t[1].toFixed(0)} ms); ` +
+      `waiting for a key costs ${((b1 - b0) / 2 * 100).toFixed(1)} % of a core`);
     await page.close();
   }
-  const size = ['ossendra.js', 'ossendra.wasm'].map((f) => fs.statSync(path.join(webDir, f)).size);
-  console.log(`size: ossendra.js ${size[0]} + ossendra.wasm ${size[1]} = ${size[0] + size[1]} bytes (goal < 1572864)`);
+  const size = ['ossendra.js', 'ossendra.wasm', 'page.js', 'index.html'].map((f) => fs.statSync(path.join(webDir, f)).size);
+  const total = size.reduce((a, b) => a + b, 0);
+  console.log(`size: ossendra.js ${size[0]} + ossendra.wasm ${size[1]} + page.js ${size[2]} + index.html ${size[3]} = ` +
+    `${total} bytes (goal < 409600)`);
   passed++;
 }
 
@@ -628,11 +829,12 @@ async function main() {
   };
   try { execFileSync(chromiumBin, ['--version'], { stdio: 'ignore' }); } catch { missing('chromium not found'); }
   if (!fs.existsSync(path.join(webDir, 'ossendra.wasm'))) missing('no built page in ' + webDir + ' (tools/build-web.sh)');
+  if (test === 'a11y' && !fs.existsSync(axeFile)) missing('no axe-core in ' + path.dirname(axeFile) + ' (tools/install-deps.sh)');
   const server = await serve(webDir);
   const base = `http://127.0.0.1:${server.address().port}`;
   const browser = await launchChromium();
   try {
-    const tests = { screens, farewell, keytable, whole, startup, layout, settings };
+    const tests = { screens, farewell, keytable, whole, startup, layout, settings, text, a11y };
     if (!tests[test]) throw new Error('no test ' + test);
     await tests[test](browser, base);
   } catch (e) {

@@ -1,0 +1,187 @@
+// The page's text layer (frontends/web/screen_text.*): what the screen shows,
+// kept from the transcript and checked against the picture. Small frames
+// show the rules; whole sessions run in-process show it on the real screens.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "frontends/common/keyscript.h"
+#include "frontends/common/run.h"
+#include "frontends/web/screen_text.h"
+#include "hangul/transcript.h"
+
+namespace {
+
+// A 10 x 4 cell picture (80 x 32 pixels), colour 0.
+struct Picture {
+  static constexpr int kWidth = 80, kHeight = 32;
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(kWidth * kHeight, 0);
+  // Some ink in the glyph at (column, row), `columns` wide; `seed` varies it.
+  void ink(int column, int row, int columns, int seed) {
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 8 * columns; ++x)
+        if ((x * 7 + y * 3 + seed) % 5 == 0) pixels[(row * 8 + y) * kWidth + column * 8 + x] = 15;
+  }
+  void fill(int column, int row, int columns, uint8_t colour) {
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 8 * columns; ++x) pixels[(row * 8 + y) * kWidth + column * 8 + x] = colour;
+  }
+};
+
+std::string read(web::ScreenText& t, const Picture& p) { return t.read(p.pixels.data(), p.kWidth, p.kHeight); }
+
+TEST(ScreenText, GlyphsInReadingOrderWithBlanksSqueezed) {
+  web::ScreenText t;
+  Picture p;
+  t.line("HE_OUTS 4 2 14 가 b");  // 가 at 4-5, a blank at 6, b at 7
+  t.line("ENG_OUTS 0 0 7 A\xC3\xA9");  // two English glyphs (é one column)
+  p.ink(4, 2, 2, 1);
+  p.ink(7, 2, 1, 2);
+  p.ink(0, 0, 1, 3);
+  p.ink(1, 0, 1, 4);
+  EXPECT_EQ(read(t, p), "A\xC3\xA9\n가 b\n");
+}
+
+TEST(ScreenText, FilledOverOrDrawnOverIsGoneAndARestoredRegionComesBack) {
+  web::ScreenText t;
+  Picture p;
+  t.line("HE_OUTS 0 0 14 ab");
+  p.ink(0, 0, 1, 1);
+  p.ink(1, 0, 1, 2);
+  ASSERT_EQ(read(t, p), "ab\n");
+  Picture saved = p;
+  // A fill over b (one colour: nothing legible), then a glyph over a.
+  p.fill(1, 0, 1, 4);
+  t.line("HE_OUTS 0 0 14 x");
+  p.ink(0, 0, 1, 3);
+  EXPECT_EQ(read(t, p), "x\n");
+  // The saved region put back: a and b again, as they were.
+  p = saved;
+  EXPECT_EQ(read(t, p), "ab\n");
+  // Pixels changed under a glyph by something that is not text: gone.
+  p.ink(0, 0, 1, 4);
+  EXPECT_EQ(read(t, p), "b\n");
+}
+
+// Watching the picture, each text operation sees what the one before drew:
+// a glyph covered before the next read is not taken for shown.
+TEST(ScreenText, AWatchedPictureSeesEachGlyphAsDrawn) {
+  for (bool watched : {false, true}) {
+    web::ScreenText t;
+    Picture p;
+    if (watched) t.watch([&] { return web::ScreenText::Picture{p.pixels.data(), p.kWidth, p.kHeight}; });
+    t.line("HE_OUTS 0 0 14 a");
+    p.ink(0, 0, 1, 1);
+    t.line("HE_OUTS 2 0 14 b");
+    p.ink(2, 0, 1, 3);
+    p.ink(0, 0, 1, 2);  // something else over a
+    EXPECT_EQ(read(t, p), watched ? "b\n" : "a b\n");
+  }
+}
+
+TEST(ScreenText, OnlyTheLastGlyphBeforeALookWasShownAndControlsEndTheText) {
+  web::ScreenText t;
+  Picture p;
+  t.line("HE_OUTS 0 0 14 q");  // drawn over before anything looked
+  t.line("HE_OUTS 0 0 14 r\\x0Az");
+  t.line("HE_OUTS 0 5 14 off the picture");
+  t.line("garbled");
+  p.ink(0, 0, 1, 1);
+  EXPECT_TRUE(t.unread());
+  EXPECT_EQ(read(t, p), "r\n");
+  EXPECT_FALSE(t.unread());
+  // q's pixels now: it was never seen, so it does not come back.
+  p.ink(0, 0, 1, 2);
+  EXPECT_EQ(read(t, p), "");
+}
+
+// A session run in-process, reading the text layer at each <shot:NAME>.
+class TextHost : public pc::Host {
+ public:
+  // `every_key`: the text is read at every key wait (a person typing slowly),
+  // else only at the shots (keys typed ahead).
+  TextHost(const std::string& script, bool every_key) : tokens_(keyscript::parse(script)), every_key_(every_key) {}
+  std::optional<pc::KeyEvent> key_wanted(pc::Machine& m) override {
+    bool shot = next_ < tokens_.size() && tokens_[next_].is_shot();
+    std::string now;
+    if (shot || every_key_) {
+      pc::Machine::Frame f = m.visible_frame();
+      now = text.read(f.pixels.data(), f.width, f.height);
+    }
+    for (; next_ < tokens_.size() && tokens_[next_].is_shot(); ++next_) shots[tokens_[next_].shot] = now;
+    if (next_ < tokens_.size()) return tokens_[next_++].key;
+    throw frontend::HostStop{3, "script ended"};
+  }
+  void standard_output(pc::Machine&, std::string_view) override {}
+  void standard_error(pc::Machine&, std::string_view) override {}
+  web::ScreenText text;
+  std::map<std::string, std::string> shots;
+
+ private:
+  std::vector<keyscript::Token> tokens_;
+  std::size_t next_ = 0;
+  bool every_key_;
+};
+
+std::map<std::string, std::string> run(const std::string& script, bool every_key, const char* profile = "vga") {
+  pc::Machine machine(*pc::profile_by_name(profile));
+  TextHost host(script, every_key);
+  pc::Machine::Frame frame;
+  host.text.watch([&] {
+    frame = machine.visible_frame();
+    return web::ScreenText::Picture{frame.pixels.data(), frame.width, frame.height};
+  });
+  g_transcript = &host.text;
+  frontend::run_program(machine, host, nullptr);
+  g_transcript = nullptr;
+  return host.shots;
+}
+
+// The title, the details box half over it, the introduction, a question,
+// the help over it and the question back; the same whether the text is read
+// at every key or only when typing stops.
+TEST(ScreenText, TheQuestionnaireScreens) {
+  const std::string script = "<shot:title> x ghdrlfehd<Enter> s <shot:details> ka<Enter> AB<Enter> <Space> <shot:intro> "
+                             "<Space> <shot:q1> <Alt-H> <shot:help> <Space> <shot:back>";
+  const std::string status = "♣ 이 름 : 홍길동 성 별 : 남 혈액형 : AB형 Q&J 동아리가 만들었습니다\n";
+  const std::string menu = "Q&J\nQ&J란‼ @C\n도움말 @H\n끝내기 @X\n";
+  const std::string intro =
+      "당신의 성격을 아십니까? (II)\n"
+      "1편에 이어서 모험의 나라로 떠나는 여행이 다시 시작됩니다.\n"
+      "이번에는 혼자 가도 좋고, 숲에서 만난 사람이나 요정과 함께 가도\n"
+      "좋습니다. 혼자 가는 분은 정신을 바짝 차리시고, 둘이 가는 분은\n"
+      "서로 의논하며 가십시오. 하지만 지난번과 달리 이번 길에는 어려운\n"
+      "곳이 많이 기다리고 있습니다. 자, 그럼 함께 떠나 볼까요?\n"
+      "스페이스바를 누르십시오...\n";
+  const std::string q1 = menu +
+                         "1. 앞에 산이 보이기 시작합니다.\n어떤 산일까요?\n1) 험하고 높은 산\n2) 안개 낀 활화산\n"
+                         "3) 경사진 구름지대\n" +
+                         status;
+  for (bool every_key : {true, false}) {
+    SCOPED_TRACE(every_key ? "read at every key" : "read when typing stops");
+    auto shots = run(script, every_key);
+    EXPECT_EQ(shots["title"],
+              "OSSENDRA II\n새빛 고등학교\n컴퓨터 동아리 Q&J 제3기\n만든이 : Q&J 프로그램 개발팀\nQ&J 기획 및 글쓰기팀\n");
+    // The details box covers the middle of the title's lines. The editor
+    // draws the ㄴ of S once it has found no other key waiting, after this.
+    if (every_key) {
+      EXPECT_EQ(shots["details"], "OSSENDRA II\n이 름 : 홍길동\n새빛\n성 별 :\n컴퓨\n만든 팀\nQ&J 기획 및 글쓰기팀\n");
+    }
+    EXPECT_EQ(shots["intro"], intro + status);
+    EXPECT_EQ(shots["q1"], q1);
+    EXPECT_EQ(shots["help"], menu + intro + status);
+    EXPECT_EQ(shots["back"], q1);
+  }
+}
+
+// EGA shows 350 lines: the status line the layout puts on row 58 is not on
+// the screen, so it is not in the text.
+TEST(ScreenText, RowsBelowThePictureAreNotRead) {
+  auto shots = run("x ghdrlfehd<Enter> ska<Enter> AB<Enter> <Space> <Space> <shot:q1>", false, "ega");
+  EXPECT_NE(shots["q1"].find("1) 험하고 높은 산\n"), std::string::npos) << shots["q1"];
+  EXPECT_EQ(shots["q1"].find("♣"), std::string::npos) << shots["q1"];
+}
+
+}  // namespace

@@ -176,12 +176,20 @@ TEST(ScreenText, TheQuestionnaireScreens) {
   }
 }
 
-// EGA shows 350 lines: the status line the layout puts on row 58 is not on
-// the screen, so it is not in the text.
-TEST(ScreenText, RowsBelowThePictureAreNotRead) {
-  auto shots = run("x ghdrlfehd<Enter> ska<Enter> AB<Enter> <Space> <Space> <shot:q1>", false, "ega");
-  EXPECT_NE(shots["q1"].find("1) 험하고 높은 산\n"), std::string::npos) << shots["q1"];
-  EXPECT_EQ(shots["q1"].find("♣"), std::string::npos) << shots["q1"];
+// EGA and Hercules lay the screens out on their own grids (and Hercules
+// draws in one colour): the same text, in the same order, as on VGA.
+TEST(ScreenText, TheSameTextOnEveryAdapter) {
+  const std::string script = "x ghdrlfehd<Enter> ska<Enter> AB<Enter> <Space> <Space> <shot:q1> 2 <Space> <shot:q2>";
+  auto vga = run(script, false, "vga");
+  ASSERT_NE(vga["q1"].find("1) 험하고 높은 산\n"), std::string::npos) << vga["q1"];
+  ASSERT_NE(vga["q2"].find("2. 동굴이 "), std::string::npos) << vga["q2"];
+  ASSERT_EQ(vga["q2"].find("험하고"), std::string::npos) << vga["q2"];
+  for (const char* profile : {"ega", "hercules"}) {
+    SCOPED_TRACE(profile);
+    auto other = run(script, false, profile);
+    EXPECT_EQ(other["q1"], vga["q1"]);
+    EXPECT_EQ(other["q2"], vga["q2"]);
+  }
 }
 
 }  // namespace

@@ -696,12 +696,14 @@ async function text(browser, base) {
   t = transcriptOf(script);
   got = await shown();
   compare(got, transcriptScreen(t, lastWipe(t), status), 'question 1: the menu, the question, its three answers, the status line');
-  check(got.rows.some((r) => r.includes('1) 험하고 높은 산')) && !got.rows.some((r) => r.includes('1편에 이어서')),
+  const answer1 = t.find((l) => /^HE_OUTS 14 33 /.test(l)).replace(/^HE_OUTS 14 33 \d+ +/, '');
+  const introLine = t.find((l) => /^HE_OUTS 8 29 /.test(l)).replace(/^HE_OUTS 8 29 \d+ +/, '').replace(/ +/g, ' ').trim();
+  check(got.rows.some((r) => r.includes(answer1)) && !got.rows.some((r) => r.includes(introLine)),
     'question 1: its answers are there, the introduction is gone', got.rows.join('\n'));
   // The help over the question, and the question back.
   await type('<Alt-H>');
   got = await shown();
-  check(got.rows.some((r) => r.includes('1편에 이어서')) && !got.rows.some((r) => r.includes('험하고')),
+  check(got.rows.some((r) => r.includes(introLine)) && !got.rows.some((r) => r.includes(answer1)),
     'Alt-H: the introduction over the question replaces its text', got.rows.join('\n'));
   await type('<Space>');
   got = await shown();

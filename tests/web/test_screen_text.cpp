@@ -10,7 +10,9 @@
 #include "frontends/common/keyscript.h"
 #include "frontends/common/run.h"
 #include "frontends/web/screen_text.h"
+#include "hangul/johab.h"
 #include "hangul/transcript.h"
+#include "questionnaire/catalogue.h"
 
 namespace {
 
@@ -125,6 +127,15 @@ class TextHost : public pc::Host {
   bool every_key_;
 };
 
+// A text of the catalogue as a row of the text layer: blanks squeezed.
+std::string line(const char* johab_text) {
+  std::string out;
+  for (char c : johab::decode_utf8(johab_text))
+    if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out + "\n";
+}
+
 std::map<std::string, std::string> run(const std::string& script, bool every_key, const char* profile = "vga") {
   pc::Machine machine(*pc::profile_by_name(profile));
   TextHost host(script, every_key);
@@ -147,18 +158,13 @@ TEST(ScreenText, TheQuestionnaireScreens) {
                              "<Space> <shot:q1> <Alt-H> <shot:help> <Space> <shot:back>";
   const std::string status = "♣ 이 름 : 홍길동 성 별 : 남 혈액형 : AB형 Q&J 동아리가 만들었습니다\n";
   const std::string menu = "Q&J\nQ&J란‼ @C\n도움말 @H\n끝내기 @X\n";
-  const std::string intro =
-      "당신의 성격을 아십니까? (II)\n"
-      "1편에 이어서 모험의 나라로 떠나는 여행이 다시 시작됩니다.\n"
-      "이번에는 혼자 가도 좋고, 숲에서 만난 사람이나 요정과 함께 가도\n"
-      "좋습니다. 혼자 가는 분은 정신을 바짝 차리시고, 둘이 가는 분은\n"
-      "서로 의논하며 가십시오. 하지만 지난번과 달리 이번 길에는 어려운\n"
-      "곳이 많이 기다리고 있습니다. 자, 그럼 함께 떠나 볼까요?\n"
-      "스페이스바를 누르십시오...\n";
-  const std::string q1 = menu +
-                         "1. 앞에 산이 보이기 시작합니다.\n어떤 산일까요?\n1) 험하고 높은 산\n2) 안개 낀 활화산\n"
-                         "3) 경사진 구름지대\n" +
-                         status;
+  std::string intro = line(catalogue::kIntroHeading);
+  for (const char* l : catalogue::kIntroLines) intro += line(l);
+  intro += line(catalogue::kSpacePrompt);
+  std::string q1 = menu;
+  for (const char* l : catalogue::kQuestions[1].line)
+    if (l) q1 += line(l);
+  q1 += status;
   for (bool every_key : {true, false}) {
     SCOPED_TRACE(every_key ? "read at every key" : "read when typing stops");
     auto shots = run(script, every_key);
@@ -181,9 +187,10 @@ TEST(ScreenText, TheQuestionnaireScreens) {
 TEST(ScreenText, TheSameTextOnEveryAdapter) {
   const std::string script = "x ghdrlfehd<Enter> ska<Enter> AB<Enter> <Space> <Space> <shot:q1> 2 <Space> <shot:q2>";
   auto vga = run(script, false, "vga");
-  ASSERT_NE(vga["q1"].find("1) 험하고 높은 산\n"), std::string::npos) << vga["q1"];
-  ASSERT_NE(vga["q2"].find("2. 동굴이 "), std::string::npos) << vga["q2"];
-  ASSERT_EQ(vga["q2"].find("험하고"), std::string::npos) << vga["q2"];
+  const std::string q1_answer = line(catalogue::kQuestions[1].line[2]), q2 = line(catalogue::kQuestions[2].line[0]);
+  ASSERT_NE(vga["q1"].find(q1_answer), std::string::npos) << vga["q1"];
+  ASSERT_NE(vga["q2"].find(q2), std::string::npos) << vga["q2"];
+  ASSERT_EQ(vga["q2"].find(q1_answer), std::string::npos) << vga["q2"];
   for (const char* profile : {"ega", "hercules"}) {
     SCOPED_TRACE(profile);
     auto other = run(script, false, profile);

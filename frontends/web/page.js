@@ -86,6 +86,7 @@
     firstFrameAt: null,   // performance.now() of the first picture
     audio: null,
     settings,
+    inputMode: -1,        // as the program's editors left it (0 English, 2 or 3 Hangul)
     layout: null,         // how the picture was last laid out (for tests)
   };
   window.ossendraPage = page;
@@ -169,6 +170,10 @@
     reportRow.hidden = !report;
     if (!report) document.getElementById('copied').textContent = '';
     modeText.textContent = inputModes[inputMode] || '—';
+    if (inputMode !== page.inputMode) {
+      page.inputMode = inputMode;
+      labelKeys();
+    }
   };
   page.screenText = () => Array.from(screenText.children).map((p) => p.textContent);
 
@@ -292,6 +297,16 @@
       return;
     }
     event.preventDefault();
+    if (event.isTrusted) sawPhysicalKey();
+    lastLocks = locks(event);
+    const down = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
+    deliver(index, event.repeat, down);
+  }
+
+  // One key down for the program: the table index, auto-repeat, and which
+  // of Shift (1), Ctrl (2) and Alt (4) are down; the locks as last seen.
+  let lastLocks = 0;
+  function deliver(index, repeat, down) {
     const kind = page.table[index][1];
     const press = kind !== kModifier && kind !== kToggle;
     if (press && pressesQueued >= page.capacity) {
@@ -299,9 +314,26 @@
       return;
     }
     if (press) pressesQueued++;
-    const down = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
-    queue(index | kDown | (event.repeat ? kRepeat : 0) | (locks(event) >> 4) << 10 | down << 13, press);
+    queue(index | kDown | (repeat ? kRepeat : 0) | (lastLocks >> 4) << 10 | down << 13, press);
   }
+
+  // A key pressed on the page's own keyboard: its modifiers go down first
+  // and up after it, as from a physical keyboard, so the program cannot tell
+  // the difference. `mods`: 'ShiftLeft', 'ShiftRight', 'AltLeft'.
+  page.pressKey = function (code, mods = []) {
+    startSound();
+    if (!page.running) return;
+    const index = page.byCode.get(code);
+    if (index === undefined) return;
+    let down = 0;
+    for (const m of mods) {
+      down |= m.startsWith('Shift') ? 1 : m.startsWith('Alt') ? 4 : 2;
+      deliver(page.byCode.get(m), false, down);
+    }
+    deliver(index, false, down);
+    queue(index, false);
+    for (const m of mods.slice().reverse()) queue(page.byCode.get(m), false);
+  };
 
   function onKeyUp(event) {
     const index = page.byCode.get(event.code);
@@ -587,6 +619,171 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   });
 
+
+  // --- the on-screen keyboard -------------------------------------------------------
+
+  // For a device without a physical keyboard: shown when the page is touched
+  // and no key has come from a keyboard (a keyboard's key hides it again,
+  // unless the person asked for it), or from the button in the controls.
+  // The letter keys carry the 2-set Hangul layout's jamo and the US
+  // keyboard's letters; a second panel has the keys a question needs.
+  const kJamo = {
+    KeyQ: 'ㅂㅃ', KeyW: 'ㅈㅉ', KeyE: 'ㄷㄸ', KeyR: 'ㄱㄲ', KeyT: 'ㅅㅆ', KeyY: 'ㅛ', KeyU: 'ㅕ', KeyI: 'ㅑ', KeyO: 'ㅐㅒ',
+    KeyP: 'ㅔㅖ', KeyA: 'ㅁ', KeyS: 'ㄴ', KeyD: 'ㅇ', KeyF: 'ㄹ', KeyG: 'ㅎ', KeyH: 'ㅗ', KeyJ: 'ㅓ', KeyK: 'ㅏ', KeyL: 'ㅣ',
+    KeyZ: 'ㅋ', KeyX: 'ㅌ', KeyC: 'ㅊ', KeyV: 'ㅍ', KeyB: 'ㅠ', KeyN: 'ㅜ', KeyM: 'ㅡ',
+  };
+  // [code, label, name for screen readers, modifiers, class]
+  const letterRows = [
+    ['QWERT', 'ASDFG', 'ZXCVB'],
+    ['YUIOP', ['H', 'J', 'K', 'L', ['Backspace', '⌫', '지우기 · Backspace']], ['N', 'M', ['Enter', '⏎', '입력 · Enter', [], 'wide']]],
+  ];
+  const bottomRow = [
+    ['shift', '⇧', 'Shift'],
+    ['Space', '한/영', '한글과 영문 바꾸기 · Hangul/English', ['ShiftLeft']],
+    ['Space', '␣', '빈칸 · Space', [], 'wide'],
+    ['Space', '두/세', '두벌식과 세벌식 바꾸기 · 2-set/3-set', ['ShiftRight']],
+    ['panel', '1 2 3', '답과 다른 키 · Answers and other keys'],
+  ];
+  const keyRows = [
+    [['Digit1', '1', '1', [], 'big'], ['Digit2', '2', '2', [], 'big'], ['Digit3', '3', '3', [], 'big']],
+    [['Space', '␣', '빈칸 · Space', [], 'wide'], ['Enter', '⏎', '입력 · Enter'], ['panel', '가 A', '글자 키 · Letter keys']],
+    [['KeyH', 'Alt+H', '도움말 · Alt+H help', ['AltLeft']], ['KeyC', 'Alt+C', '만든 사람 · Alt+C makers', ['AltLeft']],
+     ['KeyX', 'Alt+X', '끝내기 · Alt+X quit', ['AltLeft']], ['Escape', 'Esc', 'Esc']],
+    [['Tab', 'Tab', 'Tab'], ['ArrowLeft', '←', '왼쪽 · Left'], ['ArrowUp', '↑', '위 · Up'], ['ArrowDown', '↓', '아래 · Down'],
+     ['ArrowRight', '→', '오른쪽 · Right']],
+    [['Insert', 'Ins', 'Insert'], ['Delete', 'Del', 'Delete'], ['Home', 'Home', 'Home'], ['End', 'End', 'End'],
+     ['Backspace', '⌫', '지우기 · Backspace']],
+  ];
+  const keyboardButton = document.getElementById('keyboard-toggle');
+  const keyboard = {
+    element: null,
+    wanted: false,    // asked for with the button
+    touched: false,   // shown because the page was touched
+    physical: false,  // a key came from a keyboard
+    shift: false,
+    shown() { return !!this.element && !this.element.hidden; },
+    height() { return this.element.offsetHeight; },
+  };
+  page.keyboard = keyboard;
+
+  function keyButton([code, label, name, mods = [], kind = '']) {
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.className = 'key' + (kind ? ' ' + kind : '');
+    b.dataset.code = code;
+    if (mods.length) b.dataset.mods = mods.join(' ');
+    b.setAttribute('aria-label', name);
+    b.textContent = label;
+    return b;
+  }
+  function letterButton(letter) {
+    if (Array.isArray(letter)) return keyButton(letter);
+    const code = 'Key' + letter;
+    const b = keyButton([code, '', letter]);
+    b.classList.add('letter');
+    b.innerHTML = '<span class="jamo"></span><span class="latin"></span>';
+    return b;
+  }
+  // The labels as Shift and the input mode have them: the jamo first while
+  // the 2-set Hangul layout types, the letter first otherwise.
+  function labelKeys() {
+    if (!keyboard.element) return;
+    const hangul = page.inputMode === 2;
+    keyboard.element.classList.toggle('hangul', hangul);
+    for (const b of keyboard.element.querySelectorAll('.letter')) {
+      const jamo = kJamo[b.dataset.code] || '';
+      const j = jamo[keyboard.shift && jamo.length > 1 ? 1 : 0] || '';
+      const l = b.dataset.code.slice(3);
+      const latin = keyboard.shift ? l : l.toLowerCase();
+      b.firstChild.textContent = j;
+      b.lastChild.textContent = latin;
+      b.setAttribute('aria-label', hangul ? j + ' ' + latin : latin + ' ' + j);
+    }
+    const shift = keyboard.element.querySelector('[data-code=shift]');
+    shift.setAttribute('aria-pressed', String(keyboard.shift));
+  }
+  function buildKeyboard() {
+    const k = document.createElement('div');
+    k.id = 'keyboard';
+    k.setAttribute('role', 'group');
+    k.setAttribute('aria-label', '화상 키보드 · On-screen keyboard');
+    const panel = (id) => {
+      const p = document.createElement('div');
+      p.className = 'panel';
+      p.id = id;
+      k.appendChild(p);
+      return p;
+    };
+    const row = (parent, keys, make) => {
+      const r = document.createElement('div');
+      r.className = 'keys';
+      for (const key of keys) r.appendChild(make(key));
+      parent.appendChild(r);
+    };
+    const letters = panel('keys-letters');
+    const halves = document.createElement('div');
+    halves.className = 'halves';
+    for (const half of letterRows) {
+      const h = document.createElement('div');
+      h.className = 'half';
+      for (const r of half) row(h, typeof r === 'string' ? r.split('') : r, letterButton);
+      halves.appendChild(h);
+    }
+    letters.appendChild(halves);
+    row(letters, bottomRow, keyButton);
+    const others = panel('keys-others');
+    others.classList.add('off');
+    for (const r of keyRows) row(others, r, keyButton);
+    k.addEventListener('click', (event) => {
+      const b = event.target.closest('button');
+      if (!b) return;
+      const code = b.dataset.code;
+      if (code === 'shift') {
+        keyboard.shift = !keyboard.shift;
+      } else if (code === 'panel') {
+        const toOthers = others.classList.contains('off');
+        others.classList.toggle('off', !toOthers);
+        letters.classList.toggle('off', toOthers);
+        (toOthers ? others : letters).querySelector('button').focus({ preventScroll: true });
+        return;
+      } else {
+        const mods = b.dataset.mods ? b.dataset.mods.split(' ') : [];
+        if (keyboard.shift && b.classList.contains('letter')) mods.push('ShiftLeft');
+        page.pressKey(code, mods);
+        keyboard.shift = false;
+      }
+      labelKeys();
+    });
+    stage.appendChild(k);
+    keyboard.element = k;
+    labelKeys();
+  }
+  function showKeyboard() {
+    const show = keyboard.wanted || (keyboard.touched && !keyboard.physical);
+    if (show && !keyboard.element) buildKeyboard();
+    if (keyboard.element) keyboard.element.hidden = !show;
+    keyboardButton.setAttribute('aria-pressed', String(show));
+    document.body.classList.toggle('keyboard', show);
+    layout();
+  }
+  function sawPhysicalKey() {
+    if (keyboard.physical) return;
+    keyboard.physical = true;
+    if (keyboard.touched && !keyboard.wanted) showKeyboard();
+  }
+  function touched() {
+    startSound();
+    if (keyboard.touched) return;
+    keyboard.touched = true;
+    if (!keyboard.physical) showKeyboard();
+  }
+  window.addEventListener('touchstart', touched, { passive: true, capture: true });
+  window.addEventListener('pointerdown', (event) => { if (event.pointerType === 'touch') touched(); }, true);
+  keyboardButton.addEventListener('click', () => {
+    keyboard.wanted = !keyboard.shown();
+    if (!keyboard.wanted) keyboard.touched = false;
+    showKeyboard();
+  });
 
   // --- the program ----------------------------------------------------------------
 

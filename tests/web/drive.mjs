@@ -777,6 +777,104 @@ async function a11y(browser, base) {
   await page.close();
 }
 
+// Touch on a 360 x 640 phone in portrait: touching the page brings the
+// on-screen keyboard (no key came from a keyboard); a name typed on it in
+// 2-set Hangul with the Hangul/English switch, the details, an answer on the
+// second panel. The keystrokes equal those of the same keys typed on a
+// keyboard, and the screen equals the headless one.
+async function touch(browser, base) {
+  const phone = async (send) => {
+    await send('Emulation.setDeviceMetricsOverride', { width: 360, height: 640, deviceScaleFactor: 2, mobile: true });
+    await send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  };
+  const page = await openPage(browser, `${base}/?speed=max&trace`, phone);
+  await page.eval('ossendraPage.whenIdle(0)');
+  check(await page.eval('!document.getElementById("keyboard")'), 'no on-screen keyboard before the page is touched');
+  // A finger down and up, as a touch screen reports a tap.
+  const tapAt = async (x, y) => {
+    await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  };
+  const box = (selector) => page.eval(`(() => { const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height]; })()`);
+  const canvasBox = await box('#screen');
+  await tapAt(canvasBox[0] + canvasBox[2] / 2, canvasBox[1] + canvasBox[3] / 2);
+  await page.eval(`new Promise((r) => { const t = setInterval(() => { if (document.getElementById('keyboard')) { clearInterval(t); r(); } }, 20); setTimeout(r, 3000); })`);
+  const geometry = await page.eval(`(() => {
+    const keys = Array.from(document.querySelectorAll('#keyboard button')).filter((b) => b.offsetParent && getComputedStyle(b.closest('.panel')).visibility !== 'hidden');
+    const small = keys.map((b) => b.getBoundingClientRect()).filter((r) => r.width < 44 || r.height < 44);
+    const k = document.getElementById('keyboard').getBoundingClientRect();
+    const c = document.getElementById('screen').getBoundingClientRect();
+    return { keys: keys.length, small: small.length, keyboard: [k.left, k.top, k.right, k.bottom], canvas: [c.left, c.top, c.right, c.bottom],
+             scroll: document.documentElement.scrollWidth };
+  })()`);
+  check(geometry.keys >= 30 && geometry.small === 0, `touched: the on-screen keyboard, all ${geometry.keys} keys at least 44 x 44`, JSON.stringify(geometry));
+  check(geometry.keyboard[0] >= 0 && geometry.keyboard[2] <= 360 && geometry.keyboard[3] <= 640 && geometry.canvas[3] <= geometry.keyboard[1] &&
+    geometry.canvas[3] - geometry.canvas[1] >= 240 && geometry.scroll <= 360,
+    'the picture and the keyboard fit the phone\'s screen together, the picture at least 240 high', JSON.stringify(geometry));
+  if (fs.existsSync(axeFile)) {
+    const violations = await axeViolations(page);
+    check(violations.length === 0, 'axe-core, WCAG 2 A and AA: no violations with the on-screen keyboard', violations.join('\n'));
+  }
+
+  // The same keys as a key script; the taps that type them.
+  const script = '<Space> <RShift-Space> <RShift-Space> ghdrlf <Backspace> <LShift-Space> Q <LShift-Space> <Enter> ska<Enter> AB<Enter> <Space> <Space> 2';
+  const tap = async (code, mods = '') => {
+    const sel = `#keyboard .panel:not(.off) button[data-code="${code}"]` + (mods ? `[data-mods="${mods}"]` : ':not([data-mods])');
+    const b = await box(sel);
+    await tapAt(b[0] + b[2] / 2, b[1] + b[3] / 2);
+  };
+  const letters = async (text) => { for (const ch of text) await tap('Key' + ch.toUpperCase()); };
+  await tap('Space');
+  const labels = () => page.eval(`[document.getElementById('mode-text').textContent,
+    document.querySelector('#keyboard button[data-code=KeyR]').getAttribute('aria-label')]`);
+  await page.eval(`ossendraPage.whenIdle(1)`);
+  const twoSet = await labels();
+  await tap('Space', 'ShiftRight');       // to the 3-set layout
+  await page.eval(`ossendraPage.whenIdle(2)`);
+  const threeSet = await labels();
+  check(twoSet[0] === '한글 두벌식 · Hangul 2-set' && twoSet[1] === 'ㄱ r' && threeSet[0] === '한글 세벌식 · Hangul 3-set' && threeSet[1] === 'r ㄱ',
+    'the 2-set/3-set button switches the layout; the keys show their jamo first only for the 2-set layout', JSON.stringify([twoSet, threeSet]));
+  await tap('Space', 'ShiftRight');       // back to 2-set
+  await letters('ghdrlf');                // 홍길, the 길 under composition
+  await tap('Backspace');                 // 홍기
+  await tap('Space', 'ShiftLeft');        // to English
+  await tap('shift');
+  await tap('KeyQ');                      // a capital Q
+  await tap('Space', 'ShiftLeft');        // back to Hangul
+  const name = await page.eval(`ossendraPage.whenIdle(${JSON.parse(helper('events', '<Space> <RShift-Space> <RShift-Space> ghdrlf <Backspace> <LShift-Space> Q <LShift-Space>')).length})
+    .then(() => ossendraPage.screenText())`);
+  check(name.includes('이 름 : 홍기Q'), 'the name tapped: 2-set jamo composed into 홍기, then Q in English', name.join('\n'));
+  await tap('Enter');
+  await letters('ska');
+  await tap('Enter');
+  await tap('shift'); await tap('KeyA'); await tap('shift'); await tap('KeyB');
+  await tap('Enter');
+  await tap('Space'); await tap('Space');
+  await tap('panel');
+  await tap('Digit2', '');
+  const events = JSON.parse(helper('events', script));
+  await page.eval(`ossendraPage.whenIdle(${events.length})`, 60000);
+  const mode = await page.eval('document.getElementById("mode-text").textContent');
+  await compareScreen(page, events.length, 'vga', script, 'touch-answered');
+  const tapped = await page.eval('ossendraPage.keystrokes');
+  // The same keys on a keyboard, in a page of their own.
+  const typedPage = await openPage(browser, `${base}/?speed=max&trace`);
+  await typedPage.eval('ossendraPage.whenIdle(0)');
+  for (const e of events) await press(typedPage, e.code, e.flags);
+  await typedPage.eval(`ossendraPage.whenIdle(${events.length})`, 60000);
+  const typed = await typedPage.eval('ossendraPage.keystrokes');
+  check(JSON.stringify(tapped) === JSON.stringify(typed) && tapped.length === events.length,
+    `the ${tapped.length} keystrokes tapped equal those typed on a keyboard (character, scan code, shift flags)`,
+    JSON.stringify(tapped) + '\n' + JSON.stringify(typed));
+  await typedPage.close();
+  check(mode === '영문 · English', 'the input mode after the blood type: English', mode);
+  // A key from a keyboard: the device has one, the on-screen keyboard goes.
+  await press(page, 'Space', 0);
+  check(await page.eval('document.getElementById("keyboard").hidden'), 'a key from a physical keyboard hides the on-screen keyboard');
+  await page.close();
+}
+
 async function startup(browser, base) {
   // The reference, in the same browser and run: a blank page's load in a
   // fresh tab (the machine's load shows in both).
@@ -836,7 +934,7 @@ async function main() {
   const base = `http://127.0.0.1:${server.address().port}`;
   const browser = await launchChromium();
   try {
-    const tests = { screens, farewell, keytable, whole, startup, layout, settings, text, a11y };
+    const tests = { screens, farewell, keytable, whole, startup, layout, settings, text, a11y, touch };
     if (!tests[test]) throw new Error('no test ' + test);
     await tests[test](browser, base);
   } catch (e) {

@@ -262,8 +262,9 @@ def derive(glyphs):
                              if vv in CLEAN_VOWELS[src] and count(sh)]
                     pool = clean or pool
                 tables[kind][(s, idx)] = choose(pool, boxes[kind][s], partners, cands)
-    # The redrawn parts replace the chosen ones only now, so that the choice
-    # of every other part stays what the source's syllables make it.
+    # The redrawn vowels and finals replace the chosen ones only now, so
+    # that the choice of every other part stays what the source's syllables
+    # make it.
     for (kind, s, idx), g in REDRAWN.items():
         tables[kind][(s, idx)] = g
     return tables, cuts
@@ -296,11 +297,11 @@ def _art(rows):
 
 # Parts redrawn by hand where no source shape fits the box: ㅇ and ㅎ
 # beside a vertical vowel have ten lines in the source and eight here
-# (squeezing flattens their rings, and a flat ring reads as ㅁ), and the final ㅇ is given the round five-line ring the
-# source draws under its vowels (squeezed from six lines it turns into a
-# flat oval).
-_FINAL_RING = {10: ".....######.....", 11: "...##......##...", 12: "...#........#...",
-               13: "...##......##...", 14: ".....######....."}
+# (squeezing flattens their rings, and a flat ring reads as ㅁ), and the
+# final ㅇ is a round five-line ring (squeezed from the source's six lines
+# it turns into a flat oval; ten columns wide it reads as ㅁ).
+_FINAL_RING = {10: "......####......", 11: "....##....##....", 12: "....#......#....",
+               13: "....##....##....", 14: "......####......"}
 # The final ㅎ: the source's six lines (hat, gap, bar, three-line ring) with
 # the gap under the hat closed, after 낳 and 좋 (sets 0, 3) and 넣 (1, 2).
 _FINAL_H = {10: "......#####.....", 11: "...###########..", 12: ".....#.....#....",
@@ -309,8 +310,8 @@ _FINAL_H_RIGHT = {r: "." + t[:-1] for r, t in _FINAL_H.items()}
 HAND_PARTS = {
     ("f", 0, 27): _art(_FINAL_H), ("f", 3, 27): _art(_FINAL_H),
     ("f", 1, 27): _art(_FINAL_H_RIGHT), ("f", 2, 27): _art(_FINAL_H_RIGHT),
-    ("i", 0, 12): _art({2: "....###...", 3: "...#...#..", 4: "..#.....#.", 5: "..#.....#.",
-                        6: "..#.....#.", 7: "..#.....#.", 8: "...#...#..", 9: "....###..."}),
+    ("i", 0, 12): _art({2: "...###", 3: "..#...#", 4: ".#.....#", 5: ".#.....#",
+                        6: ".#.....#", 7: "..#...#", 8: "...###"}),
     ("i", 0, 19): _art({2: "...####...", 4: ".########.", 5: "...####...", 6: "..#....#..",
                         7: "..#....#..", 8: "..#....#..", 9: "...####..."}),
     # Shapes the cut-out or the squeeze breaks (a stroke of the vowel left on
@@ -318,14 +319,14 @@ HAND_PARTS = {
     # syllables named beside them.
     ("i", 6, 6): _art({1: "..##########", 2: "............#", 3: "..###########",   # 를
                        4: "..#", 5: "...##########"}),
-    ("i", 6, 19): _art({1: ".....######", 3: "...##########", 4: ".....#....#",      # 흥
+    ("i", 6, 19): _art({1: "......####", 2: "...##########", 4: ".....######",       # 흥
                         5: "....#......#", 6: ".....######"}),
     ("i", 7, 8): _art({1: "...#.....#", 2: "...#.....#", 3: "...#######",            # 뵌
                        4: "...#.....#", 5: "...#.....#", 6: "....#####"}),
     ("i", 7, 14): _art({1: ".#########", 2: "...#...#", 3: "...#...#",               # 쫙
                         4: "..#.#.#.#", 5: ".#...#...#"}),
-    ("i", 7, 19): _art({1: "....###", 2: ".#########", 3: "...#####",                # 횃
-                        4: "..#.....#", 5: "...#####"}),
+    ("i", 7, 19): _art({1: "....###", 2: ".#########", 4: "...#####",                # 횃
+                        5: "..#.....#", 6: "...#####"}),
     ("i", 7, 1): _art({1: "..######", 2: ".......#", 3: ".......#", 4: ".......#",    # 관
                        5: "......#"}),
     ("i", 7, 2): _art({1: ".###..###", 2: "....#....#", 3: "....#....#",              # 꽝
@@ -338,6 +339,13 @@ HAND_PARTS = {
                         5: "....#...#", 6: "....#...#", 7: "..#########"}),
     ("i", 4, 2): _art({1: ".###..###", 2: "....#....#", 3: "....#....#",              # 꿔
                        4: "....#....#", 5: "...#....#"}),
+    # Beside vertical vowels: ㅊ with a short hat, ㅅ over ㅜ ㅠ filling its box.
+    ("i", 0, 15): _art({2: "...###", 4: ".#######", 5: "....#", 6: "....#", 7: "...#.#",
+                        8: "..#...#", 9: ".#.....#"}),
+    ("i", 5, 15): _art({1: "....###", 3: "..#######", 4: ".....#", 5: "....#.#",
+                        6: "...#...#", 7: "..#.....#"}),
+    ("i", 2, 10): _art({1: ".......#", 2: ".......#", 3: "......#.#", 4: ".....#...#",
+                        5: "...##.....##", 6: ".##.........##"}),
     ("f", 0, 21): _art(_FINAL_RING), ("f", 1, 21): _art(_FINAL_RING),
     ("f", 2, 21): _art(_FINAL_RING), ("f", 3, 21): _art(_FINAL_RING),
 }
@@ -362,16 +370,26 @@ def _left_ticked(stems, ticks, top, bottoms):
                     [(r, left, stems[0] - 1) for r, left in ticks])
 
 
-# Parts redrawn by hand so that syllables that differ in one letter differ
-# clearly on the screen too (the pairs named are the ones each change sets
-# apart):
+# Vowels and finals redrawn by hand so that syllables that differ in one
+# letter differ clearly on the screen too (the pairs named are the ones each
+# change sets apart). They replace the chosen parts at the end, so the
+# choice of the other parts does not move; the initials redrawn for the
+# same reason are in HAND_PARTS (no other part's choice depends on them):
+# the initial ㅇ beside a vertical vowel a round seven-by-seven ring clear
+# of the ticks of ㅔ ㅖ (a ring with flat tops reads as ㅁ: 이/미, 에/메),
+# ㅎ above ㅗ-type vowels with a final with a free line under its bar (혼
+# 홍; 활 황, where hat, bar and ring ran into one blot), ㅊ beside a
+# vertical vowel with a short hat (치/지), ㅅ over ㅜ ㅠ filling its box
+# (수/주). The rings, the hat and ㅅ, and the stems of ㅛ below, are the
+# shapes Tesseract read best among the ones tried (legibility.py).
 #  - ㅓ ㅕ ㅔ ㅖ stand one column further right than ㅏ ㅣ, which gives the
 #    tick pointing left a fourth pixel (거/기, 여/이) and keeps the ticks
 #    of ㅔ ㅖ off the ring of ㅇ (에 예; ㅐ/ㅔ move apart too);
 #  - with a final, ㅗ ㅛ stand on two-line stems (three under ㄱ ㅋ, whose
 #    hook ends higher) with the bar a line lower, as in ㅘ ㅚ; ㅡ stays
 #    between initial and final and is drawn a pixel shorter, centred on the
-#    stem of ㅜ (동/등/둥, 곡/극, 료/르);
+#    stem of ㅜ (동/등/둥, 곡/극, 료/르); the stems of ㅛ stand wide apart
+#    (용/몽);
 #  - without a final, the bar of ㅢ sits a line higher than the one of ㅚ,
 #    which has a stem there (외/의, 회/희);
 #  - under ㄱ ㅋ without a final, ㅜ ㅠ start a line lower, so the hook of
@@ -379,11 +397,6 @@ def _left_ticked(stems, ticks, top, bottoms):
 #  - ㅝ ㅞ with a final: one bar for ㅜ and the tick of ㅓ (ㅔ) a line
 #    lower, clear of the bar's end (원 월 권 훽), where the cut left the bar
 #    in two pieces or ran it into the stems;
-#  - the initial ㅇ beside a vertical vowel is a column narrower (the
-#    source's own ring for 에), clear of the ticks of ㅔ ㅖ;
-#  - ㅎ above ㅗ-type vowels with a final (sets 6 and 7) gets a free line
-#    between its bar and its ring (혼 홍; 활 황 확 환, where hat, bar and
-#    ring ran into one blot);
 #  - the final ㄷ's lower stroke runs a pixel further right than its upper
 #    one, and the middle stroke of the final ㅌ is a pixel shorter, as the
 #    letters are usually drawn (갇/감, 갈/같).
@@ -399,7 +412,8 @@ REDRAWN[("v", 2, 8)] = _left_ticked([11, 14], [(3, 9), (6, 9)], 1, [9, 10])
 REDRAWN[("v", 3, 8)] = _left_ticked([11, 14], [(3, 9), (6, 9)], 1, [8, 9])
 for _s, _stem_top in ((2, 5), (3, 6)):
     REDRAWN[("v", _s, 9)] = _strokes([(7, _stem_top, 7)], [(8, 1, 13)])
-    REDRAWN[("v", _s, 13)] = _strokes([(5, _stem_top, 7), (9, _stem_top, 7)], [(8, 1, 13)])
+    _apart = (5, 9) if _s == 2 else (4, 10)   # under ㄱ ㅋ clear of the hook
+    REDRAWN[("v", _s, 13)] = _strokes([(c, _stem_top, 7) for c in _apart], [(8, 1, 13)])
     REDRAWN[("v", _s, 19)] = _strokes((), [(7, 2, 12)])
     REDRAWN[("v", _s, 15)] = _strokes([(13, 1, 9), (5, 8, 9)], [(7, 2, 8), (8, 10, 12)])
     REDRAWN[("v", _s, 16)] = _strokes([(10, 1, 9), (13, 1, 9), (4, 8, 9)], [(7, 1, 6), (8, 8, 9)])
@@ -407,12 +421,6 @@ REDRAWN[("v", 0, 20)] = _strokes([(13, 1, 13)], [(10, 2, 11)])
 REDRAWN[("v", 1, 20)] = _strokes([(13, 1, 14)], [(10, 2, 11)])
 REDRAWN[("v", 0, 14)] = _strokes([(7, 9, 13)], [(8, 1, 13)])
 REDRAWN[("v", 0, 18)] = _strokes([(5, 9, 13), (10, 9, 13)], [(8, 2, 13)])
-REDRAWN[("i", 0, 12)] = _art({2: "....##", 3: "...#..#", 4: "..#....#", 5: "..#....#",
-                              6: "..#....#", 7: "..#....#", 8: "...#..#", 9: "....##"})
-REDRAWN[("i", 6, 19)] = _art({1: "......####", 2: "...##########", 4: ".....######",
-                              5: "....#......#", 6: ".....######"})
-REDRAWN[("i", 7, 19)] = _art({1: "....###", 2: ".#########", 4: "...#####", 5: "..#.....#",
-                              6: "...#####"})
 for _s, _left in enumerate((3, 4, 4, 3)):
     _right = _left + 9
     REDRAWN[("f", _s, 7)] = _strokes([(_left, 10, 13)], [(10, _left, _right), (14, _left + 1, _right + 1)])

@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libsdl2-dev libpng-dev libcli11-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   libhangul-dev libfreetype-dev
-  xfonts-baekmuk console-setup-linux tesseract-ocr tesseract-ocr-kor
+  xfonts-baekmuk xfonts-unifont console-setup-linux tesseract-ocr tesseract-ocr-kor debian-faq-ko
   xvfb xauth xdotool xautomation imagemagick
   emscripten chromium
 )

@@ -1,10 +1,17 @@
 // ossendra: the questionnaire on a modelled PC, in a window or headless.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <iostream>
 #include <map>
+#include <new>
+#include <string_view>
+#include <vector>
 
 #include "frontends/headless/headless.h"
+#include "platform/profile.h"
 #if OSSENDRA_HAS_WINDOW
 #include "frontends/window/window.h"
 #endif
@@ -13,7 +20,39 @@
 #define OSSENDRA_VERSION "0"
 #endif
 
-int main(int argc, char** argv) {
+namespace {
+
+std::vector<std::string> adapter_names() {
+  std::vector<std::string> names;
+  for (const pc::Profile& p : pc::profiles()) names.emplace_back(p.name);
+  return names;
+}
+
+// "--adapter=" with nothing after the sign gives no value; the parser
+// would take the next argument in its place. Only an empty key script
+// (--keys-text=) is a value that may be empty.
+std::string empty_value(int argc, char** argv) {
+  for (int k = 1; k < argc; ++k) {
+    std::string_view a = argv[k];
+    if (a == "--") break;
+    if (a.starts_with("--") && a.ends_with("=") && a.find('=') == a.size() - 1 && a != "--keys-text=")
+      return std::string(a.substr(0, a.size() - 1));
+  }
+  return {};
+}
+
+// The status of a run that only printed (help, version): 2 when standard
+// output could not take the text.
+int printed(int status) {
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "ossendra: cannot write standard output: " << std::strerror(errno) << "\n";
+    return 2;
+  }
+  return status;
+}
+
+int parse_and_run(int argc, char** argv) {
   CLI::App app{"ossendra - a Korean personality questionnaire on a modelled DOS-era PC.\n"
                "Without --headless it opens a window; F11 toggles full screen, F12 saves a screenshot."};
   app.set_version_flag("--version", std::string("ossendra ") + OSSENDRA_VERSION);
@@ -23,7 +62,7 @@ int main(int argc, char** argv) {
   std::string adapter = "vga";
   app.add_flag("--headless", headless_run, "Run without a window, typing from a key script");
   app.add_option("--adapter", adapter, "Display adapter of the modelled PC")
-      ->check(CLI::IsMember({"vga", "vga-mono", "ega", "ega-mono", "hercules", "none"}))
+      ->check(CLI::IsMember(adapter_names()))
       ->capture_default_str();
   // CLI11 of this vintage has no std::optional: take strings and look at the counts.
   std::string shot_at_end, transcript, audio_out;
@@ -75,12 +114,16 @@ int main(int argc, char** argv) {
   keys->excludes(text);
   text->excludes(keys);
 
+  if (std::string option = empty_value(argc, argv); !option.empty()) {
+    std::cerr << "ossendra: " << option << " needs a value after '=' (see --help)\n";
+    return 2;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    return printed(app.exit(e));
   } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+    return printed(app.exit(e));
   } catch (const CLI::ParseError& e) {
     std::cerr << "ossendra: " << e.what() << " (see --help)\n";
     return 2;
@@ -130,4 +173,18 @@ int main(int argc, char** argv) {
   std::cerr << "ossendra: this build has no window front end (built without SDL2); " << "run with --headless\n";
   return 2;
 #endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A closed pipe on standard output is a write that fails, reported as
+  // such, not a signal that kills the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  try {
+    return parse_and_run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "ossendra: out of memory\n";
+    return 2;
+  }
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
@@ -13,17 +14,27 @@ namespace pc {
 
 Machine* g_machine = nullptr;
 
-static void write_fd(int fd, std::string_view bytes) {
+// False, with errno set, when the bytes could not all be written.
+static bool write_fd(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n <= 0) break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+  return true;
 }
 
 // Unbuffered, as the console is: the bell must sound when it is written.
-void Host::standard_output(Machine&, std::string_view bytes) { write_fd(1, bytes); }
-void Host::standard_error(Machine&, std::string_view bytes) { write_fd(2, bytes); }
+void Host::standard_output(Machine& m, std::string_view bytes) {
+  if (!write_fd(1, bytes)) m.console_failed(1, errno);
+}
+void Host::standard_error(Machine& m, std::string_view bytes) {
+  if (!write_fd(2, bytes)) m.console_failed(2, errno);
+}
 
 // --- heap ---------------------------------------------------------------------
 
@@ -153,6 +164,10 @@ void Machine::write_stdout(std::string_view bytes) {
   }
   if (host_) host_->standard_output(*this, bytes);
   else Host{}.standard_output(*this, bytes);
+}
+
+void Machine::console_failed(int stream, int error_number) {
+  if (console_error_.stream == 0) console_error_ = {stream, error_number};
 }
 
 void Machine::write_stderr(std::string_view bytes) {

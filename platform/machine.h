@@ -47,7 +47,8 @@ class Host {
   // Called at safe points (port writes, BIOS calls, polls, delays) whenever
   // the virtual clock has moved on; a window front end paces and presents here.
   virtual void tick(Machine&) {}
-  // Bytes the program writes to standard output, unbuffered.
+  // Bytes the program writes to standard output, unbuffered (by default to
+  // the process's; a failure is noted with Machine::console_failed).
   virtual void standard_output(Machine&, std::string_view bytes);
   // Bytes the program writes to standard error.
   virtual void standard_error(Machine&, std::string_view bytes);
@@ -160,6 +161,15 @@ class Machine {
   void delay_ms(unsigned ms);
   [[noreturn]] void exit(int status);
   const std::vector<SoundEvent>& sound_events() const { return sound_events_; }
+  // The first write to standard output (1) or standard error (2) that
+  // failed (a closed stream, a pipe nobody reads), with its errno; the
+  // program goes on, as a DOS program did, and the front end reports it.
+  struct ConsoleError {
+    int stream = 0;
+    int error_number = 0;
+  };
+  const ConsoleError& console_error() const { return console_error_; }
+  void console_failed(int stream, int error_number);
 
   // --- the visible picture ------------------------------------------------------
   struct Frame {
@@ -192,6 +202,7 @@ class Machine {
   bool mode_dirty_ = true;
   int pending_scan_ = -1;  // getch: scan code owed after a 0
   std::vector<SoundEvent> sound_events_;
+  ConsoleError console_error_;
   uint64_t last_tick_ns_ = 0;
 };
 

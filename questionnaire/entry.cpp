@@ -9,7 +9,7 @@ void program_main() {
   reset_session_data();
   if (INIT_MODE(0) != 0) {
     // Nothing was changed, so there is nothing to restore.
-    pc::dos::error_message("no VGA, EGA or Hercules graphics adapter found\n");
+    pc::dos::error_message("ossendra: no VGA, EGA or Hercules graphics adapter found\n");
     pc::dos::exit(2);
   }
   layout::choose(Y_HEIGHT_MAX);

@@ -92,7 +92,7 @@ TEST_F(Headless, NoSupportedAdapter) {
   for (const char* adapter : {"vga-mono", "none"}) {
     Result r = run({"--headless", std::string("--adapter=") + adapter, "--keys-text=abc"});
     EXPECT_EQ(r.status, 2) << adapter;
-    EXPECT_EQ(r.err, "no VGA, EGA or Hercules graphics adapter found\n");
+    EXPECT_EQ(r.err, "ossendra: no VGA, EGA or Hercules graphics adapter found\n");
     EXPECT_EQ(r.out, "");
   }
 }
@@ -145,9 +145,11 @@ TEST_F(Headless, BadInputIsOneClearLineAndStatusTwo) {
       {{"--headless", "--adapter=cga"}, "--adapter", 2},
       {{"--headless", "--frobnicate"}, "--frobnicate", 2},
       {{"--headless", "--keys=a", "--keys-text=b"}, "excludes", 2},
-      {{"--headless", "--keys-text=", "--transcript=" + path("no/such/dir/t.txt")}, "cannot write transcript", 2},
-      // The run itself happened; only the picture at its end could not be kept.
-      {{"--headless", "--keys-text=", "--shot-at-end=" + path("no/such/dir/x.png")}, "cannot write", 3},
+      {{"--headless", "--keys-text=", "--transcript=" + path("no/such/dir/t.txt")},
+       "cannot write transcript " + path("no/such/dir/t.txt") + ": No such file or directory", 2},
+      // The run itself happened, but the picture at its end could not be kept.
+      {{"--headless", "--keys-text=", "--shot-at-end=" + path("no/such/dir/x.png")},
+       "cannot write screenshot " + path("no/such/dir/x.png") + ": No such file or directory", 2},
   };
   for (const auto& c : cases) {
     Result r = run(c.args);

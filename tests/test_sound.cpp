@@ -271,11 +271,11 @@ TEST(HeadlessAudio, AudioOutHoldsTheTogglesTonesAndOneBellPerWrongKey) {
   // Laid out on the virtual clock: the file lasts as long as the run did.
   EXPECT_GT(w->samples.size(), sound::sample_at(static_cast<uint64_t>(b.back().start_ms * 1e6)));
 
-  // A file that cannot be written: the program's status stands, the
-  // failure is said on standard error.
+  // A file that cannot be written: a write failure, status 2, said on
+  // standard error.
   EXPECT_EQ(run_headless("--keys-text='x<Enter><Enter><Enter><Space><Space><Alt-X>' "
                          "--audio-out=/nonexistent-dir/a.wav"),
-            1);
+            2);
 }
 
 }  // namespace

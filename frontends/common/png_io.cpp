@@ -2,32 +2,30 @@
 
 #include <png.h>
 
-#include <cstdio>
-#include <memory>
+#include <cerrno>
+#include <csetjmp>
+#include <string_view>
+
+#include "frontends/common/output_file.h"
 
 namespace png_io {
 
 namespace {
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-}  // namespace
 
-std::string write(const std::string& path, const Image& image) {
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) return "cannot write " + path;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return "out of memory writing " + path;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return "cannot write " + path;
-  }
-  png_init_io(png, file.get());
+// libpng reports through these: a failed write is kept in the file (with its
+// errno) and the encoder stopped; nothing is printed.
+void put_bytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* file = static_cast<frontend::OutputFile*>(png_get_io_ptr(png));
+  if (!file->write(std::string_view(reinterpret_cast<const char*>(data), length))) png_error(png, "write");
+}
+void flush_nothing(png_structp) {}
+[[noreturn]] void stop(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void no_warning(png_structp, png_const_charp) {}
+
+// The encoder's steps; libpng leaves them by longjmp on any failure, so
+// nothing here owns anything.
+bool encode_into(png_structp png, png_infop info, const Image& image, uint8_t* row, std::size_t row_bytes) {
+  if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 4,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
@@ -38,20 +36,39 @@ std::string write(const std::string& path, const Image& image) {
   png_set_pHYs(png, info, static_cast<png_uint_32>(3 * image.width), static_cast<png_uint_32>(4 * image.height),
                PNG_RESOLUTION_UNKNOWN);
   png_write_info(png, info);
-  std::vector<uint8_t> row(static_cast<std::size_t>(image.width + 1) / 2);
   for (int y = 0; y < image.height; ++y) {
     const uint8_t* src = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
-    for (std::size_t k = 0; k < row.size(); ++k) {
+    for (std::size_t k = 0; k < row_bytes; ++k) {
       uint8_t hi = src[2 * k] & 15;
       uint8_t lo = 2 * k + 1 < static_cast<std::size_t>(image.width) ? (src[2 * k + 1] & 15) : 0;
       row[k] = static_cast<uint8_t>(hi << 4 | lo);
     }
-    png_write_row(png, row.data());
+    png_write_row(png, row);
   }
   png_write_end(png, nullptr);
+  return true;
+}
+
+bool encode(frontend::OutputFile& file, const Image& image) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, stop, no_warning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    file.failed(ENOMEM);
+    return false;
+  }
+  png_set_write_fn(png, &file, put_bytes, flush_nothing);
+  std::vector<uint8_t> row(static_cast<std::size_t>(image.width + 1) / 2);
+  bool done = encode_into(png, info, image, row.data(), row.size());
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) return "cannot write " + path;
-  return {};
+  if (!done) file.failed(EIO);  // kept only when no write of the file failed first
+  return done && file.ok();
+}
+
+}  // namespace
+
+std::string write(const std::string& path, const Image& image) {
+  return frontend::write_whole_file(path, "screenshot", [&](frontend::OutputFile& f) { return encode(f, image); });
 }
 
 std::optional<Image> read(const std::string& path, std::string* error) {

@@ -25,8 +25,9 @@ struct Image {
 
 inline Image from_frame(const pc::Machine::Frame& f) { return Image{f.width, f.height, f.pixels}; }
 
-// Writes `image`; the pHYs chunk records the pixel aspect of a 4:3 monitor
-// showing that resolution. Returns an error text, empty on success.
+// Writes `image`, complete or not at all (see OutputFile); the pHYs chunk
+// records the pixel aspect of a 4:3 monitor showing that resolution. Returns
+// an error text naming the file and the reason, empty on success.
 std::string write(const std::string& path, const Image& image);
 // Reads a PNG written by write() or any palette/RGB PNG whose colours are in
 // the palette; an error text in `error` otherwise.

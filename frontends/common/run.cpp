@@ -1,37 +1,242 @@
 #include "frontends/common/run.h"
 
-#include "questionnaire/program.h"
-#include "hangul/library.h"
+#include <sys/stat.h>
 
+#include <csignal>
+#include <cstring>
 #include <iostream>
+#include <filesystem>
+#include <new>
+#include <optional>
+#include <string_view>
+
+#include "frontends/common/output_file.h"
+#include "frontends/common/sound.h"
+#include "hangul/library.h"
+#include "hangul/transcript.h"
+#include "questionnaire/program.h"
+
+#ifndef __EMSCRIPTEN__
+#include "frontends/common/png_io.h"
+#endif
 
 namespace frontend {
 
-std::unique_ptr<FileTranscript> FileTranscript::open(const std::string& path) {
-  auto t = std::make_unique<FileTranscript>();
-  t->out_.open(path, std::ios::binary | std::ios::trunc);
-  if (!t->out_) {
-    std::cerr << "ossendra: cannot write transcript " << path << "\n";
-    return nullptr;
+namespace {
+
+// The signal that asked the run to end, set by the handler and looked at
+// by the run's host at every tick and keyboard poll (nothing else is safe to
+// do inside a handler).
+struct SignalState {
+  volatile std::sig_atomic_t caught = 0;
+};
+SignalState g_signals;
+
+extern "C" void note_signal(int signal_number) { g_signals.caught = signal_number; }
+
+void end_on_signals() {
+#ifndef __EMSCRIPTEN__
+  g_signals.caught = 0;
+  struct sigaction action {};
+  action.sa_handler = note_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;  // a write the signal interrupts goes on
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+  // A closed pipe on standard output is a failed write, reported at the end.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
+// The front end's host, with the run's own duties around it: ending the
+// run when a signal came, and letting the outputs watch the run.
+class RunHost : public pc::Host {
+ public:
+  RunHost(pc::Host& inner, Outputs& outputs) : inner_(inner), outputs_(outputs) {}
+
+  std::optional<pc::KeyEvent> key_wanted(pc::Machine& m) override {
+    stop_if_signalled();
+    return inner_.key_wanted(m);
   }
-  return t;
+  void tick(pc::Machine& m) override {
+    stop_if_signalled();
+    for (auto& o : outputs_) o->tick(m);
+    inner_.tick(m);
+  }
+  void standard_output(pc::Machine& m, std::string_view bytes) override { inner_.standard_output(m, bytes); }
+  void standard_error(pc::Machine& m, std::string_view bytes) override { inner_.standard_error(m, bytes); }
+
+ private:
+  static void stop_if_signalled() {
+    if (g_signals.caught != 0) throw HostStop{1, ""};
+  }
+  pc::Host& inner_;
+  Outputs& outputs_;
+};
+
+#ifndef __EMSCRIPTEN__
+class ScreenshotOutput : public Output {
+ public:
+  explicit ScreenshotOutput(std::string path) : Output("screenshot", std::move(path)) {}
+  std::string finish(pc::Machine& m) override { return png_io::write(path(), png_io::from_frame(m.visible_frame())); }
+};
+#endif
+
+class TranscriptOutput : public Output, public TranscriptSink {
+ public:
+  explicit TranscriptOutput(std::string path) : Output("transcript", path), file_(std::move(path), "transcript") {}
+  ~TranscriptOutput() override { stop(); }
+
+  std::string start(pc::Machine&) override {
+    if (!file_.open()) return file_.error();
+    g_transcript = this;
+    return {};
+  }
+  void line(std::string_view text) override {
+    line_.assign(text);
+    line_ += '\n';
+    file_.write(line_);
+  }
+  std::string finish(pc::Machine&) override {
+    stop();
+    file_.commit();
+    return file_.error();
+  }
+
+ private:
+  void stop() {
+    if (g_transcript == this) g_transcript = nullptr;
+  }
+  OutputFile file_;
+  std::string line_;
+};
+
+class SoundOutput : public Output {
+ public:
+  SoundOutput(std::string path, Samples samples) : Output("sound recording", std::move(path)), samples_(std::move(samples)) {}
+  std::string finish(pc::Machine& m) override {
+    return sound::write_wav(path(), samples_ ? samples_(m) : sound::render_all(m.sound_events(), m.now_ns()));
+  }
+
+ private:
+  Samples samples_;
+};
+
+// The file a path names, for telling two paths apart: the path with its
+// symbolic links followed as far as they exist, and the inode if it exists.
+struct FileIdentity {
+  std::string resolved;
+  std::optional<std::pair<dev_t, ino_t>> inode;
+};
+
+FileIdentity identify(const std::string& path) {
+  FileIdentity id;
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+  id.resolved = ec ? path : p.string();
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) id.inode = std::make_pair(st.st_dev, st.st_ino);
+  return id;
+}
+
+}  // namespace
+
+int run_program(pc::Machine& machine, pc::Host& host, std::string* message, Program program) {
+  pc::MachineScope scope(machine);
+  // The host stays installed only while the program runs, however it ends.
+  struct HostScope {
+    pc::Machine& m;
+    ~HostScope() { m.set_host(nullptr); }
+  } host_scope{machine};
+  machine.set_host(&host);
+  reset_library_state();  // a fresh process
+  try {
+    program();
+  } catch (const pc::ProcessExit& e) {
+    return e.status;
+  } catch (const HostStop& e) {
+    if (message) *message = e.message;
+    return e.status;
+  }
+  return 0;  // a program that returns ends as one that exits with 0
 }
 
 int run_program(pc::Machine& machine, pc::Host& host, std::string* message) {
-  pc::MachineScope scope(machine);
-  machine.set_host(&host);
-  reset_library_state();  // a fresh process
-  int status = 0;
-  try {
-    program_main();
-  } catch (const pc::ProcessExit& e) {
-    status = e.status;
-  } catch (const HostStop& e) {
-    status = e.status;
-    if (message) *message = e.message;
+  return run_program(machine, host, message, program_main);
+}
+
+#ifndef __EMSCRIPTEN__
+std::unique_ptr<Output> screenshot_output(std::string path) { return std::make_unique<ScreenshotOutput>(std::move(path)); }
+#endif
+std::unique_ptr<Output> transcript_output(std::string path) { return std::make_unique<TranscriptOutput>(std::move(path)); }
+std::unique_ptr<Output> sound_output(std::string path, Samples samples) {
+  return std::make_unique<SoundOutput>(std::move(path), std::move(samples));
+}
+
+Outputs outputs_for(const OutputPaths& paths, Samples samples) {
+  Outputs outputs;
+#ifndef __EMSCRIPTEN__
+  if (paths.shot_at_end) outputs.push_back(screenshot_output(*paths.shot_at_end));
+#endif
+  if (paths.transcript) outputs.push_back(transcript_output(*paths.transcript));
+  if (paths.audio_out) outputs.push_back(sound_output(*paths.audio_out, std::move(samples)));
+  return outputs;
+}
+
+std::string same_file_twice(const Outputs& outputs) {
+  std::vector<FileIdentity> ids;
+  for (const auto& o : outputs) ids.push_back(identify(o->path()));
+  for (std::size_t a = 0; a < outputs.size(); ++a)
+    for (std::size_t b = 0; b < a; ++b) {
+      bool same = ids[a].inode && ids[b].inode ? *ids[a].inode == *ids[b].inode : ids[a].resolved == ids[b].resolved;
+      if (same)
+        return "the " + outputs[b]->what() + " and the " + outputs[a]->what() + " would both be written to " +
+               outputs[a]->path();
+    }
+  return {};
+}
+
+Ending run(pc::Machine& machine, pc::Host& host, Program program, Outputs& outputs) {
+  Ending end;
+  if (std::string clash = same_file_twice(outputs); !clash.empty()) {
+    end.status = 2;
+    end.messages.push_back("ossendra: " + clash + " (see --help)");
+    return end;
   }
-  machine.set_host(nullptr);
-  return status;
+  for (auto& o : outputs) {
+    if (std::string err = o->start(machine); !err.empty()) {
+      end.status = 2;
+      end.messages.push_back("ossendra: " + err);
+      return end;  // the outputs started so far are dropped with them
+    }
+  }
+  end_on_signals();
+  RunHost run_host(host, outputs);
+  std::string message;
+  try {
+    end.status = run_program(machine, run_host, &message, program);
+  } catch (const std::bad_alloc&) {
+    end.status = 2;
+    message = "out of memory";
+  }
+  if (!message.empty()) end.messages.push_back("ossendra: " + message);
+  for (auto& o : outputs) {
+    if (std::string err = o->finish(machine); !err.empty()) {
+      end.status = 2;
+      end.messages.push_back("ossendra: " + err);
+    }
+  }
+  if (const auto& c = machine.console_error(); c.stream != 0) {
+    end.status = 2;
+    end.messages.push_back(std::string("ossendra: cannot write ") + (c.stream == 1 ? "standard output" : "standard error") +
+                           ": " + std::strerror(c.error_number));
+  }
+  return end;
+}
+
+int report(const Ending& ending) {
+  for (const auto& line : ending.messages) std::cerr << line << '\n';
+  std::cerr.flush();
+  return ending.status;
 }
 
 }  // namespace frontend

@@ -1,12 +1,19 @@
-// Running the program on a machine under a host, in-process.
+// Running a program on a machine under a host, and the end of a run: the
+// one path by which every front end starts the program, writes the files a
+// run leaves and turns every failure into a message and an exit status.
+//
+//   frontend::Outputs outputs = frontend::outputs_for({.shot_at_end = "end.png"});
+//   frontend::Ending end = frontend::run(machine, host, program_main, outputs);
+//   return frontend::report(end);  // the messages on standard error; the status
 #pragma once
 
-#include <fstream>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
 
-#include "hangul/transcript.h"
 #include "platform/machine.h"
 
 namespace frontend {
@@ -18,23 +25,81 @@ struct HostStop {
   std::string message;
 };
 
-// Installs the machine and the host, runs the program to its exit and
-// returns the status; a host's message is left in `message`.
+// A program's entry; it ends through the DOS process exit (pc::ProcessExit).
+using Program = void (*)();
+
+// Installs the machine and the host, runs `program` to its exit and returns
+// the status; a host's message is left in `message`. Nothing else: no
+// outputs, no signals (tests call this directly).
+int run_program(pc::Machine& machine, pc::Host& host, std::string* message, Program program);
+// The same with the questionnaire.
 int run_program(pc::Machine& machine, pc::Host& host, std::string* message);
 
-// A transcript written line by line to a file, flushed as it goes.
-class FileTranscript : public TranscriptSink {
+// A file a run writes. Every output is written complete or not at all.
+class Output {
  public:
-  // Opens (truncates) the file; nothing, after a message on standard error,
-  // when it cannot be written.
-  static std::unique_ptr<FileTranscript> open(const std::string& path);
-  void line(std::string_view text) override {
-    out_ << text << '\n';
-    out_.flush();
-  }
+  // `what` names the file in messages ("screenshot").
+  Output(std::string what, std::string path) : what_(std::move(what)), path_(std::move(path)) {}
+  virtual ~Output() = default;
+  const std::string& what() const { return what_; }
+  const std::string& path() const { return path_; }
+
+  // Before the program starts. An error text ("cannot write ...") stops the
+  // run before it begins.
+  virtual std::string start(pc::Machine&) { return {}; }
+  // Whenever the machine's clock has moved on (the host's tick).
+  virtual void tick(pc::Machine&) {}
+  // After the program has ended, however it ended: writes the file.
+  // Returns an error text naming the file and the reason, empty on success.
+  virtual std::string finish(pc::Machine&) = 0;
 
  private:
-  std::ofstream out_;
+  std::string what_, path_;
 };
+
+using Outputs = std::vector<std::unique_ptr<Output>>;
+
+// A PNG of the visible screen as the run left it.
+std::unique_ptr<Output> screenshot_output(std::string path);
+// One line per text operation that draws, recorded as the program runs.
+std::unique_ptr<Output> transcript_output(std::string path);
+// Every tone and bell as a WAV file. `samples` gives them when the run has
+// ended (a window hands over what it played); by default they are rendered
+// from the machine's log.
+using Samples = std::function<std::vector<int16_t>(pc::Machine&)>;
+std::unique_ptr<Output> sound_output(std::string path, Samples samples = {});
+
+// The outputs a front end's command line asks for, in the order they are
+// written; `samples` as for sound_output.
+struct OutputPaths {
+  std::optional<std::string> shot_at_end;  // --shot-at-end
+  std::optional<std::string> transcript;   // --transcript
+  std::optional<std::string> audio_out;    // --audio-out
+};
+Outputs outputs_for(const OutputPaths& paths, Samples samples = {});
+
+// A usage error ("--transcript and --shot-at-end name the same file x")
+// when two outputs would write one file, empty otherwise. Paths are compared
+// as the files they name: through symbolic links, and by inode where the
+// file exists.
+std::string same_file_twice(const Outputs& outputs);
+
+// How a run ended: the exit status and the lines for standard error, each
+// beginning with "ossendra: ".
+struct Ending {
+  int status = 0;
+  std::vector<std::string> messages;
+};
+
+// The whole run: checks and starts the outputs, runs `program` (SIGINT,
+// SIGTERM and SIGHUP end it as a closed window does, with status 1; a
+// broken standard output does not kill the process), then finishes every
+// output. The status is the program's own (or its host's), or 2 when an
+// output or the program's standard output could not be written, or the
+// outputs are unusable (the program then never starts).
+Ending run(pc::Machine& machine, pc::Host& host, Program program, Outputs& outputs);
+
+// Writes the messages to standard error and returns the status.
+int report(const Ending& ending);
 
 }  // namespace frontend

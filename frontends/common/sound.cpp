@@ -1,8 +1,9 @@
 #include "frontends/common/sound.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <memory>
+#include <string_view>
+
+#include "frontends/common/output_file.h"
 
 namespace sound {
 
@@ -116,10 +117,6 @@ std::vector<int16_t> render_all(const std::vector<pc::SoundEvent>& events, uint6
 }
 
 namespace {
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 void put16(std::vector<uint8_t>& b, uint32_t v) {
   b.push_back(static_cast<uint8_t>(v));
   b.push_back(static_cast<uint8_t>(v >> 8));
@@ -131,14 +128,16 @@ void put32(std::vector<uint8_t>& b, uint32_t v) {
 }  // namespace
 
 std::string write_wav(const std::string& path, const std::vector<int16_t>& samples) {
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "wb"));
-  if (!f) return "cannot write " + path;
   uint32_t data_bytes = static_cast<uint32_t>(samples.size() * 2);
   std::vector<uint8_t> b;
   b.reserve(44 + data_bytes);
-  b.insert(b.end(), {'R', 'I', 'F', 'F'});
+  auto tag = [&b](const char* t) {
+    for (int k = 0; k < 4; ++k) b.push_back(static_cast<uint8_t>(t[k]));
+  };
+  tag("RIFF");
   put32(b, 36 + data_bytes);
-  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  tag("WAVE");
+  tag("fmt ");
   put32(b, 16);
   put16(b, 1);  // PCM
   put16(b, 1);  // mono
@@ -146,12 +145,12 @@ std::string write_wav(const std::string& path, const std::vector<int16_t>& sampl
   put32(b, kSampleRate * 2);  // bytes per second
   put16(b, 2);                // bytes per frame
   put16(b, 16);               // bits per sample
-  b.insert(b.end(), {'d', 'a', 't', 'a'});
+  tag("data");
   put32(b, data_bytes);
   for (int16_t s : samples) put16(b, static_cast<uint16_t>(s));
-  if (std::fwrite(b.data(), 1, b.size(), f.get()) != b.size() || std::fflush(f.get()) != 0)
-    return "cannot write " + path;
-  return {};
+  return frontend::write_whole_file(path, "sound recording", [&](frontend::OutputFile& f) {
+    return f.write(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+  });
 }
 
 }  // namespace sound

@@ -70,7 +70,9 @@ class ToneSynth {
 // moment the last sound has died away.
 std::vector<int16_t> render_all(const std::vector<pc::SoundEvent>& events, uint64_t end_ns);
 
-// Writes mono 16-bit PCM at kSampleRate. Returns an error text, empty on success.
+// Writes mono 16-bit PCM at kSampleRate, complete or not at all (see
+// OutputFile). Returns an error text naming the file and the reason, empty on
+// success.
 std::string write_wav(const std::string& path, const std::vector<int16_t>& samples);
 
 }  // namespace sound

@@ -8,8 +8,7 @@
 #include "frontends/common/keyscript.h"
 #include "frontends/common/png_io.h"
 #include "frontends/common/run.h"
-#include "frontends/common/sound.h"
-#include "hangul/transcript.h"
+#include "questionnaire/program.h"
 
 namespace headless {
 
@@ -44,7 +43,12 @@ class ScriptHost : public pc::Host {
 int run(const Options& o) {
   auto profile = pc::profile_by_name(o.adapter);
   if (!profile) {
-    std::cerr << "ossendra: unknown adapter '" << o.adapter << "' (vga, vga-mono, ega, ega-mono, hercules, none)\n";
+    std::cerr << "ossendra: unknown adapter '" << o.adapter << "' (" << pc::profile_names() << ")\n";
+    return 2;
+  }
+  frontend::Outputs outputs = frontend::outputs_for({o.shot_at_end, o.transcript, o.audio_out});
+  if (std::string clash = frontend::same_file_twice(outputs); !clash.empty()) {
+    std::cerr << "ossendra: " << clash << " (see --help)\n";
     return 2;
   }
   std::string script;
@@ -66,32 +70,9 @@ int run(const Options& o) {
     return 2;
   }
 
-  std::unique_ptr<frontend::FileTranscript> transcript;
-  if (o.transcript && !(transcript = frontend::FileTranscript::open(*o.transcript))) return 2;
-  g_transcript = transcript.get();
-
   pc::Machine machine(*profile);
   ScriptHost host(std::move(tokens));
-  std::string message;
-  int status = frontend::run_program(machine, host, &message);
-  g_transcript = nullptr;
-  if (!message.empty()) std::cerr << "ossendra: " << message << "\n";
-
-  if (o.shot_at_end) {
-    std::string err = png_io::write(*o.shot_at_end, png_io::from_frame(machine.visible_frame()));
-    if (!err.empty()) {
-      std::cerr << "ossendra: " << err << "\n";
-      if (status == 0) status = 2;
-    }
-  }
-  if (o.audio_out) {
-    std::string err = sound::write_wav(*o.audio_out, sound::render_all(machine.sound_events(), machine.now_ns()));
-    if (!err.empty()) {
-      std::cerr << "ossendra: " << err << "\n";
-      if (status == 0) status = 2;
-    }
-  }
-  return status;
+  return frontend::report(frontend::run(machine, host, program_main, outputs));
 }
 
 }  // namespace headless

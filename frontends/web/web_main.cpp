@@ -27,6 +27,7 @@
 #include "hangul/keys.h"
 #include "questionnaire/catalogue.h"
 #include "questionnaire/session.h"
+#include "questionnaire/program.h"
 
 // --- the page's side (page.js keeps its state in window.ossendraPage) -----------
 
@@ -293,7 +294,7 @@ int main(int argc, char** argv) {
     auto profile = pc::profile_by_name(adapter);
     int status = 2;
     if (!profile) {
-      say("unknown adapter '" + adapter + "' (vga, vga-mono, ega, ega-mono, hercules, none)\n", 2);
+      say("ossendra: unknown adapter '" + adapter + "' (" + pc::profile_names() + ")\n", 2);
     } else {
       pc::Machine machine(*profile);
       web::ScreenText text;
@@ -308,11 +309,12 @@ int main(int argc, char** argv) {
         machine.set_host(&host);
         for (;;) machine.read_key();
       }
-      std::string message;
-      g_transcript = &text;
-      status = frontend::run_program(machine, host, &message);
+      frontend::Outputs none;  // a page writes no files
+      g_transcript = &text;     // the screen's text, for screen readers
+      frontend::Ending end = frontend::run(machine, host, program_main, none);
       g_transcript = nullptr;
-      if (!message.empty()) say(message + "\n", 2);
+      for (const auto& line : end.messages) say(line + "\n", 2);
+      status = end.status;
       host.finish(machine);
     }
     page_finished(status);

@@ -21,7 +21,7 @@
 #include "frontends/window/screen.h"
 #include "frontends/window/speaker.h"
 #include "hangul/automaton.h"
-#include "hangul/transcript.h"
+#include "questionnaire/program.h"
 
 namespace window {
 
@@ -107,6 +107,7 @@ class WindowHost : public pc::Host {
     update_title();
     for (;;) {
       SDL_Event e;
+      if (frontend::interrupted()) return;
       if (!SDL_WaitEventTimeout(&e, 100)) continue;
       if (e.type == SDL_QUIT) return;
       if (e.type == SDL_KEYDOWN && !e.key.repeat) {
@@ -327,11 +328,16 @@ std::string no_display_reason() {
 int run(const Options& o) {
   auto profile = pc::profile_by_name(o.adapter);
   if (!profile) {
-    std::cerr << "ossendra: unknown adapter '" << o.adapter << "' (vga, vga-mono, ega, ega-mono, hercules, none)\n";
+    std::cerr << "ossendra: unknown adapter '" << o.adapter << "' (" << pc::profile_names() << ")\n";
     return 2;
   }
-  std::unique_ptr<frontend::FileTranscript> transcript;
-  if (o.transcript && !(transcript = frontend::FileTranscript::open(*o.transcript))) return 2;
+  // Usage errors come before the display is looked for; no output file is
+  // touched until the window is there.
+  const frontend::OutputPaths paths{o.shot_at_end, o.transcript, o.audio_out};
+  if (std::string clash = frontend::same_file_twice(frontend::outputs_for(paths)); !clash.empty()) {
+    std::cerr << "ossendra: " << clash << " (see --help)\n";
+    return 2;
+  }
 
   // Without a display SDL would try every driver it has (and some print
   // their own complaints); say it plainly instead, unless a driver was named.
@@ -365,30 +371,23 @@ int run(const Options& o) {
   }
   SDL_StopTextInput();  // keys by their physical position, no input method
 
-  int status;
-  std::string message;
+  frontend::Ending end;
   {
     Screen screen(win, o);
     Speaker speaker(o.mute, o.audio_out.has_value(), o.volume);
     WindowHost host(win, screen, speaker, o.max_speed);
     pc::Machine machine(*profile);
-    g_transcript = transcript.get();
-    status = frontend::run_program(machine, host, &message);
-    g_transcript = nullptr;
-    if (!message.empty()) std::cerr << "ossendra: " << message << "\n";
-    if (!host.closed()) host.show_end(machine);
-    if (o.shot_at_end) {
-      std::string err = png_io::write(*o.shot_at_end, png_io::from_frame(machine.visible_frame()));
-      if (!err.empty()) std::cerr << "ossendra: " << err << "\n";
-    }
-    if (o.audio_out) {
-      std::string err = sound::write_wav(*o.audio_out, speaker.finish(machine));
-      if (!err.empty()) std::cerr << "ossendra: " << err << "\n";
-    }
+    // The WAV holds the samples the window played.
+    frontend::Outputs outputs = frontend::outputs_for(paths, [&](pc::Machine& m) { return speaker.finish(m); });
+    end = frontend::run(machine, host, program_main, outputs);
+    // Said at once, while the last screen waits for its key.
+    for (const auto& line : end.messages) std::cerr << line << '\n';
+    end.messages.clear();
+    if (!host.closed() && !frontend::interrupted()) host.show_end(machine);
   }
   SDL_DestroyWindow(win);
   SDL_Quit();
-  return status;
+  return frontend::report(end);
 }
 
 }  // namespace window

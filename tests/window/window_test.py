@@ -16,9 +16,13 @@ CASE is one of:
                   farewell that stays until a key is pressed
   volume          --volume and the volume keys change the level of what is
                   played (SDL's disk audio driver records it)
-  signal          SIGINT and SIGTERM end the run at once with status 1
+  signal          SIGINT, SIGTERM and SIGHUP end the run at once with status 1,
+                  after writing the screenshot at its end
+  end             the end of a run through the shared path: a screenshot
+                  that cannot be written is one line and status 2, the
+                  transcript and the WAV are still written whole
   no-display      without a display (none set, or none answering): one
-                  clear line and status 2
+                  clear line and status 2, and no output file touched
 
 Exits 77 (skipped) only when xvfb-run is not installed; every other missing
 tool is a failure.
@@ -510,11 +514,13 @@ def no_sound_card():
 
 def signal_case(binary, tmp):
     need("xdotool")
-    for sig in (signal.SIGINT, signal.SIGTERM):
+    for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         env = window_env()
         if sig == signal.SIGINT:
             del env["SDL_AUDIODRIVER"]  # the machine's own sound, or none
-        proc = subprocess.Popen([binary], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+        shot = os.path.join(tmp, f"{sig.name}.png")
+        proc = subprocess.Popen([binary, f"--shot-at-end={shot}"], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                env=env)
         try:
             find_window(proc, time.time() + 20)
             proc.send_signal(sig)
@@ -525,6 +531,7 @@ def signal_case(binary, tmp):
                 proc.wait()
         check(proc.returncode == 1, f"{sig.name}: status {proc.returncode}, stderr {err!r}")
         check(out == b"", f"{sig.name}: stdout {out!r} (no farewell when interrupted)")
+        check(os.path.exists(shot) and image_size(shot)[0] > 0, f"{sig.name}: no screenshot at the end")
         # Without a sound card: one line says so, and nothing else is said.
         lines = err.decode(errors="replace").splitlines()
         if sig == signal.SIGINT and no_sound_card():
@@ -534,11 +541,48 @@ def signal_case(binary, tmp):
             check(lines == [], f"{sig.name}: stderr {err!r}")
 
 
+def end_case(binary, tmp):
+    """Alt-X after the details, with a screenshot that cannot be written."""
+    need("xdotool")
+    transcript, wav = os.path.join(tmp, "t.txt"), os.path.join(tmp, "a.wav")
+    proc = subprocess.Popen([binary, "--speed=max", "--shot-at-end=/dev/full", f"--transcript={transcript}",
+                             f"--audio-out={wav}"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=window_env())
+    try:
+        wid = find_window(proc, time.time() + 20)
+        run(["xdotool", "windowfocus", "--sync", wid])
+        for key in ["x", "Return", "Return", "Return", "space", "space", "alt+x"]:
+            run(["xdotool", "key", key])
+            time.sleep(0.3)
+        try:
+            out, err = proc.communicate(timeout=5)
+        except subprocess.TimeoutExpired:
+            run(["xdotool", "key", "space"])  # a window that shows the last screen until a key
+            out, err = proc.communicate(timeout=10)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    check(proc.returncode == 2, f"status {proc.returncode}, stderr {err!r}")
+    check(err.decode(errors="replace").splitlines() ==
+          ["ossendra: cannot write screenshot /dev/full: No space left on device"], f"stderr {err!r}")
+    check(out == FAREWELL_ALT_X, f"stdout {out!r}")
+    text = open(transcript, "rb").read()
+    check(text.startswith(b"HE_OUTS_SIZE_XY") and text.endswith(b"\n"), f"transcript {text[:80]!r}...")
+    with wave.open(wav, "rb") as w:
+        check(w.getnframes() > 0, "empty WAV")
+    check(sorted(os.listdir(tmp)) == ["a.wav", "t.txt"], f"left in the folder: {os.listdir(tmp)}")
+
+
 def no_display_case(binary):
     base = {k: v for k, v in window_env().items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
-    # No DISPLAY at all, and a DISPLAY that no server answers.
+    # No DISPLAY at all, and a DISPLAY that no server answers; the
+    # transcript's old contents stay as they were.
+    tmp = tempfile.mkdtemp()
+    transcript = os.path.join(tmp, "t.txt")
+    with open(transcript, "wb") as f:
+        f.write(b"old\n")
     for env in (base, dict(base, DISPLAY=":64999")):
-        r = run([binary], env=env)
+        r = run([binary, f"--transcript={transcript}"], env=env)
         err = r.stderr.decode(errors="replace")
         what = f"DISPLAY={env.get('DISPLAY')}"
         check(r.returncode == 2, f"{what}: status {r.returncode}, stderr {err!r}")
@@ -546,6 +590,9 @@ def no_display_case(binary):
         check(len(lines) == 1 and "cannot open a window: " in lines[0] and
               lines[0].endswith("; run with --headless to use scripted keys"), f"{what}: stderr {err!r}")
         check(r.stdout == b"", f"{what}: stdout {r.stdout!r}")
+        check(open(transcript, "rb").read() == b"old\n" and os.listdir(tmp) == ["t.txt"],
+              f"{what}: the transcript was touched")
+    shutil.rmtree(tmp)
 
 
 def main():
@@ -578,6 +625,8 @@ def main():
                     signal_case(binary, tmp)
                 elif case == "volume":
                     volume_case(binary, tmp)
+                elif case == "end":
+                    end_case(binary, tmp)
                 elif case == "vga":
                     screen_case(binary, "vga", tmp, [])
                 else:

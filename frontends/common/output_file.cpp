@@ -1,0 +1,128 @@
+#include "frontends/common/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+namespace frontend {
+
+OutputFile::OutputFile(std::string path, std::string what) : path_(std::move(path)), what_(std::move(what)) {}
+
+OutputFile::~OutputFile() { discard(); }
+
+namespace {
+constexpr std::size_t kBufferBytes = 64 * 1024;
+}
+
+bool OutputFile::open() {
+  if (fd_ >= 0) return true;
+  struct stat st {};
+  bool exists = ::stat(path_.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    // A device or a pipe: written as the stream it is.
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd_ < 0) failed(errno);
+    return fd_ >= 0;
+  }
+  target_ = path_;
+  if (exists) {
+    // A symbolic link keeps pointing at the file it names.
+    if (char* real = ::realpath(path_.c_str(), nullptr)) {
+      target_ = real;
+      std::free(real);
+    }
+  }
+  std::string::size_type slash = target_.rfind('/');
+  std::string dir = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+  // The new file gets the old one's permissions, or the usual ones.
+  mode_t mode = exists ? (st.st_mode & 07777) : 0666;
+  std::random_device random;
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    temp_ = dir + "." + base + "." + std::to_string(random() % 1'000'000'000u) + ".tmp";
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    failed(errno);
+    temp_.clear();
+    return false;
+  }
+  if (exists) (void)::fchmod(fd_, mode);  // past the umask, as the old file had them
+  buffer_.reserve(kBufferBytes);
+  return true;
+}
+
+void OutputFile::failed(int error_number) {
+  if (error_number_ == 0) error_number_ = error_number != 0 ? error_number : EIO;
+}
+
+bool OutputFile::flush() {
+  std::string_view rest = buffer_;
+  while (!rest.empty() && error_number_ == 0) {
+    ssize_t n = ::write(fd_, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) failed(n < 0 ? errno : EIO);
+    else rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  buffer_.clear();
+  return error_number_ == 0;
+}
+
+bool OutputFile::write(std::string_view bytes) {
+  if (fd_ < 0 || error_number_ != 0) return false;
+  buffer_.append(bytes);
+  if (is_stream() || buffer_.size() >= kBufferBytes) flush();
+  return error_number_ == 0;
+}
+
+bool OutputFile::commit() {
+  if (fd_ < 0) {
+    failed(EBADF);
+    return false;
+  }
+  flush();
+  if (!is_stream() && error_number_ == 0 && ::fsync(fd_) != 0) failed(errno);
+  if (::close(fd_) != 0) failed(errno);
+  fd_ = -1;
+  if (!is_stream()) {
+    if (error_number_ == 0 && std::rename(temp_.c_str(), target_.c_str()) != 0) failed(errno);
+    if (error_number_ != 0) ::unlink(temp_.c_str());
+    temp_.clear();
+  }
+  return error_number_ == 0;
+}
+
+void OutputFile::discard() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!temp_.empty()) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
+  }
+  buffer_.clear();
+}
+
+std::string OutputFile::error() const {
+  if (error_number_ == 0) return {};
+  return "cannot write " + (what_.empty() ? "" : what_ + " ") + path_ + ": " + std::strerror(error_number_);
+}
+
+std::string write_whole_file(const std::string& path, const std::string& what,
+                             const std::function<bool(OutputFile&)>& write) {
+  OutputFile file(path, what);
+  if (file.open()) {
+    if (!write(file)) file.failed(errno);
+    file.commit();
+  }
+  return file.error();
+}
+
+}  // namespace frontend

@@ -1,0 +1,34 @@
+// Running the ossendra binary as a child process with its standard streams,
+// file size limit and surroundings set up as a test needs them.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ProcessResult {
+  int status = -1;  // exit status; -1 when a signal ended the process
+  int signal = 0;   // the signal that ended it, if one did
+  std::string out, err;
+};
+
+struct ProcessOptions {
+  enum class Stdout { kCaptured, kClosed, kBrokenPipe };
+  Stdout stdout_mode = Stdout::kCaptured;
+  // Files may not grow past this many bytes (RLIMIT_FSIZE, with SIGXFSZ
+  // ignored, so that a write past it fails as on a full disk); 0: no limit.
+  long file_size_limit = 0;
+  std::string cwd;  // empty: the test's own
+  // Called with the child's pid once it runs, before it is waited for.
+  std::function<void(pid_t)> while_running;
+};
+
+// Runs OSSENDRA_BINARY with `args`; standard error (and standard output
+// unless closed) are captured in full.
+ProcessResult run_ossendra(const std::vector<std::string>& args, const ProcessOptions& options = {});
+
+}  // namespace testing_support

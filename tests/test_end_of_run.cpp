@@ -1,0 +1,272 @@
+// The end of a headless run, as a separate process: every output is written
+// complete or not at all, a failure to write is one line naming the file and
+// the reason with status 2, two outputs may not share a file, signals end the
+// run after its outputs, and a closed standard output is a write error.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "frontends/common/png_io.h"
+#include "tests/support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ProcessOptions;
+using testing_support::ProcessResult;
+using testing_support::run_ossendra;
+
+// Title, three empty fields, two pagers, then Alt-X on the first question.
+const std::string kAltX = "--keys-text=x<Enter><Enter><Enter><Space><Space><Alt-X>";
+const std::string kFarewell = "Thanks You.....";
+const std::string kOld = "the file as it was before the run\n";
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class EndOfRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("ossendra-end-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  void write(const std::string& name, const std::string& text) const { std::ofstream(path(name), std::ios::binary) << text; }
+  // Every file in the folder, so that a temporary file left behind shows.
+  std::set<std::string> files() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
+    return names;
+  }
+  fs::path dir_;
+};
+
+// One output option of the command line, and how its messages name it.
+struct OutputCase {
+  const char* option;
+  const char* file;
+  const char* what;
+};
+const OutputCase kOutputs[] = {
+    {"--transcript=", "t.txt", "transcript"},
+    {"--shot-at-end=", "end.png", "screenshot"},
+    {"--audio-out=", "end.wav", "sound recording"},
+};
+
+TEST_F(EndOfRun, AWriteThatFailsIsOneLineNamingTheFileAndStatusTwo) {
+  struct Case {
+    std::string option, target, says;
+    bool runs;  // the transcript, opened before the run, stops it if it cannot be opened
+  };
+  std::vector<Case> cases;
+  for (const auto& o : kOutputs) {
+    bool transcript = std::string(o.what) == "transcript";
+    cases.push_back({o.option, "/dev/full", std::string("cannot write ") + o.what + " /dev/full: No space left on device", true});
+    cases.push_back({o.option, dir_.string(), std::string("cannot write ") + o.what + " " + dir_.string() + ": Is a directory",
+                     !transcript});
+  }
+  for (const auto& c : cases) {
+    ProcessResult r = run_ossendra({"--headless", kAltX, c.option + c.target});
+    EXPECT_EQ(r.status, 2) << c.option << c.target;
+    EXPECT_EQ(r.err, "ossendra: " + c.says + "\n");
+    EXPECT_EQ(r.out, c.runs ? kFarewell : "") << c.option << c.target;
+  }
+  EXPECT_TRUE(files().empty());
+}
+
+// Fills the disk (one way or another) so that every output fails past its
+// first few kilobytes; the old file must survive whole.
+void expect_old_files_kept(const fs::path& dir, const ProcessOptions& options, const std::string& reason,
+                           const std::set<std::string>& others) {
+  for (const auto& o : kOutputs) {
+    std::string file = (dir / o.file).string();
+    std::ofstream(file, std::ios::binary) << kOld;
+    ProcessResult r = run_ossendra({"--headless", kAltX, o.option + file}, options);
+    EXPECT_EQ(r.status, 2) << o.what;
+    EXPECT_EQ(r.err, std::string("ossendra: cannot write ") + o.what + " " + file + ": " + reason + "\n");
+    EXPECT_EQ(slurp(file), kOld) << o.what << ": the old file is kept";
+    for (const auto& e : fs::directory_iterator(dir)) {
+      std::string name = e.path().filename().string();
+      EXPECT_TRUE(name == o.file || others.count(name)) << "left behind: " << name;
+    }
+    fs::remove(file);
+  }
+}
+
+TEST_F(EndOfRun, AFullDiskKeepsTheOldFile) {
+  // Past a file size limit a write fails as on a full disk (EFBIG).
+  ProcessOptions limited;
+  limited.file_size_limit = 256;  // less than the smallest of them, the PNG
+  expect_old_files_kept(dir_, limited, "File too large", {});
+}
+
+TEST_F(EndOfRun, AFullFilesystemKeepsTheOldFile) {
+  // A real full file system: a small tmpfs, where the system lets us mount one.
+  fs::path mnt = dir_ / "small";
+  fs::create_directories(mnt);
+  if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  {
+    // Leave one block free, for the old file.
+    struct statvfs v {};
+    ASSERT_EQ(::statvfs(mnt.c_str(), &v), 0);
+    std::size_t free_bytes = static_cast<std::size_t>(v.f_bavail - 1) * v.f_frsize;
+    std::ofstream(mnt / "filler", std::ios::binary) << std::string(free_bytes, 'x');
+  }
+  expect_old_files_kept(mnt, {}, "No space left on device", {"filler"});
+  ::umount(mnt.c_str());
+}
+
+TEST_F(EndOfRun, AnOutputReplacesTheOldFileWhole) {
+  // The old files: one read-only for others, one reached through a symbolic link.
+  write("end.png", kOld);
+  ::chmod(path("end.png").c_str(), 0640);
+  write("real.txt", kOld);
+  fs::create_symlink(path("real.txt"), path("link.txt"));
+  ProcessResult r = run_ossendra(
+      {"--headless", kAltX, "--shot-at-end=" + path("end.png"), "--transcript=" + path("link.txt"),
+       "--audio-out=" + path("new.wav")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  auto img = png_io::read(path("end.png"));
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img->width, 720);
+  struct stat st {};
+  ASSERT_EQ(::stat(path("end.png").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u) << "the old file's permissions are kept";
+  EXPECT_TRUE(fs::is_symlink(path("link.txt"))) << "the link still links";
+  std::string transcript = slurp(path("real.txt"));
+  EXPECT_NE(transcript, kOld);
+  EXPECT_EQ(transcript.back(), '\n');
+  EXPECT_EQ(slurp(path("new.wav")).substr(0, 4), "RIFF");
+  EXPECT_EQ(files(), (std::set<std::string>{"end.png", "real.txt", "link.txt", "new.wav"}));
+}
+
+TEST_F(EndOfRun, TwoOutputsOnOneFileAreAUsageError) {
+  write("old.txt", kOld);
+  fs::create_symlink(path("old.txt"), path("symlink.txt"));
+  fs::create_hard_link(path("old.txt"), path("hardlink.txt"));
+  struct Case {
+    std::string transcript, other;
+  };
+  const Case cases[] = {
+      {path("new.txt"), "--shot-at-end=" + path("new.txt")},
+      {path("new.txt"), "--audio-out=" + (dir_ / "." / "new.txt").string()},
+      {path("old.txt"), "--shot-at-end=" + path("symlink.txt")},
+      {path("old.txt"), "--audio-out=" + path("hardlink.txt")},
+  };
+  for (const auto& c : cases) {
+    ProcessResult r = run_ossendra({"--headless", kAltX, "--transcript=" + c.transcript, c.other});
+    EXPECT_EQ(r.status, 2) << c.other;
+    EXPECT_NE(r.err.find("would both be written to"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_EQ(r.out, "") << "the program does not start";
+  }
+  EXPECT_EQ(slurp(path("old.txt")), kOld);
+  EXPECT_EQ(files(), (std::set<std::string>{"old.txt", "symlink.txt", "hardlink.txt"}));
+}
+
+TEST_F(EndOfRun, AnEmptyOptionValueTakesNoNextArgument) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--headless", "--adapter=", "vga", "--keys-text="}, "ossendra: --adapter needs a value"},
+      {{"--headless", "--transcript=", "--keys-text="}, "ossendra: --transcript needs a value"},
+      {{"--headless", "--keys=", kAltX}, "ossendra: --keys needs a value"},
+  };
+  for (const auto& c : cases) {
+    ProcessOptions here;
+    here.cwd = dir_.string();  // a value taken for a file name would show here
+    ProcessResult r = run_ossendra(c.args, here);
+    EXPECT_EQ(r.status, 2) << c.says;
+    EXPECT_EQ(r.err.rfind(c.says, 0), 0u) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_TRUE(files().empty());
+  // An empty key script is still a key script.
+  ProcessResult r = run_ossendra({"--headless", "--keys-text="});
+  EXPECT_EQ(r.status, 3);
+}
+
+TEST_F(EndOfRun, ASignalEndsTheRunWithStatusOneAfterItsOutputs) {
+  // The transcript goes to a small pipe that this test reads: once the run
+  // has drawn its first text it is certainly under way, and it cannot end
+  // before the pipe is read.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    std::string fifo = path("transcript.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    ASSERT_GT(::fcntl(fd, F_SETPIPE_SZ, 4096), 0);
+    std::string transcript;
+    ProcessOptions o;
+    o.cwd = dir_.string();  // the script's own screenshots go here
+    o.while_running = [&](pid_t pid) {
+      pollfd p{fd, POLLIN, 0};
+      bool started = false;
+      for (int k = 0; k < 200 && !started; ++k) started = ::poll(&p, 1, 50) > 0 && (p.revents & POLLIN);
+      EXPECT_TRUE(started) << "no transcript came";
+      ::kill(pid, sig);
+      ::fcntl(fd, F_SETFL, 0);
+      char buf[4096];
+      for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) transcript.append(buf, static_cast<std::size_t>(n));
+    };
+    ProcessResult r = run_ossendra({"--headless", "--keys=" OSSENDRA_SOURCE_DIR "/tests/scripts/full-session.keys",
+                                    "--transcript=" + fifo, "--shot-at-end=" + path("end.png"),
+                                    "--audio-out=" + path("end.wav")},
+                                   o);
+    ::close(fd);
+    EXPECT_EQ(r.signal, 0) << strsignal(sig);
+    EXPECT_EQ(r.status, 1) << strsignal(sig);
+    EXPECT_EQ(r.err, "") << strsignal(sig);
+    EXPECT_EQ(r.out.find("Thanks"), std::string::npos) << "interrupted before the farewell";
+    EXPECT_FALSE(transcript.empty());
+    EXPECT_EQ(transcript.back(), '\n') << "the transcript ends with a whole line";
+    EXPECT_TRUE(png_io::read(path("end.png"))) << strsignal(sig);
+    EXPECT_EQ(slurp(path("end.wav")).substr(0, 4), "RIFF") << strsignal(sig);
+    fs::remove(fifo);
+    fs::remove(path("end.png"));
+    fs::remove(path("end.wav"));
+  }
+}
+
+TEST_F(EndOfRun, AClosedStandardOutputIsAWriteError) {
+  struct Case {
+    ProcessOptions::Stdout mode;
+    const char* says;
+  };
+  const Case cases[] = {
+      {ProcessOptions::Stdout::kClosed, "ossendra: cannot write standard output: Bad file descriptor\n"},
+      {ProcessOptions::Stdout::kBrokenPipe, "ossendra: cannot write standard output: Broken pipe\n"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(path("end.png"));
+    ProcessOptions o;
+    o.stdout_mode = c.mode;
+    ProcessResult r = run_ossendra({"--headless", kAltX, "--shot-at-end=" + path("end.png")}, o);
+    EXPECT_EQ(r.signal, 0) << c.says;
+    EXPECT_EQ(r.status, 2) << c.says;
+    EXPECT_EQ(r.err, c.says);
+    EXPECT_TRUE(png_io::read(path("end.png"))) << "the other outputs are still written";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// The shared run and end of a run, in-process, with small test programs in
+// place of the questionnaire: how each way of ending maps to a status and
+// messages, that every output is finished however the run ended, and the
+// complete-or-absent output file.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <set>
+#include <string>
+
+#include "frontends/common/output_file.h"
+#include "frontends/common/png_io.h"
+#include "frontends/common/run.h"
+#include "hangul/display.h"
+#include "hangul/text.h"
+#include "platform/dos.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the test programs saw (they are plain functions, as a program's entry is).
+struct ProgramLog {
+  bool ran = false;
+  bool past_signal = false;
+};
+ProgramLog g_log;
+
+[[noreturn]] void greets_and_exits_5() {
+  g_log.ran = true;
+  INIT_MODE(0);
+  HE_OUTS(1, 1, 15, "hello");
+  pc::dos::delay(5);
+  pc::dos::printf("bye");
+  pc::dos::exit(5);
+}
+void returns() { g_log.ran = true; }
+void runs_out_of_memory() {
+  g_log.ran = true;
+  INIT_MODE(0);
+  throw std::bad_alloc();
+}
+void host_gives_up() { throw frontend::HostStop{3, "key script ended"}; }
+void is_interrupted() {
+  INIT_MODE(0);
+  std::raise(SIGTERM);  // the handler only notes it; the next tick ends the run
+  pc::dos::delay(5);
+  g_log.past_signal = true;  // never reached
+}
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// An output that fails where it is told to and counts the ticks it saw.
+class ProbeOutput : public frontend::Output {
+ public:
+  ProbeOutput(std::string start_error, std::string finish_error)
+      : Output("probe", "probe"), start_error_(std::move(start_error)), finish_error_(std::move(finish_error)) {}
+  std::string start(pc::Machine&) override { return start_error_; }
+  void tick(pc::Machine&) override { ++ticks; }
+  std::string finish(pc::Machine&) override {
+    finished = true;
+    return finish_error_;
+  }
+  int ticks = 0;
+  bool finished = false;
+
+ private:
+  std::string start_error_, finish_error_;
+};
+
+class Run : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("ossendra-run-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    g_log = {};
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // Runs `program` with the three usual outputs and a probe after them.
+  frontend::Ending run(frontend::Program program, std::string probe_start = {}, std::string probe_finish = {}) {
+    frontend::Outputs outputs = frontend::outputs_for({path("end.png"), path("t.txt"), path("end.wav")});
+    auto probe = std::make_unique<ProbeOutput>(probe_start, probe_finish);
+    probe_ = probe.get();
+    outputs.push_back(std::move(probe));
+    pc::Machine machine;
+    end_ = frontend::run(machine, host_, program, outputs);
+    finished_ = probe_->finished;
+    ticks_ = probe_->ticks;
+    return end_;
+  }
+  bool all_outputs_written() const {
+    return png_io::read(path("end.png")).has_value() && slurp(path("end.wav")).substr(0, 4) == "RIFF" &&
+           fs::exists(path("t.txt"));
+  }
+
+  fs::path dir_;
+  testing_support::TestHost host_;
+  ProbeOutput* probe_ = nullptr;
+  frontend::Ending end_;
+  bool finished_ = false;
+  int ticks_ = 0;
+};
+
+TEST_F(Run, EachWayOfEndingGivesItsStatusAndMessages) {
+  struct Case {
+    const char* name;
+    frontend::Program program;
+    int status;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"exit", greets_and_exits_5, 5, {}},
+      {"return", returns, 0, {}},
+      {"host", host_gives_up, 3, {"ossendra: key script ended"}},
+      {"memory", runs_out_of_memory, 2, {"ossendra: out of memory"}},
+      {"signal", is_interrupted, 1, {}},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    frontend::Ending end = run(c.program);
+    EXPECT_EQ(end.status, c.status) << c.name;
+    EXPECT_EQ(end.messages, c.messages) << c.name;
+    EXPECT_TRUE(finished_) << c.name << ": every output is finished however the run ended";
+    EXPECT_TRUE(all_outputs_written()) << c.name;
+  }
+  EXPECT_FALSE(g_log.past_signal) << "the signal ended the run at the next tick";
+}
+
+TEST_F(Run, TheProgramIsAParameterAndItsOutputsAreItsOwn) {
+  frontend::Ending end = run(greets_and_exits_5);
+  EXPECT_TRUE(g_log.ran);
+  EXPECT_EQ(host_.out, "bye");
+  EXPECT_EQ(slurp(path("t.txt")), "HE_OUTS 1 1 15 hello\n");
+  EXPECT_GT(ticks_, 0) << "outputs see the run's ticks";
+  auto shot = png_io::read(path("end.png"));
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->width, 640);
+}
+
+TEST_F(Run, AnOutputThatFailsAtTheEndIsOneMessageAndStatusTwo) {
+  frontend::Ending end = run(greets_and_exits_5, "", "cannot write probe x: No space left on device");
+  EXPECT_EQ(end.status, 2);
+  EXPECT_EQ(end.messages, std::vector<std::string>{"ossendra: cannot write probe x: No space left on device"});
+  EXPECT_TRUE(all_outputs_written()) << "the others are still written";
+}
+
+TEST_F(Run, AnOutputThatCannotStartStopsTheRunBeforeItBegins) {
+  frontend::Ending end = run(greets_and_exits_5, "cannot write probe x: Permission denied");
+  EXPECT_EQ(end.status, 2);
+  EXPECT_EQ(end.messages, std::vector<std::string>{"ossendra: cannot write probe x: Permission denied"});
+  EXPECT_FALSE(g_log.ran);
+  EXPECT_FALSE(finished_);
+  // The transcript, started before the probe, left nothing behind.
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(Run, AnOutputFileIsCompleteOrAbsent) {
+  const std::string old = "old contents\n";
+  std::ofstream(path("f.txt")) << old;
+  auto others = [&] {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename() != "f.txt") names.insert(e.path().filename().string());
+    return names;
+  };
+  {
+    frontend::OutputFile f(path("f.txt"), "test file");
+    ASSERT_TRUE(f.open());
+    ASSERT_TRUE(f.write(std::string(200'000, 'x')));  // past the buffer: on disk already
+    EXPECT_EQ(slurp(path("f.txt")), old) << "the old file is untouched while the new one is written";
+    EXPECT_EQ(others().size(), 1u) << "a temporary file beside it";
+    f.discard();
+    EXPECT_TRUE(others().empty());
+  }
+  {
+    frontend::OutputFile f(path("f.txt"), "test file");
+    ASSERT_TRUE(f.open());
+    f.write("new");
+    // Dropped unfinished (an exception, a failure elsewhere): nothing changes.
+  }
+  EXPECT_EQ(slurp(path("f.txt")), old);
+  EXPECT_TRUE(others().empty());
+  {
+    frontend::OutputFile f(path("f.txt"), "test file");
+    ASSERT_TRUE(f.open());
+    f.write("new ");
+    f.write("contents");
+    EXPECT_TRUE(f.commit());
+    EXPECT_EQ(f.error(), "");
+  }
+  EXPECT_EQ(slurp(path("f.txt")), "new contents");
+  EXPECT_TRUE(others().empty());
+  // A folder that does not exist: the reason, with the file's name.
+  frontend::OutputFile missing(path("no/f.txt"), "test file");
+  EXPECT_FALSE(missing.open());
+  EXPECT_EQ(missing.error(), "cannot write test file " + path("no/f.txt") + ": No such file or directory");
+}
+
+}  // namespace

@@ -158,6 +158,16 @@ TEST_F(EndOfRun, AnOutputReplacesTheOldFileWhole) {
   EXPECT_EQ(files(), (std::set<std::string>{"end.png", "real.txt", "link.txt", "new.wav"}));
 }
 
+TEST_F(EndOfRun, TheStandardStreamsAreWrittenInPlace) {
+  // Standard output is a regular file here; the transcript goes into it
+  // beside the program's own output, not over it.
+  ProcessResult r = run_ossendra({"--headless", kAltX, "--transcript=/dev/stdout"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.rfind("HE_OUTS_SIZE_XY 25 22 10 OSSENDRA II\n", 0), 0u) << r.out;
+  EXPECT_TRUE(r.out.ends_with("\n" + kFarewell)) << r.out;
+}
+
 TEST_F(EndOfRun, TwoOutputsOnOneFileAreAUsageError) {
   write("old.txt", kOld);
   fs::create_symlink(path("old.txt"), path("symlink.txt"));

@@ -16,11 +16,38 @@ OutputFile::OutputFile(std::string path, std::string what) : path_(std::move(pat
 OutputFile::~OutputFile() { discard(); }
 
 namespace {
+
 constexpr std::size_t kBufferBytes = 64 * 1024;
+
+// The descriptor a name of one of the process's own streams stands for
+// ("/dev/stdout", "/dev/fd/3"), or -1.
+int own_stream(const std::string& path) {
+  if (path == "/dev/stdin") return 0;
+  if (path == "/dev/stdout") return 1;
+  if (path == "/dev/stderr") return 2;
+  for (std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (!path.starts_with(prefix) || path.size() == prefix.size() || path.size() > prefix.size() + 6) continue;
+    int fd = 0;
+    for (char c : path.substr(prefix.size())) {
+      if (c < '0' || c > '9') return -1;
+      fd = fd * 10 + (c - '0');
+    }
+    return fd;
+  }
+  return -1;
 }
+
+}  // namespace
 
 bool OutputFile::open() {
   if (fd_ >= 0) return true;
+  if (int own = own_stream(path_); own >= 0) {
+    // The stream itself, sharing its place with what the program writes
+    // there: reopening it would start again at the file's beginning.
+    fd_ = ::fcntl(own, F_DUPFD_CLOEXEC, 3);
+    if (fd_ < 0) failed(errno);
+    return fd_ >= 0;
+  }
   struct stat st {};
   bool exists = ::stat(path_.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {

@@ -2,7 +2,8 @@
 // path and renamed over it once every byte is on disk. When anything fails
 // the temporary file is removed and whatever was at the path stays as it was.
 // A path that exists and is no regular file (a device such as /dev/null, a
-// pipe, a terminal) is written in place, as a stream.
+// pipe, a terminal) is written in place, as a stream, and so is one of the
+// process's own streams (/dev/stdout, /dev/fd/N), through its descriptor.
 #pragma once
 
 #include <functional>

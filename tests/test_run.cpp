@@ -135,6 +135,7 @@ TEST_F(Run, EachWayOfEndingGivesItsStatusAndMessages) {
     EXPECT_EQ(end.messages, c.messages) << c.name;
     EXPECT_TRUE(finished_) << c.name << ": every output is finished however the run ended";
     EXPECT_TRUE(all_outputs_written()) << c.name;
+    EXPECT_EQ(frontend::interrupted(), c.program == is_interrupted) << c.name;
   }
   EXPECT_FALSE(g_log.past_signal) << "the signal ended the run at the next tick";
 }

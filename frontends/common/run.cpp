@@ -233,6 +233,8 @@ Ending run(pc::Machine& machine, pc::Host& host, Program program, Outputs& outpu
   return end;
 }
 
+bool interrupted() { return g_signals.caught != 0; }
+
 int report(const Ending& ending) {
   for (const auto& line : ending.messages) std::cerr << line << '\n';
   std::cerr.flush();

@@ -99,6 +99,11 @@ struct Ending {
 // outputs are unusable (the program then never starts).
 Ending run(pc::Machine& machine, pc::Host& host, Program program, Outputs& outputs);
 
+// True once SIGINT, SIGTERM or SIGHUP has come since the last run started
+// (a front end that lingers after the run, showing its last screen, ends
+// when this turns true).
+bool interrupted();
+
 // Writes the messages to standard error and returns the status.
 int report(const Ending& ending);
 

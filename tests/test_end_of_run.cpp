@@ -279,4 +279,19 @@ TEST_F(EndOfRun, AClosedStandardOutputIsAWriteError) {
   }
 }
 
+TEST_F(EndOfRun, RunningOutOfMemoryIsOneLineNamingTheProgram) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit allows";
+#else
+  // Fifteen million keystrokes, parsed in a process allowed 100 MB.
+  std::ofstream(path("big.keys"), std::ios::binary) << std::string(15 << 20, 'x');
+  ProcessOptions o;
+  o.address_space_limit = 100L << 20;
+  ProcessResult r = run_ossendra({"--headless", "--keys=" + path("big.keys")}, o);
+  EXPECT_EQ(r.signal, 0) << "no abort";
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "ossendra: out of memory\n");
+#endif
+}
+
 }  // namespace

@@ -58,6 +58,10 @@ ProcessResult run_ossendra(const std::vector<std::string>& args, const ProcessOp
       rlimit limit{static_cast<rlim_t>(o.file_size_limit), static_cast<rlim_t>(o.file_size_limit)};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (o.address_space_limit > 0) {
+      rlimit limit{static_cast<rlim_t>(o.address_space_limit), static_cast<rlim_t>(o.address_space_limit)};
+      ::setrlimit(RLIMIT_AS, &limit);
+    }
     if (!o.cwd.empty() && ::chdir(o.cwd.c_str()) != 0) ::_exit(126);
     ::execv(argv[0], argv.data());
     ::_exit(127);

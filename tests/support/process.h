@@ -22,6 +22,8 @@ struct ProcessOptions {
   // Files may not grow past this many bytes (RLIMIT_FSIZE, with SIGXFSZ
   // ignored, so that a write past it fails as on a full disk); 0: no limit.
   long file_size_limit = 0;
+  // The process's address space in bytes (RLIMIT_AS); 0: no limit.
+  long address_space_limit = 0;
   std::string cwd;  // empty: the test's own
   // Called with the child's pid once it runs, before it is waited for.
   std::function<void(pid_t)> while_running;

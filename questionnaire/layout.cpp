@@ -1,4 +1,4 @@
-// The three layout tables and the session's choice among them.
+// The three layout tables.
 #include "questionnaire/layout.h"
 
 namespace layout {
@@ -122,18 +122,5 @@ const Layout& for_rows(int rows) {
     if (l->grid_rows <= rows) return *l;
   return *kAll[2];
 }
-
-namespace {
-
-struct Choice {
-  const Layout* layout = &kGrid60;
-};
-Choice choice;
-
-}  // namespace
-
-void choose(int rows) { choice.layout = &for_rows(rows); }
-
-const Layout& current() { return *choice.layout; }
 
 }  // namespace layout

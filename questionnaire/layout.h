@@ -4,8 +4,9 @@
 // EGA's 640 x 350 mode has 44 rows (the last one only six lines high) and the
 // Hercules card's 640 x 400 mode 50, so each of those has a table of its own
 // with the same boxes, colours and order, the boxes moved up or made shorter
-// and the report spread over more pages. The session takes the table for its
-// grid once, at start (`choose`), and every screen reads its rows from it.
+// and the report spread over more pages. The program takes the table for its
+// grid once, at start (`for_rows`), into the session's data, and every screen
+// reads its rows from there.
 // Columns are the same on every grid; the texts' columns stay with the texts
 // in catalogue.h.
 #pragma once
@@ -90,10 +91,5 @@ extern const Layout* const kAll[3];
 // The tallest table whose grid fits in `rows` (the shortest one when none
 // does).
 const Layout& for_rows(int rows);
-
-// The session's table: `choose` takes the one for the adapter's rows, once,
-// after the mode is set; until then it is the 60-row table.
-void choose(int rows);
-const Layout& current();
 
 }  // namespace layout

@@ -1,29 +1,19 @@
-// The session loop, the answer-key wait with its overlays, and the pager.
+// The session loop, the question screens with their answer-key wait and its
+// overlays, the pager and the play-again prompt.
 #include "questionnaire/session.h"
 
 #include <cctype>
 
-#include "hangul/display.h"
-#include "hangul/region.h"
 #include "hangul/keys.h"
+#include "hangul/region.h"
 #include "hangul/text.h"
 #include "hangul/window.h"
 #include "platform/dos.h"
 #include "questionnaire/catalogue.h"
-#include "questionnaire/layout.h"
-#include "questionnaire/program.h"
+#include "questionnaire/runtime.h"
+#include "questionnaire/screens.h"
 
-int i[13];
-int m;
-char name[9];
-char sex[4];
-char p[3];
-
-void reset_session_data() {
-  for (int& slot : i) slot = 0;
-  m = 0;
-  name[0] = sex[0] = p[0] = 0;
-}
+namespace questionnaire {
 
 namespace {
 
@@ -34,56 +24,53 @@ constexpr int kSpace = 32;
 // Shows `screen` over the question, waits for the space bar and brings the
 // question back. When the region buffer cannot be had, the question box is
 // drawn anew from the catalogue instead of restored.
-void overlay(IMAGE_BUF& buffer, void (*screen)()) {
-  const layout::Box& r = layout::current().overlay_saved;
+void overlay(const Session& s, IMAGE_BUF& buffer, void (*screen)(const Session&)) {
+  const layout::Box& r = s.grid->overlay_saved;
   bool saved = IMAGE_BUF_MALLOC(r.x1, r.y1, r.x2, r.y2, &buffer) == 0;
   if (saved) IMAGE_GET(r.x1, r.y1, r.x2, r.y2, &buffer);
-  screen();
-  scroll();
+  screen(s);
+  scroll(s);
   if (saved) {
     IMAGE_PUT(r.x1, r.y1, r.x2, r.y2, &buffer);
     IMAGE_BUF_FREE(&buffer);
   } else {
-    draw_question(m);
+    draw_question(s, s.m);
   }
+}
+
+// A question screen: its box opens, then the wait for its answer.
+void ask(Session& s, int n) {
+  open_question(s, n);
+  key(s);
 }
 
 }  // namespace
 
-i16 ink(i16 colour) { return MODE_FLAG == 1 && colour != 0 ? 15 : colour; }
-
-int console_key() {
-  int c = pc::dos::getch();
-  if (c != 0) return c;
-  pc::dos::getch();  // the scan code
-  return -1;
-}
-
-void main2() {
+void main2(Session& s) {
   for (;;) {
-    const layout::Box& w = layout::current().window;
+    const layout::Box& w = s.grid->window;
     SET_WINDOW(w.x1, w.y1, w.x2, w.y2);
-    m = 0;
-    start();
+    s.m = 0;
+    start(s);
     console_key();
-    start2();
-    scroll();
-    start3();
-    scroll();
-    help();
-    mun1(); scroll(); mun2(); scroll(); mun3(); scroll(); mun4(); scroll(); mun5(); scroll();
-    cont1(); scroll();
-    mun6(); scroll(); mun7(); scroll(); mun8(); scroll();
-    cont2(); scroll();
-    mun9(); scroll(); mun10(); scroll(); mun11(); scroll(); mun12(); scroll();
-    end(); scroll();
-    finish();
-    try_again();
+    start2(s);
+    scroll(s);
+    start3(s);
+    scroll(s);
+    help(s);
+    mun1(s); scroll(s); mun2(s); scroll(s); mun3(s); scroll(s); mun4(s); scroll(s); mun5(s); scroll(s);
+    cont1(s); scroll(s);
+    mun6(s); scroll(s); mun7(s); scroll(s); mun8(s); scroll(s);
+    cont2(s); scroll(s);
+    mun9(s); scroll(s); mun10(s); scroll(s); mun11(s); scroll(s); mun12(s); scroll(s);
+    end(s); scroll(s);
+    finish(s);
+    try_again(s);
   }
 }
 
-void scroll() {
-  const layout::Layout& l = layout::current();
+void scroll(const Session& s) {
+  const layout::Layout& l = *s.grid;
   HE_OUTS(27, l.prompt_row, ink(10), catalogue::kSpacePrompt);
   while (console_key() != kSpace) {
   }
@@ -92,40 +79,53 @@ void scroll() {
   SET_WINDOW_Y(0);
 }
 
-void key() {
+void mun1(Session& s) { ask(s, 1); }
+void mun2(Session& s) { ask(s, 2); }
+void mun3(Session& s) { ask(s, 3); }
+void mun4(Session& s) { ask(s, 4); }
+void mun5(Session& s) { ask(s, 5); }
+void mun6(Session& s) { ask(s, 6); }
+void mun7(Session& s) { ask(s, 7); }
+void mun8(Session& s) { ask(s, 8); }
+void mun9(Session& s) { ask(s, 9); }
+void mun10(Session& s) { ask(s, 10); }
+void mun11(Session& s) { ask(s, 11); }
+void mun12(Session& s) { ask(s, 12); }
+
+void key(Session& s) {
   int b = 1;
-  ++m;
+  ++s.m;
   while (b != 0) {
     switch (KEY_GETC()) {
-      case kKey1: dap(1); b = 0; break;
-      case kKey2: dap(2); b = 0; break;
-      case kKey3: dap(3); b = 0; break;
-      case kAltH: help2(); break;
-      case kAltC: cc(); break;
+      case kKey1: dap(s, 1); b = 0; break;
+      case kKey2: dap(s, 2); b = 0; break;
+      case kKey3: dap(s, 3); b = 0; break;
+      case kAltH: help2(s); break;
+      case kAltC: cc(s); break;
       case kAltX: shutdown("Thanks You.....", 1);
       default: pc::dos::putch(7); break;  // the bell
     }
   }
 }
 
-void dap(int k) {
+void dap(Session& s, int k) {
   if (k < 1 || k > 3) return;
-  HE_OUTS(15, layout::current().question_rows[1 + k], ink(14), ">");
-  i[m] = k;
+  HE_OUTS(15, s.grid->question_rows[1 + k], ink(14), ">");
+  s.i[s.m] = k;
 }
 
-void help2() {
-  IMAGE_BUF saved;
-  overlay(saved, start3);
+void help2(const Session& s) {
+  IMAGE_BUF image;
+  overlay(s, image, start3);
 }
 
-void cc() {
+void cc(const Session& s) {
   IMAGE_BUF image2;
-  overlay(image2, start);
+  overlay(s, image2, start);
 }
 
-void try_again() {
-  HE_OUTS(24, layout::current().play_again_row, ink(14), catalogue::kPlayAgainPrompt);
+void try_again(const Session& s) {
+  HE_OUTS(24, s.grid->play_again_row, ink(14), catalogue::kPlayAgainPrompt);
   for (;;) {
     int c = console_key();
     if (c < 0) continue;
@@ -134,3 +134,5 @@ void try_again() {
     if (ch == 'n') shutdown("Thanks You...", 0);
   }
 }
+
+}  // namespace questionnaire

@@ -22,10 +22,13 @@
 #include "hangul/johab.h"
 #include "hangul/transcript.h"
 #include "questionnaire/catalogue.h"
-#include "questionnaire/session.h"
+#include "questionnaire/program.h"
 #include "tests/support/golden.h"
 
 namespace {
+
+// What a run left in the program's data.
+using questionnaire::session;
 
 // One drawn text of the transcript.
 struct Drawn {
@@ -177,7 +180,7 @@ TEST(QuestionnaireSession, FullSessionGolden) {
   EXPECT_EQ(marker->x, 15);
   EXPECT_EQ(marker->y, 36);
   EXPECT_EQ(marker->colour, 14);
-  EXPECT_EQ(i[1], 2);
+  EXPECT_EQ(session.i[1], 2);
   EXPECT_EQ(o.heap_in_use, 0u);
 }
 
@@ -201,8 +204,22 @@ TEST(QuestionnaireSession, AltXOnAQuestionQuits) {
     EXPECT_EQ(o.status, 1) << c.what;
     EXPECT_EQ(o.out, "Thanks You.....") << c.what;  // no line end, no bell
     EXPECT_EQ(o.video_mode, 3) << c.what;
-    EXPECT_EQ(m, c.question) << c.what;
+    EXPECT_EQ(session.m, c.question) << c.what;
   }
+}
+
+TEST(QuestionnaireSession, EveryRunStartsFromZero) {
+  // A run in the same process starts with the program's data as at process
+  // start, whatever the run before it left: quitting on question 1 leaves
+  // every answer slot empty.
+  Outcome first = run_session(kDetails + answers("123123123123") + kReport + " y " + kDetails + answers("3") + "<Alt-X>");
+  ASSERT_EQ(first.status, 1);
+  ASSERT_EQ(session.i[12], 3);
+  Outcome second = run_session("x <Esc> <Esc> <Esc> <Space> <Space> <Alt-X>");
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(session.m, 1);
+  for (int n = 0; n <= 12; ++n) EXPECT_EQ(session.i[n], 0) << n;
+  EXPECT_EQ(session.name[0], 0);
 }
 
 TEST(QuestionnaireSession, PlayAgainPrompt) {
@@ -226,10 +243,10 @@ TEST(QuestionnaireSession, SecondSessionStartsAfresh) {
   const Drawn* status = status_line(o);
   ASSERT_NE(status, nullptr);
   EXPECT_EQ(status->text, "♣ 이 름 :            성 별 :      혈액형 :   형    " + u8(catalogue::kMakerNotice));
-  EXPECT_EQ(name[0], 0);
-  EXPECT_EQ(p[0], 0);
+  EXPECT_EQ(session.name[0], 0);
+  EXPECT_EQ(session.p[0], 0);
   // The second report shows the second session's answers only.
-  for (int n = 1; n <= 12; ++n) EXPECT_EQ(i[n], n % 2 ? 1 : 2) << n;
+  for (int n = 1; n <= 12; ++n) EXPECT_EQ(session.i[n], n % 2 ? 1 : 2) << n;
   auto second = drawn_between(o, "second_details", "");
   int firsts = 0;
   for (const Drawn& d : second) {
@@ -273,8 +290,8 @@ TEST(QuestionnaireSession, BellForWrongKeysOnlyDuringQuestions) {
   EXPECT_EQ(bells(o.out.substr(0, o.shots.at("q1_done").output)), 5);
   EXPECT_EQ(bells(o.out), 7);
   EXPECT_EQ(o.out.substr(o.out.size() - 13), "Thanks You...");
-  EXPECT_EQ(i[1], 1);
-  EXPECT_EQ(i[2], 2);
+  EXPECT_EQ(session.i[1], 1);
+  EXPECT_EQ(session.i[2], 2);
 }
 
 TEST(QuestionnaireSession, OverlaysReturnToTheSameScreen) {
@@ -286,8 +303,8 @@ TEST(QuestionnaireSession, OverlaysReturnToTheSameScreen) {
   EXPECT_EQ(o.shots.at("after_help").image.pixels, o.shots.at("before").image.pixels);
   EXPECT_EQ(o.shots.at("after_four").image.pixels, o.shots.at("before").image.pixels);
   EXPECT_NE(o.shots.at("answered").image.pixels, o.shots.at("before").image.pixels);
-  EXPECT_EQ(i[3], 1);
-  EXPECT_EQ(m, 4);  // Alt-X came on question 4
+  EXPECT_EQ(session.i[3], 1);
+  EXPECT_EQ(session.m, 4);  // Alt-X came on question 4
   EXPECT_EQ(o.heap_in_use, 0u);
 }
 
@@ -302,7 +319,7 @@ TEST(QuestionnaireSession, OverlayWithoutItsBufferRedrawsTheQuestion) {
   EXPECT_NE(o.shots.at("credits").image.pixels, o.shots.at("before").image.pixels);
   EXPECT_EQ(o.shots.at("after_credits").image.pixels, o.shots.at("before").image.pixels);
   EXPECT_EQ(o.shots.at("after_help").image.pixels, o.shots.at("before").image.pixels);
-  EXPECT_EQ(i[2], 3);
+  EXPECT_EQ(session.i[2], 3);
   EXPECT_EQ(o.heap_in_use, 0u);
 }
 

@@ -26,7 +26,6 @@
 #include "hangul/johab.h"
 #include "hangul/keys.h"
 #include "questionnaire/catalogue.h"
-#include "questionnaire/session.h"
 #include "questionnaire/program.h"
 
 // --- the page's side (page.js keeps its state in window.ossendraPage) -----------
@@ -103,7 +102,7 @@ std::string key_table_json() {
 std::string report_text() {
   std::string text;
   for (int n = 1; n <= 12; ++n) {
-    int answer = i[n];
+    int answer = questionnaire::session.i[n];
     if (answer < 1 || answer > 3) continue;
     const catalogue::Paragraph& par = catalogue::kParagraphs[n][answer];
     if (!text.empty()) text += '\n';

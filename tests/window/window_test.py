@@ -154,9 +154,17 @@ def differing_pixels(a, b):
         raise Failure(f"compare {a} {b}: {text}")
 
 
-def find_window(proc, deadline):
+def find_window(proc, deadline, err_path=None):
     while time.time() < deadline:
-        check(proc.poll() is None, f"the window front end ended with status {proc.returncode} before its window appeared")
+        if proc.poll() is not None:
+            # Say why: the front end's own message is on its standard error.
+            if err_path:
+                with open(err_path, "rb") as f:
+                    err = f.read()
+            else:
+                err = proc.stderr.read() if proc.stderr else b""
+            raise Failure(f"the window front end ended with status {proc.returncode} before its window appeared: "
+                          f"{err.decode(errors='replace').strip()!r}")
         r = run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)])
         ids = r.stdout.split()
         if ids:
@@ -357,7 +365,7 @@ def screen_case(binary, adapter, tmp, extra):
                                 stderr=err, env=window_env(), cwd=tmp)
     started = time.time()
     try:
-        wid = find_window(proc, time.time() + 20)
+        wid = find_window(proc, time.time() + 20, err_path)
         # The default size: the largest whole scale whose window fits 1600 x
         # 1200 (2), 4:3 whatever the mode's line count; with fit the largest
         # 4:3 size that fits.

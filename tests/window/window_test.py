@@ -550,7 +550,8 @@ def signal_case(binary, tmp):
 
 
 def end_case(binary, tmp):
-    """Alt-X after the details, with a screenshot that cannot be written."""
+    """Alt-X after the details, with a screenshot that cannot be written;
+    SIGTERM while the last screen is shown."""
     need("xdotool")
     transcript, wav = os.path.join(tmp, "t.txt"), os.path.join(tmp, "a.wav")
     proc = subprocess.Popen([binary, "--speed=max", "--shot-at-end=/dev/full", f"--transcript={transcript}",
@@ -561,11 +562,13 @@ def end_case(binary, tmp):
         for key in ["x", "Return", "Return", "Return", "space", "space", "alt+x"]:
             run(["xdotool", "key", key])
             time.sleep(0.3)
+        # The last screen stays until a key; a signal ends that wait too.
+        time.sleep(1)
+        proc.send_signal(signal.SIGTERM)
         try:
-            out, err = proc.communicate(timeout=5)
-        except subprocess.TimeoutExpired:
-            run(["xdotool", "key", "space"])  # a window that shows the last screen until a key
             out, err = proc.communicate(timeout=10)
+        except subprocess.TimeoutExpired:
+            raise Failure("SIGTERM did not end the wait on the last screen")
     finally:
         if proc.poll() is None:
             proc.kill()

@@ -188,6 +188,11 @@ TEST_F(EndOfRun, TwoOutputsOnOneFileAreAUsageError) {
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
     EXPECT_EQ(r.out, "") << "the program does not start";
   }
+  // Nor may an output go over the key script it runs.
+  ProcessResult r = run_ossendra({"--headless", "--keys=" + path("old.txt"), "--shot-at-end=" + path("symlink.txt")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "ossendra: the screenshot would be written over the key script " + path("symlink.txt") +
+                       " (see --help)\n");
   EXPECT_EQ(slurp(path("old.txt")), kOld);
   EXPECT_EQ(files(), (std::set<std::string>{"old.txt", "symlink.txt", "hardlink.txt"}));
 }
@@ -276,6 +281,11 @@ TEST_F(EndOfRun, AClosedStandardOutputIsAWriteError) {
     EXPECT_EQ(r.status, 2) << c.says;
     EXPECT_EQ(r.err, c.says);
     EXPECT_TRUE(png_io::read(path("end.png"))) << "the other outputs are still written";
+    // Help goes to standard output too.
+    ProcessResult help = run_ossendra({"--help"}, o);
+    EXPECT_EQ(help.signal, 0) << c.says;
+    EXPECT_EQ(help.status, 2) << c.says;
+    EXPECT_EQ(help.err, c.says);
   }
 }
 

@@ -182,15 +182,18 @@ Outputs outputs_for(const OutputPaths& paths, Samples samples) {
   return outputs;
 }
 
-std::string same_file_twice(const Outputs& outputs) {
+std::string same_file_twice(const Outputs& outputs, const std::vector<NamedFile>& inputs) {
+  // Inputs first: an output over an input is named as such.
+  std::vector<NamedFile> files = inputs;
+  for (const auto& o : outputs) files.push_back({o->what(), o->path()});
   std::vector<FileIdentity> ids;
-  for (const auto& o : outputs) ids.push_back(identify(o->path()));
-  for (std::size_t a = 0; a < outputs.size(); ++a)
+  for (const auto& f : files) ids.push_back(identify(f.path));
+  for (std::size_t a = inputs.size(); a < files.size(); ++a)
     for (std::size_t b = 0; b < a; ++b) {
       bool same = ids[a].inode && ids[b].inode ? *ids[a].inode == *ids[b].inode : ids[a].resolved == ids[b].resolved;
-      if (same)
-        return "the " + outputs[b]->what() + " and the " + outputs[a]->what() + " would both be written to " +
-               outputs[a]->path();
+      if (!same) continue;
+      if (b < inputs.size()) return "the " + files[a].what + " would be written over the " + files[b].what + " " + files[a].path;
+      return "the " + files[b].what + " and the " + files[a].what + " would both be written to " + files[a].path;
     }
   return {};
 }

@@ -78,11 +78,15 @@ struct OutputPaths {
 };
 Outputs outputs_for(const OutputPaths& paths, Samples samples = {});
 
-// A usage error ("--transcript and --shot-at-end name the same file x")
-// when two outputs would write one file, empty otherwise. Paths are compared
-// as the files they name: through symbolic links, and by inode where the
-// file exists.
-std::string same_file_twice(const Outputs& outputs);
+// A usage error ("the transcript and the screenshot would both be written
+// to x") when two outputs would write one file, or an output a file the run
+// reads (`inputs`, such as the key script), empty otherwise. Paths are
+// compared as the files they name: through symbolic links, and by inode
+// where the file exists.
+struct NamedFile {
+  std::string what, path;  // "key script", "keys.txt"
+};
+std::string same_file_twice(const Outputs& outputs, const std::vector<NamedFile>& inputs = {});
 
 // How a run ended: the exit status and the lines for standard error, each
 // beginning with "ossendra: ".

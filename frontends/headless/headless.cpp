@@ -47,7 +47,9 @@ int run(const Options& o) {
     return 2;
   }
   frontend::Outputs outputs = frontend::outputs_for({o.shot_at_end, o.transcript, o.audio_out});
-  if (std::string clash = frontend::same_file_twice(outputs); !clash.empty()) {
+  std::vector<frontend::NamedFile> inputs;
+  if (o.keys_file) inputs.push_back({"key script", *o.keys_file});
+  if (std::string clash = frontend::same_file_twice(outputs, inputs); !clash.empty()) {
     std::cerr << "ossendra: " << clash << " (see --help)\n";
     return 2;
   }

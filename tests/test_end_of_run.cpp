@@ -46,7 +46,11 @@ class EndOfRun : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    ::umount2((dir_ / "small").c_str(), MNT_DETACH);  // the small file system, if a test left it mounted
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
   void write(const std::string& name, const std::string& text) const { std::ofstream(path(name), std::ios::binary) << text; }
   // Every file in the folder, so that a temporary file left behind shows.
@@ -130,7 +134,6 @@ TEST_F(EndOfRun, AFullFilesystemKeepsTheOldFile) {
     std::ofstream(mnt / "filler", std::ios::binary) << std::string(free_bytes, 'x');
   }
   expect_old_files_kept(mnt, {}, "No space left on device", {"filler"});
-  ::umount(mnt.c_str());
 }
 
 TEST_F(EndOfRun, AnOutputReplacesTheOldFileWhole) {

@@ -56,6 +56,25 @@ int parse_and_run(int argc, char** argv) {
   CLI::App app{"ossendra - a Korean personality questionnaire on a modelled DOS-era PC.\n"
                "Without --headless it opens a window; F11 toggles full screen, F12 saves a screenshot."};
   app.set_version_flag("--version", std::string("ossendra ") + OSSENDRA_VERSION);
+  app.footer(
+      "In the window: Left Shift+Space switches Hangul/English input, Right Shift+Space the 2-set/3-set\n"
+      "layout; F11 full screen, F12 screenshot, Ctrl+F11/Ctrl+F12 volume down/up.\n"
+      "\n"
+      "Key scripts (--keys, --keys-text): UTF-8 text read left to right; white space between keys is\n"
+      "ignored, # starts a comment. A printable character is one keystroke of it; <Name> is a named\n"
+      "key (<Enter>, <Esc>, <Space>, <Backspace>, <Tab>, arrows <Up> <Down> <Left> <Right>, <Home>,\n"
+      "<End>, <PgUp>, <PgDn>, <Ins>, <Del>, <F1>...<F10>, <lt> and <hash> for < and #), with modifiers\n"
+      "before it (<Alt-X>, <Ctrl-Y>, <LShift-Space>, <RShift-Space>); <shot:FILE.png> writes a\n"
+      "screenshot when the program next waits for a key. Example:\n"
+      "  ossendra --headless --keys-text='x ghdrlfehd<Enter> ska<Enter> AB<Enter> <Space><Space> <shot:q1.png> <Alt-X>'\n"
+      "  (types the name 홍길동 on the 2-set layout, sex 남, blood type AB, saves the first question, quits)\n"
+      "\n"
+      "Exit status: 0 the program ended (N at the play-again prompt); 1 it ended with Alt-X, or the\n"
+      "window was closed, or the process interrupted; 2 usage error, no window, no usable adapter, a\n"
+      "bad key script or an output that could not be written; 3 the key script ended while the\n"
+      "program was waiting for a key.\n"
+      "\n"
+      "The full manual: man ossendra.");
   app.get_formatter()->column_width(36);
 
   bool headless_run = false;
@@ -81,7 +100,19 @@ int parse_and_run(int argc, char** argv) {
   auto* scale_opt = app.add_option("--scale", scale,
                                    "Whole-number scale of the picture, or fit: as large as the window allows, "
                                    "any scale (default: the largest whole scale whose window fits the desktop)")
-                        ->check(CLI::IsMember({"fit"}) | CLI::Range(1, 16))
+                        ->check(CLI::Validator(
+                            [](std::string& v) {
+                              if (v == "fit") return std::string();
+                              std::size_t end = 0;
+                              int n = -1;
+                              try {
+                                n = std::stoi(v, &end);
+                              } catch (const std::exception&) {
+                              }
+                              if (end != v.size() || n < 1 || n > 16) return "'" + v + "' is neither 1..16 nor fit";
+                              return std::string();
+                            },
+                            ""))
                         ->type_name("N|fit")
                         ->group(window_group);
   auto* aspect_opt = app.add_option("--aspect", aspect, "Picture shape: 4:3 as the monitors showed it, or square pixels")
@@ -100,7 +131,7 @@ int parse_and_run(int argc, char** argv) {
   auto* volume_opt = app.add_option("--volume", volume,
                                     "Listening volume in percent (default 50); Ctrl+F11 and Ctrl+F12 "
                                     "turn it down and up while the window runs")
-                         ->check(CLI::Range(0, 100))
+                         ->check(CLI::Range(0, 100).description(""))
                          ->type_name("0..100")
                          ->group(window_group);
 

@@ -7,7 +7,8 @@ packages=(
   libsdl2-dev libpng-dev libcli11-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   libhangul-dev libfreetype-dev
   xfonts-baekmuk xfonts-unifont console-setup-linux tesseract-ocr tesseract-ocr-kor debian-faq-ko
-  xvfb xauth xdotool xautomation imagemagick
+  xvfb xauth xdotool xautomation x11-utils imagemagick libx11-dev
+  desktop-file-utils appstream lintian dpkg-dev man-db
   emscripten chromium
 )
 # npm for the browser tests' accessibility check (below); a node that came

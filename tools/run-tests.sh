@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything with warnings as errors, and
 # runs every test: the Release suite (with the browser page built for its
 # tests), a bounded fuzzing run of the editors and the picker, and the
-# suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# the Debian packages built, checked by lintian, installed and run.
 # CI runs exactly this.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,3 +29,7 @@ cmake --build --preset ci-asan
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset ci-asan
 
 ctest --preset ci
+
+# The Debian packages: lintian, installed with apt-get, a whole session run
+# by the installed program.
+tools/check-deb.sh build/ci

@@ -47,14 +47,14 @@ TEST(WindowControls, VolumeStepsStayInRangeAndScaleSamples) {
 }
 
 TEST(WindowControls, TitleNamesTheInputModeAndTheKeysThatSwitchIt) {
-  const std::string keys = " · 한/영 전환: 왼쪽 Shift+Space · 두벌식/세벌식 전환: 오른쪽 Shift+Space";
-  EXPECT_EQ(window::window_title(1, 2), "ossendra — 한글 두벌식 입력" + keys);
-  EXPECT_EQ(window::window_title(1, 3), "ossendra — 한글 세벌식 입력" + keys);
+  const std::string keys = " · 한/영 전환: 왼쪽 Shift+Space · 자판 전환: 오른쪽 Shift+Space";
+  EXPECT_EQ(window::window_title(1, 2), "ossendra — 한글 두벌식" + keys);
+  EXPECT_EQ(window::window_title(1, 3), "ossendra — 한글 세벌식" + keys);
   // In English mode the layout waits unused; the title says English only.
-  EXPECT_EQ(window::window_title(0, 2), "ossendra — 영문 입력" + keys);
-  EXPECT_EQ(window::window_title(0, 3), "ossendra — 영문 입력" + keys);
-  EXPECT_EQ(window::window_title(1, 2, 0), "ossendra — 한글 두벌식 입력" + keys + " · 음량 0%");
-  EXPECT_EQ(window::window_title(0, 3, 100), "ossendra — 영문 입력" + keys + " · 음량 100%");
+  EXPECT_EQ(window::window_title(0, 2), "ossendra — 영문" + keys);
+  EXPECT_EQ(window::window_title(0, 3), "ossendra — 영문" + keys);
+  EXPECT_EQ(window::window_title(1, 2, 0), "ossendra — 한글 두벌식" + keys + " · 음량 0%");
+  EXPECT_EQ(window::window_title(0, 3, 100), "ossendra — 영문" + keys + " · 음량 100%");
 }
 
 }  // namespace

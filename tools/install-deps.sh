@@ -8,7 +8,7 @@ packages=(
   libhangul-dev libfreetype-dev
   xfonts-baekmuk xfonts-unifont console-setup-linux tesseract-ocr tesseract-ocr-kor debian-faq-ko
   xvfb xauth xdotool xautomation x11-utils imagemagick libx11-dev
-  desktop-file-utils appstream lintian dpkg-dev man-db
+  openbox fonts-nanum desktop-file-utils appstream lintian dpkg-dev man-db
   emscripten chromium
 )
 # npm for the browser tests' accessibility check (below); a node that came

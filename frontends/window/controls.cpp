@@ -22,8 +22,9 @@ int16_t at_volume(int16_t sample, int volume) { return static_cast<int16_t>(samp
 std::string window_title(int hangul, int layout, int volume) {
   // Korean, as the questionnaire is: the mode first, then the two switches
   // by the names Korean keyboards give them.
-  std::string mode = hangul != 1 ? "영문 입력" : layout == 3 ? "한글 세벌식 입력" : "한글 두벌식 입력";
-  std::string title = "ossendra — " + mode + " · 한/영 전환: 왼쪽 Shift+Space · 두벌식/세벌식 전환: 오른쪽 Shift+Space";
+  // Short enough to stand whole in the title bar of a 640-pixel window.
+  std::string mode = hangul != 1 ? "영문" : layout == 3 ? "한글 세벌식" : "한글 두벌식";
+  std::string title = "ossendra — " + mode + " · 한/영 전환: 왼쪽 Shift+Space · 자판 전환: 오른쪽 Shift+Space";
   if (volume >= 0) title += " · 음량 " + std::to_string(volume) + "%";
   return title;
 }

@@ -107,21 +107,39 @@ void Screen::show(const pc::Machine::Frame& f) {
   int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
   SDL_Rect usable{0, 0, 1280, 960};
   if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
-  int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-  int bw = left + right, bh = top + bottom;
-  Rect p;
-  if (scale_ > 0) {
-    p = picture_size(f.width, f.height, scale_, aspect_);
-  } else if (fill_ == Fill::kFit) {
-    p = fitted_size(f.width, f.height, std::max(1, usable.w - bw), std::max(1, usable.h - bh), aspect_);
-  } else {
-    p = picture_size(f.width, f.height, opening_scale(f.width, f.height, usable.w, usable.h, bw, bh, aspect_),
-                     aspect_);
-  }
+  auto size_for = [&](int bw, int bh) {
+    if (scale_ > 0) return picture_size(f.width, f.height, scale_, aspect_);
+    if (fill_ == Fill::kFit)
+      return fitted_size(f.width, f.height, std::max(1, usable.w - bw), std::max(1, usable.h - bh), aspect_);
+    return picture_size(f.width, f.height, opening_scale(f.width, f.height, usable.w, usable.h, bw, bh, aspect_),
+                        aspect_);
+  };
+  auto borders = [&](int& bw, int& bh) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    bw = left + right;
+    bh = top + bottom;
+    return bw + bh > 0;
+  };
+  int bw = 0, bh = 0;
+  borders(bw, bh);
+  Rect p = size_for(bw, bh);
   SDL_SetWindowSize(window_, p.w, p.h);
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
   SDL_ShowWindow(window_);
+  // A window manager tells the decorations' size only once the window is
+  // mapped (X11's _NET_FRAME_EXTENTS): wait for it a moment, and shrink the
+  // window if it then no longer fits.
+  if (bw + bh == 0) {
+    for (int k = 0; k < 20 && !borders(bw, bh); ++k) {
+      SDL_PumpEvents();
+      SDL_Delay(10);
+    }
+    if (Rect q = size_for(bw, bh); q.w != p.w || q.h != p.h) {
+      SDL_SetWindowSize(window_, q.w, q.h);
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    }
+  }
   SDL_RaiseWindow(window_);
   shown_ = true;
   full_ = true;

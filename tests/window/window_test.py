@@ -16,6 +16,11 @@ CASE is one of:
                   farewell that stays until a key is pressed
   volume          --volume and the volume keys change the level of what is
                   played (SDL's disk audio driver records it)
+  decorated-small, decorated-large
+                  under a window manager (openbox) the window, title bar
+                  and frame included, fits the screen: on 1290 x 980 the
+                  picture alone would fit at scale 2, decorated only at 1
+                  (the screen size is that of this case's own Xvfb)
   signal          SIGINT, SIGTERM and SIGHUP end the run at once with status 1,
                   after writing the screenshot at its end
   end             the end of a run through the shared path: a screenshot
@@ -64,7 +69,7 @@ def TITLE(mode):
     return ("title", mode, None)
 
 
-HANGUL2, HANGUL3, ENGLISH = "한글 두벌식 입력", "한글 세벌식 입력", "영문 입력"
+HANGUL2, HANGUL3, ENGLISH = "한글 두벌식", "한글 세벌식", "영문"
 
 # A short session: the title, the details with both mode toggles of the
 # editor (Left Shift+Space: Hangul/English, 400 Hz; Right Shift+Space: the
@@ -193,7 +198,7 @@ def press(step):
 
 
 def title_for(mode):
-    return f"ossendra — {mode} · 한/영 전환: 왼쪽 Shift+Space · 두벌식/세벌식 전환: 오른쪽 Shift+Space"
+    return f"ossendra — {mode} · 한/영 전환: 왼쪽 Shift+Space · 자판 전환: 오른쪽 Shift+Space"
 
 
 def property_bytes(wid, prop):
@@ -512,6 +517,40 @@ def volume_case(binary, tmp):
     check(level == 6000, f"the WAV's level {level}")
 
 
+def decorated_case(binary):
+    need("openbox")
+    sw, sh = (int(v) for v in os.environ["OSSENDRA_SCREEN"].split("x"))
+    wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(1)
+        proc = subprocess.Popen([binary, "--mute"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=window_env())
+        try:
+            wid = find_window(proc, time.time() + 20)
+            deadline, size, extents = time.time() + 10, None, None
+            while time.time() < deadline:
+                info = run(["xwininfo", "-id", wid]).stdout.decode()
+                g = {k.strip(): v.strip() for k, v in (l.split(":", 1) for l in info.splitlines() if ":" in l)}
+                size = (int(g["Width"]), int(g["Height"]))
+                frame = run(["xprop", "-id", wid, "_NET_FRAME_EXTENTS"]).stdout.decode()
+                if "=" in frame:
+                    extents = [int(v) for v in frame.split("=")[1].split(",")]
+                    if size in ((640, 480), (1280, 960)):
+                        break
+                time.sleep(0.1)
+            check(extents is not None and sum(extents) > 0, f"no decorations from openbox: {extents}")
+            l, r, t, b = extents
+            scale = 2 if 1280 + l + r <= sw and 960 + t + b <= sh else 1
+            check(size == (640 * scale, 480 * scale),
+                  f"on {sw} x {sh} with decorations {extents} the window is {size}, not scale {scale}")
+            check(size[0] + l + r <= sw and size[1] + t + b <= sh, "the decorated window is larger than the screen")
+        finally:
+            proc.kill()
+            proc.wait()
+    finally:
+        wm.terminate()
+        wm.wait()
+
+
 def no_sound_card():
     try:
         with open("/proc/asound/cards") as f:
@@ -621,9 +660,12 @@ def main():
                 # xvfb-run -a looks for a free display from the number given;
                 # starting at a random one keeps runs in other build trees from
                 # racing for the same. Should Xvfb still fail to start, try again.
+                screen = {"decorated-small": "1290x980", "decorated-large": "1300x1000"}.get(case, "1600x1200")
+                env["OSSENDRA_SCREEN"] = screen
                 for attempt in range(3):
                     r = subprocess.run([xvfb, "-a", "-n", str(random.randint(100, 30000)), "-s",
-                                        XVFB_ARGS, sys.executable, __file__, binary, case],
+                                        XVFB_ARGS.replace("1600x1200", screen), sys.executable, __file__, binary,
+                                        case],
                                        env=env, capture_output=True)
                     sys.stdout.write(r.stdout.decode(errors="replace"))
                     if b"Xvfb failed to start" not in r.stderr:
@@ -634,6 +676,8 @@ def main():
             with tempfile.TemporaryDirectory() as tmp:
                 if case == "signal":
                     signal_case(binary, tmp)
+                elif case.startswith("decorated"):
+                    decorated_case(binary)
                 elif case == "volume":
                     volume_case(binary, tmp)
                 elif case == "end":

@@ -470,19 +470,23 @@
   // key of the modelled PC, so the program never sees it.
   const app = document.getElementById('app');
   const fullscreenButton = document.getElementById('fullscreen');
+  const requestFullscreen = app.requestFullscreen || app.webkitRequestFullscreen;
+  const fullscreenElement = () => document.fullscreenElement || document.webkitFullscreenElement;
   function toggleFullscreen() {
-    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-    else if (app.requestFullscreen) app.requestFullscreen().catch(() => {});
+    if (fullscreenElement()) (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+    else if (requestFullscreen) Promise.resolve(requestFullscreen.call(app)).catch(() => {});
   }
   fullscreenButton.addEventListener('click', toggleFullscreen);
-  if (!app.requestFullscreen) fullscreenButton.hidden = true;
-  document.addEventListener('fullscreenchange', () => {
-    const on = document.fullscreenElement === app;
+  if (!requestFullscreen) fullscreenButton.hidden = true;  // a phone browser without the Fullscreen API
+  function fullscreenChanged() {
+    const on = fullscreenElement() === app;
     document.body.classList.toggle('fullscreen', on);
     fullscreenButton.setAttribute('aria-pressed', String(on));
     layout();
     canvas.focus({ preventScroll: true });
-  });
+  }
+  document.addEventListener('fullscreenchange', fullscreenChanged);
+  document.addEventListener('webkitfullscreenchange', fullscreenChanged);
 
   // The lit colour of Hercules pixels (15): the phosphor of its monitor.
   const phosphors = { white: 0xffffff, paperwhite: 0xe8eeff, amber: 0xffb000, green: 0x33ff66 };

@@ -15,8 +15,16 @@
 //   then     the default text's bytes (zeros become 'a'), then keystrokes
 //            of three bytes each: character byte, scan code, shift flags
 //            (bit 7 of the flags: the program polls once in vain before
-//            the key arrives, so that the cursor blinks).
+//            the key arrives, so that the cursor blinks); the first 128
+//            keys count (a default text fills the larger fields).
 // When the stream ends, Esc is typed until the call returns.
+//
+// Before every key (and after the call) the edited text is checked: it is
+// terminated within the edit buffer and no longer than the field admits,
+// (in_max bytes, in_max + 1 for HE_GETS and the picker, whose last character
+// may be a two-byte one begun on the last cell) and, when the default text
+// was well-formed Johab within that, so is the text: every two-byte
+// character a valid code, no lead byte alone.
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
@@ -27,6 +35,7 @@
 #include <vector>
 
 #include "hangul/automaton.h"
+#include "hangul/johab.h"
 #include "hangul/display.h"
 #include "hangul/editors.h"
 #include "hangul/keys.h"
@@ -36,19 +45,59 @@
 
 namespace {
 
-constexpr std::size_t kMaxKeys = 400;
+constexpr std::size_t kMaxKeys = 128;
 
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "invariant broken: %s (pos %d, in_max %d)\n", what, pos, in_max);
   std::abort();
 }
 
+// Well-formed Johab: one-byte characters below 80h, two-byte ones a valid
+// code (or a symbol D4h 80h-FFh), no lead byte alone.
+bool well_formed(const uint8_t* text, std::size_t n) {
+  for (std::size_t i = 0; i < n;) {
+    if (text[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    if (i + 1 >= n) return false;  // a lead byte alone
+    const uint16_t code = static_cast<uint16_t>(text[i] << 8 | text[i + 1]);
+    const bool ok = text[i] == johab::kSymbolLead ? text[i + 1] >= 0x80 : johab::split(code).valid;
+    if (!ok) return false;
+    i += 2;
+  }
+  return true;
+}
+
+// What may be asked of a text at any moment of a call.
+struct TextRule {
+  bool english = false;  // ENG_GETS: every byte one character, at most in_max
+  bool johab = false;    // the default was well-formed: the text stays so
+};
+
+void check_text(const uint8_t* text, std::size_t room, const TextRule& rule) {
+  const std::size_t n = strnlen(reinterpret_cast<const char*>(text), room);
+  if (n == room) fail("text not terminated within its buffer");
+  if (n > static_cast<std::size_t>(rule.english ? in_max : in_max + 1)) fail("text longer than the field");
+  if (rule.johab && !well_formed(text, n)) {
+    for (std::size_t i = 0; i < n; ++i) std::fprintf(stderr, " %02x", text[i]);
+    std::fprintf(stderr, "\n");
+    fail("text not well-formed Johab within the field");
+  }
+}
+
 class FuzzHost : public pc::Host {
  public:
-  FuzzHost(const uint8_t* keys, std::size_t n) : keys_(keys), n_(n) {}
+  FuzzHost(const uint8_t* keys, std::size_t n, TextRule rule, const uint8_t* own_text)
+      : keys_(keys), n_(n), rule_(rule), own_text_(own_text) {}
+  void loosen() { rule_.johab = false; }
+  const TextRule& rule() const { return rule_; }
   std::optional<pc::KeyEvent> key_wanted(pc::Machine&) override {
     // The cursor may stand one byte past the field, never further.
     if (pos < 0 || pos > in_max + 1) fail("cursor outside the field");
+    // The text as the last key left it: the editor's own copy while an
+    // editor runs, else the buffer the picker edits.
+    if (const uint8_t* text = edit_view.text ? edit_view.text : own_text_) check_text(text, kEditBufferSize, rule_);
     if (next_ + 3 > n_ || next_ / 3 >= kMaxKeys) return pc::KeyEvent{{27, 0x01}, 0};
     const uint8_t* k = keys_ + next_;
     if ((k[2] & 0x80) && !waited_) {
@@ -59,7 +108,12 @@ class FuzzHost : public pc::Host {
     next_ += 3;
     // FUZZ_TRACE=1 lists the keys as they are handed over, with the cursor.
     static const bool trace = std::getenv("FUZZ_TRACE") != nullptr;
-    if (trace) std::fprintf(stderr, "pos %d key %02x %02x %02x\n", pos, k[0], k[1], k[2]);
+    if (trace) {
+      std::fprintf(stderr, "pos %d key %02x %02x %02x  text", pos, k[0], k[1], k[2]);
+      if (const uint8_t* t = edit_view.text ? edit_view.text : own_text_)
+        for (std::size_t i = 0; t[i] && i < kEditBufferSize; ++i) std::fprintf(stderr, " %02x", t[i]);
+      std::fprintf(stderr, "\n");
+    }
     return pc::KeyEvent{{k[0], k[1]}, static_cast<uint8_t>(k[2] & 0x7F)};
   }
 
@@ -68,6 +122,8 @@ class FuzzHost : public pc::Host {
   std::size_t n_;
   std::size_t next_ = 0;
   bool waited_ = false;
+  TextRule rule_;
+  const uint8_t* own_text_;
 };
 
 pc::Machine& machine_for(bool hercules) {
@@ -104,34 +160,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (length > size - 3) length = size - 3;
   const uint8_t* text = data + 3;
   const uint8_t* keys = text + length;
-  FuzzHost host(keys, size - 3 - length);
+  uint8_t default_text[kEditBufferSize] = {};
+  for (std::size_t i = 0; i < length; ++i) default_text[i] = text[i] ? text[i] : 'a';
+  in_max = max;
+  TextRule rule;
+  rule.english = what == 1;
+  rule.johab = !rule.english && length <= static_cast<std::size_t>(max) + 1 && well_formed(default_text, length);
+  // The picker edits the fuzzer's buffer, of the editors' size.
+  std::unique_ptr<uint8_t[]> edit(what == 2 ? new uint8_t[kEditBufferSize]() : nullptr);
+  FuzzHost host(keys, size - 3 - length, rule, edit.get());
   m.set_host(&host);
   const std::size_t blocks = m.heap().blocks();
   const i16 method = METHOD, background = COLORB, text_colour = COLORT;
 
   if (what == 2) {
-    // The picker on an edit buffer of the editors' size, cursor within the text.
-    std::unique_ptr<uint8_t[]> edit(new uint8_t[kEditBufferSize]());
-    for (std::size_t i = 0; i < length; ++i) edit[i] = text[i] ? text[i] : 'a';
-    in_max = max;
+    // The picker, cursor within the text.
+    std::memcpy(edit.get(), default_text, length);
     pos = static_cast<i16>(length ? data[2] % (length + 1) : 0);
+    // A cursor inside a two-byte character is no Johab text's cursor.
+    std::size_t at = 0;
+    while (at < static_cast<std::size_t>(pos)) at += default_text[at] >= 0x80 ? 2 : 1;
+    if (at != static_cast<std::size_t>(pos)) host.loosen();
     Xpos = 0;
     Ypos = 10;
     if (MODE_FLAG == 0) GRAPH_C_V(edit.get());
     else GRAPH_C_H(edit.get());
     if (std::strlen(reinterpret_cast<char*>(edit.get())) > length + 2) fail("the picker added more than a symbol");
     if (Gc < 0 || Gc > 127) fail("symbol number");
+    check_text(edit.get(), kEditBufferSize, host.rule());
   } else {
     // The caller's buffer, exactly as large as documented.
     const std::size_t capacity = what == 1 ? max + 1 : max + 2;
     std::unique_ptr<char[]> buffer(new char[capacity]());
-    for (std::size_t i = 0; i < length; ++i) buffer[i] = static_cast<char>(text[i] ? text[i] : 'a');
+    std::memcpy(buffer.get(), default_text, length);
     std::vector<char> before(buffer.get(), buffer.get() + capacity);
     i16 r = what == 1 ? ENG_GETS(2, 10, 1, 14, max, buffer.get()) : HE_GETS(2, 10, 1, 14, max, buffer.get());
     if (!documented_result(r)) fail("result key");
-    std::size_t n = strnlen(buffer.get(), capacity);
-    if (n == capacity) fail("text not terminated within the buffer");
-    if (n > static_cast<std::size_t>(what == 1 ? max : max + 1)) fail("text longer than the field");
+    in_max = max;
+    check_text(reinterpret_cast<const uint8_t*>(buffer.get()), capacity, rule);
+    if (edit_view.text) fail("the editor's text still in view after the call");
     if (r == 27 && std::memcmp(before.data(), buffer.get(), capacity) != 0) fail("Esc changed the caller's buffer");
     if (what == 1 && mode != 0) fail("English editor left Hangul input on");
   }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the committed seed inputs of fuzz_editors into fuzz/corpus/.
+"""Writes the committed seed inputs of the fuzz targets into fuzz/corpus/TARGET/.
 
-The layout of an input is described at the top of fuzz_editors.cpp."""
+The layout of an input is described at the top of each fuzz_TARGET.cpp."""
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -60,9 +60,50 @@ SEEDS = {
     'picker_hercules_scroll': seed(2, hercules=True, max_=10, body=keys(*(['Right'] * 36), 'Left', 'Esc')),
 }
 
-if __name__ == '__main__':
-    corpus = os.path.join(HERE, 'corpus')
+# fuzz_keyscript: the committed scripts of tests/scripts, and every construct.
+KEYSCRIPT_SEEDS = {
+    'constructs': b'ab <Enter><Esc><Backspace><Tab><Space> # comment\n<Up><Down><Left><Right><Home><End>\n'
+                  b'<PgUp><PgDn><Ins><Del><F1><F4><F10><lt><hash><Alt-X><Ctrl-Y><LShift-Space><RShift-Space>'
+                  b'<Shift-r><-><Alt-Ctrl-Del>\n<shot:out/a.png>AZ!@~\n',
+    'errors': b'ab<Foo>\n<Enter\n<>\x01\xc3\xa9<shot:>',
+    'unicode_path': '<shot:\ud55c\uae00.png>x'.encode(),
+}
+for script in sorted(os.listdir(os.path.join(HERE, '..', 'tests', 'scripts'))):
+    with open(os.path.join(HERE, '..', 'tests', 'scripts', script), 'rb') as f:
+        KEYSCRIPT_SEEDS[script.replace('.keys', '')] = f.read()
+
+
+def text_op(op, x, y, colour, background=0, extra=0, text=b''):
+    return bytes([op, x & 0xFF, (x >> 8) & 0xFF, y & 0xFF, (y >> 8) & 0xFF, colour & 0xFF, background & 0xFF,
+                  extra, len(text)]) + text
+
+
+HAN = '\uc131\uaca9 \uac80\uc0ac'.encode('cp1361')  # the title's two words, in Johab
+# fuzz_text: each operation once on each adapter, with Hangul, symbols and English.
+TEXT_SEEDS = {
+    f'{name}_{adapter}': bytes([adapter]) + b''.join(ops)
+    for adapter in range(4)
+    for name, ops in {
+        'outs': [text_op(0, 10, 4, 15, text=HAN + b' abc'), text_op(2, 0, 0, 14, text=b'Hello')],
+        'background': [text_op(3, 2, 10, 14, 1, text=HAN), text_op(4, 70, 28, 15, 4, text=b'\xb0\xb1\xdb')],
+        'formatted': [text_op(5, 0, 2, 15, text=HAN + b'%d'), text_op(6, 1, 3, 7, text=b'100%')],
+        'widths': [text_op(7, 5, 5, 15, extra=12, text=HAN), text_op(8, 5, 7, 15, extra=3, text=b'abcdef')],
+        'scaled': [text_op(9, 0, 0, 15, extra=0x0A, text=HAN), text_op(1, 79, 29, 15, extra=ord('Q'))],
+        'attributes': [text_op(10, 4, 12, 15, extra=0x3F, text=HAN), text_op(10, 4, 14, 9, extra=0x12,
+                                                                           text=b'\xd4\x85\xd4\xa0')],
+    }.items()
+}
+
+
+def write(folder, seeds):
+    corpus = os.path.join(HERE, 'corpus', folder)
     os.makedirs(corpus, exist_ok=True)
-    for name, data in SEEDS.items():
+    for name, data in seeds.items():
         with open(os.path.join(corpus, name), 'wb') as f:
             f.write(data)
+
+
+if __name__ == '__main__':
+    write('editors', SEEDS)
+    write('keyscript', KEYSCRIPT_SEEDS)
+    write('text', TEXT_SEEDS)

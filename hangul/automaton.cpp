@@ -298,9 +298,9 @@ void store_syllable(uint8_t* buf) {
   // Overwriting a single byte that stands before a two-byte character would
   // leave that character's second byte alone: it becomes a space (a lead
   // byte that ends the text has none; blanking the terminator would
-  // lengthen the text).
+  // lengthen the text), or, past the field's last cell, the text's end.
   uint8_t* at = buf + pos;
-  if (!ins_flag && at[0] < 0x80 && at[1] >= 0x80 && at[2]) at[2] = ' ';
+  if (!ins_flag && at[0] < 0x80 && at[1] >= 0x80 && at[2]) at[2] = pos + 2 < in_max ? ' ' : 0;
   const u16 syllable = hanin | 0x8000;
   hanin = syllable;
   at[0] = static_cast<uint8_t>(syllable >> 8);

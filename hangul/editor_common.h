@@ -22,6 +22,14 @@ struct SavedColours {
   }
 };
 
+// Shows the edit buffer in edit_view for the length of an editor call.
+struct Viewed {
+  explicit Viewed(const uint8_t* text) { edit_view.text = text; }
+  ~Viewed() { edit_view.text = nullptr; }
+  Viewed(const Viewed&) = delete;
+  Viewed& operator=(const Viewed&) = delete;
+};
+
 // Clears the edit buffer and copies the default text in (at most what the
 // buffer holds with its terminating zero); gives the text's length.
 inline i16 load(uint8_t (&edit)[kEditBufferSize], const char* buffer) {

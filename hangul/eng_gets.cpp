@@ -60,6 +60,7 @@ i16 ENG_GETS(i16 x, i16 y, i16 bkcolour, i16 colour, i16 max, char* buffer) {
   COLORT = colour;
   COLORB = bkcolour;
   uint8_t edit[kEditBufferSize];
+  const editor::Viewed viewed(edit);
   Xpos = x;
   Ypos = y;
   in_max = max;

@@ -36,6 +36,12 @@ void commit_within_field(uint8_t* buf) {
   }
 }
 
+// A two-byte character in the last cell reaches one column past the field;
+// when an edit has cut the text back inside the field, that column is cleared.
+void clear_past_field(int length_before, const uint8_t* buf) {
+  if (length_before > in_max && edit_length(buf) <= in_max) draw_blanks(in_max, 1);
+}
+
 void tone(unsigned hz) {
   pc::dos::sound(hz);
   pc::dos::delay(kToggleToneMs);
@@ -56,7 +62,9 @@ void remove_at_cursor(uint8_t* buf) {
 }
 
 void jamo_path(uint8_t* buf, i16 code) {
+  const int before = edit_length(buf);
   if (!jamo_store(buf, code)) return;
+  clear_past_field(before, buf);
   // The character before may just have been completed and changed (간
   // becoming 가 when its ㄴ moved on); what follows may have moved right.
   if (is_hangul(buf) == 2) {
@@ -68,6 +76,7 @@ void jamo_path(uint8_t* buf, i16 code) {
 }
 
 void character_path(uint8_t* buf, uint8_t b) {
+  const int before = edit_length(buf);
   commit_within_field(buf);
   if (ins_flag) {
     if (edit_length(buf) >= in_max) return;
@@ -76,10 +85,12 @@ void character_path(uint8_t* buf, uint8_t b) {
     return;
   }
   // The second byte of an overwritten two-byte character becomes a space
-  // (a lone high byte that ends the text has none).
-  if (buf[pos] >= 0x80 && buf[pos + 1]) buf[pos + 1] = ' ';
+  // (a lone high byte that ends the text has none); past the field's last
+  // cell it ends the text instead.
+  if (buf[pos] >= 0x80 && buf[pos + 1]) buf[pos + 1] = pos + 1 < in_max ? ' ' : 0;
   buf[pos] = b;
   redraw_from(buf, pos);
+  clear_past_field(before, buf);
   pos = static_cast<i16>(pos + 1);
   if (!ins_flag && pos >= in_max) pos = static_cast<i16>(pos - 1);
 }
@@ -168,6 +179,7 @@ i16 HE_GETS(i16 x, i16 y, i16 bkcolour, i16 colour, i16 max, char* buffer) {
   COLORT = colour;
   COLORB = bkcolour;
   uint8_t edit[kEditBufferSize];
+  const editor::Viewed viewed(edit);
   Xpos = x;
   Ypos = y;
   in_max = max;

@@ -22,8 +22,10 @@ void append_utf8(std::string& out, char32_t c) {
 
 namespace {
 
+// Control characters (C0 and DEL) as \xNN, so that a line stays one line of
+// plain text.
 void append_byte(std::string& out, uint8_t b) {
-  if (b < 0x20) {
+  if (b < 0x20 || b == 0x7F) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     out += "\\x";
     out += kHex[b >> 4];

@@ -7,6 +7,7 @@ i16 pos = 0;
 i16 Xpos = 0;
 i16 Ypos = 0;
 i16 in_max = 0;
+EditView edit_view;
 i16 ins_flag = 1;
 i16 e_h_mode = 0;
 
@@ -14,6 +15,7 @@ void reset_key_state() {
   pos = Xpos = Ypos = in_max = 0;
   ins_flag = 1;
   e_h_mode = 0;
+  edit_view = {};
 }
 
 int shift_state() {

@@ -55,6 +55,13 @@ extern i16 in_max;    // capacity of the field in bytes
 extern i16 ins_flag;  // 1 insert, 0 overwrite; kept from one editor call to the next
 extern i16 e_h_mode;  // 1 while the Hangul/English editor runs, 0 for the English one
 
+// The running editor's text (its private edit buffer), nullptr between
+// editor calls: a host may read it while the editor waits for a key.
+struct EditView {
+  const uint8_t* text = nullptr;
+};
+extern EditView edit_view;
+
 void reset_key_state();
 
 // --- readers -------------------------------------------------------------------------

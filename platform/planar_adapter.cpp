@@ -22,7 +22,9 @@ void PlanarAdapter::reset_registers() {
 }
 
 void PlanarAdapter::clear_memory() {
-  mem_.fill(0);
+  // One memset: the element loop of fill() is slow under the sanitizers,
+  // and a mode switch clears all 256 KiB.
+  std::memset(mem_.data(), 0, sizeof mem_);
   latch_ = 0;
   dirty_ = true;
 }

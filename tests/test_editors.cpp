@@ -245,6 +245,12 @@ TEST_F(Editors, FuzzRegressions) {
        "a default of in_max + 1 letters: End stands on the last"},
       {1, 3, Bytes{'a', 'b'} + johab_bytes("한"), "<End>x<Enter>", Bytes{'a', 'b'} + johab_bytes("한"),
        "a full field takes no more after End"},
+      {0, 3, Bytes{'a', 'b'} + johab_bytes("한"), "<End>1<Enter>", Bytes{'a', 'b', '1'},
+       "overwriting a syllable in the last cell with a letter: its second byte, past the field, goes"},
+      {0, 4, Bytes{'a', 'b'} + johab_bytes("한"), "<Left>1<Enter>", Bytes{'a', 'b', '1', ' '},
+       "inside the field it becomes a blank"},
+      {0, 4, Bytes{'a', 'b', 'c'} + johab_bytes("한"), "<End><Left>r<Enter>", Bytes{'a', 'b', 0x88, 0x41},
+       "a syllable over the letter before one in the last cell: the orphaned byte, past the field, goes"},
   };
   for (const auto& c : cases) {
     reset_library_state();

@@ -122,6 +122,9 @@ TEST(Johab, Symbols) {
 
 TEST(Johab, DecodeText) {
   EXPECT_EQ(johab::decode_utf8("A\n\t~"), "A\\x0A\\x09~");
+  // DEL is a control character too: a transcript line holds none.
+  EXPECT_EQ(johab::decode_utf8("a\x7F"), "a\\x7F");
+  EXPECT_EQ(johab::decode_english_utf8("\x7Fz"), "\\x7Fz");
   EXPECT_EQ(johab::decode_utf8(("성격 검사: "_jh + std::string("12")).c_str()), "성격 검사: 12");
   // A lead byte directly before the NUL: nothing past it is read.
   EXPECT_EQ(johab::decode_utf8(bytes({'a', 0x88, 0}).c_str()), "a\xEF\xBF\xBD");

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors, and
 # runs every test: the Release suite (with the browser page built for its
-# tests), a bounded fuzzing run of the editors and the picker, and the
-# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# the Debian packages built, checked by lintian, installed and run.
+# tests), a bounded run of each fuzz target, and the suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the Debian
+# packages built, checked by lintian, installed and run.
 # CI runs exactly this.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,13 +16,13 @@ cmake --build --preset ci
 build/ci/bench/ossendra-bench --quick > build/ci/bench-quick.txt
 tools/build-web.sh  # the page the browser tests open
 
-# The editors' and picker's fuzzer (clang, libFuzzer, ASan+UBSan) for a
-# bounded time, from the committed seeds and every input that once failed.
+# Each fuzz target (clang, libFuzzer, ASan+UBSan) for a bounded time, from
+# the committed seeds and every input that once failed.
 cmake --preset fuzz
 cmake --build --preset fuzz
-mkdir -p build/fuzz/corpus
-build/fuzz/fuzz/fuzz_editors -max_total_time="${FUZZ_SECONDS:-120}" -timeout=10 -print_final_stats=1 \
-  -artifact_prefix=build/fuzz/ build/fuzz/corpus fuzz/corpus fuzz/regressions
+for target in editors keyscript text; do
+  tools/fuzz.sh "$target" "${FUZZ_MINUTES:-0.5}"
+done
 
 cmake --preset ci-asan
 cmake --build --preset ci-asan

@@ -62,9 +62,9 @@ void remove_at_cursor(uint8_t* buf) {
 }
 
 void jamo_path(uint8_t* buf, i16 code) {
-  const int before = edit_length(buf);
+  const int length_before = edit_length(buf);
   if (!jamo_store(buf, code)) return;
-  clear_past_field(before, buf);
+  clear_past_field(length_before, buf);
   // The character before may just have been completed and changed (간
   // becoming 가 when its ㄴ moved on); what follows may have moved right.
   if (is_hangul(buf) == 2) {
@@ -76,7 +76,7 @@ void jamo_path(uint8_t* buf, i16 code) {
 }
 
 void character_path(uint8_t* buf, uint8_t b) {
-  const int before = edit_length(buf);
+  const int length_before = edit_length(buf);
   commit_within_field(buf);
   if (ins_flag) {
     if (edit_length(buf) >= in_max) return;
@@ -90,7 +90,7 @@ void character_path(uint8_t* buf, uint8_t b) {
   if (buf[pos] >= 0x80 && buf[pos + 1]) buf[pos + 1] = pos + 1 < in_max ? ' ' : 0;
   buf[pos] = b;
   redraw_from(buf, pos);
-  clear_past_field(before, buf);
+  clear_past_field(length_before, buf);
   pos = static_cast<i16>(pos + 1);
   if (!ins_flag && pos >= in_max) pos = static_cast<i16>(pos - 1);
 }

@@ -517,7 +517,13 @@ def volume_case(binary, tmp):
     check(level == 6000, f"the WAV's level {level}")
 
 
-def decorated_case(binary):
+def window_size_of(wid):
+    info = run(["xwininfo", "-id", wid]).stdout.decode()
+    g = {k.strip(): v.strip() for k, v in (l.split(":", 1) for l in info.splitlines() if ":" in l)}
+    return int(g["Width"]), int(g["Height"])
+
+
+def decorated_case(binary, tmp):
     need("openbox")
     sw, sh = (int(v) for v in os.environ["OSSENDRA_SCREEN"].split("x"))
     wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -543,6 +549,19 @@ def decorated_case(binary):
             check(size == (640 * scale, 480 * scale),
                   f"on {sw} x {sh} with decorations {extents} the window is {size}, not scale {scale}")
             check(size[0] + l + r <= sw and size[1] + t + b <= sh, "the decorated window is larger than the screen")
+            # F11: full screen, the title screen at the largest whole scale
+            # with even black borders; F11 again: the window as it was.
+            ref = os.path.join(tmp, "title.png")
+            r = run([binary, "--headless", f"--keys-text=<shot:{ref}>"])
+            check(r.returncode == 3, f"headless title screen: status {r.returncode} {r.stderr!r}")
+            run(["xdotool", "windowactivate", "--sync", wid])
+            for want in ((sw, sh), size):
+                press(K("F11", None))
+                deadline = time.time() + 10
+                while time.time() < deadline and window_size_of(wid) != want:
+                    time.sleep(0.1)
+                check(window_size_of(wid) == want, f"after F11 the window is {window_size_of(wid)}, not {want}")
+                compare_window(proc, wid, tmp, f"f11-{want[0]}", ref, 640, 480, want, picture_rect(640, want, False))
         finally:
             proc.kill()
             proc.wait()
@@ -677,7 +696,7 @@ def main():
                 if case == "signal":
                     signal_case(binary, tmp)
                 elif case.startswith("decorated"):
-                    decorated_case(binary)
+                    decorated_case(binary, tmp)
                 elif case == "volume":
                     volume_case(binary, tmp)
                 elif case == "end":

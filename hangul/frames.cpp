@@ -20,6 +20,17 @@ inline i16 add(i16 a, int d) { return static_cast<i16>(a + d); }
 
 bool hercules() { return MODE_FLAG == 1; }
 
+// A box draws nothing when it is inverted, wider than a line, taller than
+// the row table, or has a corner where 8 x cell no longer fits a 16-bit
+// pixel coordinate. Each line and fill of any other box follows the raster
+// rule on its own: in a box too small for its style the parts that come out
+// inverted draw nothing.
+bool box_drawable(i16 x1, i16 y1, i16 x2, i16 y2) {
+  auto cell_ok = [](i16 c) { return c >= -4096 && c <= 4095; };
+  return x1 <= x2 && y1 <= y2 && x2 - x1 <= X_WIDTH_MAX && y2 - y1 <= kYTableEntries && cell_ok(x1) &&
+         cell_ok(x2) && cell_ok(y1) && cell_ok(y2);
+}
+
 // Dark grey right and bottom edge, two pixels thick, and the c2 top and
 // left edge of the raised style (also the outer edge of the grey panel).
 void raised_edge(i16 X1, i16 Y1, i16 X2, i16 Y2, i16 c2) {
@@ -61,8 +72,10 @@ void grey_panel(i16 x1, i16 y1, i16 x2, i16 y2, i16 c1, i16 c2) {
   BOX_FILL(add(x1, 1), add(y1, 1), add(x2, -1), add(y2, -2), c1);
 
   // The inset's frame: white right and bottom, black top and left, and a
-  // c1 band inside it that gives the sunken look.
+  // c1 band inside it that gives the sunken look. A box under 2 columns or
+  // 3 rows has no room for it.
   i16 xl = add(X1, 5), yt = add(Y1, 5), xr = add(X2, -6), yb = add(Y2, -14);
+  if (xr <= xl || yb <= yt) return;
   VERT_LINE(xr, yt, yb, 15);
   VERT_LINE(add(xr, 1), yt, add(yb, 1), 15);
   HORZ_LINE(xl, yb, add(xr, -1), 15);
@@ -82,6 +95,7 @@ void grey_panel(i16 x1, i16 y1, i16 x2, i16 y2, i16 c1, i16 c2) {
 }  // namespace
 
 void BOX_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 style, i16 c1, i16 c2) {
+  if (!box_drawable(x1, y1, x2, y2)) return;
   const i16 saved_method = METHOD;
   i16 X1 = px(x1), Y1 = px(y1), X2 = px(x2), Y2 = px(y2);
 
@@ -113,7 +127,7 @@ void BOX_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 style, i16 c1, i16 c2) {
 }
 
 void SCROLL_BOX(i16 x1, i16 y1, i16 x2, i16 y2, i16 direction, i16 style, i16 c1, i16 c2) {
-  if (direction < 0 || direction > 8) return;
+  if (direction < 0 || direction > 8 || !box_drawable(x1, y1, x2, y2)) return;
   const i16 w = static_cast<i16>(x2 - x1), h_cells = static_cast<i16>(y2 - y1);
   i16 h = 0, v = 0;
   switch (direction) {

@@ -24,32 +24,37 @@ void bios_set_mode(i16 mode) {
   pc::int86(0x10, r);
 }
 
-// Planar rows lie linearly, 8 lines of X_WIDTH_MAX bytes each. Rows past the
-// grid get entries too, for as long as they fit the 64 KiB plane: they fall
-// into video memory the mode does not show, so a layout made for more rows
-// than the adapter has draws its lower part out of sight, harmlessly.
+// Every mode switch fills every entry of the table, so no row keeps an
+// entry of an earlier mode. Rows past the grid fall into video memory the
+// mode does not show, so a layout made for more rows than the adapter has
+// draws its lower part out of sight, harmlessly; when that memory holds
+// fewer whole rows than the table has left, the later rows start again at
+// the first row past the grid.
+//
+// Planar rows lie linearly, 8 lines of X_WIDTH_MAX bytes each; the hidden
+// rows are those that fit whole below the grid in the 64 KiB plane.
 void fill_planar_rows() {
-  uint32_t row_bytes = 8u * static_cast<uint32_t>(X_WIDTH_MAX);
+  const uint32_t row_bytes = 8u * static_cast<uint32_t>(X_WIDTH_MAX);
+  const int grid = Y_HEIGHT_MAX;
+  const int fitting = row_bytes ? static_cast<int>(0x10000u / row_bytes) : kYTableEntries;
+  const int hidden = std::max(fitting - grid, 1);
   for (int r = 0; r < kYTableEntries; ++r) {
-    uint32_t off = r * row_bytes;
-    if (r > Y_HEIGHT_MAX && off + row_bytes > 0x10000u) break;
-    Y_TABLE[r] = static_cast<u16>(off);
+    int place = r <= grid ? r : grid + (r - grid) % hidden;
+    Y_TABLE[r] = static_cast<u16>(static_cast<uint32_t>(place) * row_bytes);
   }
 }
 
 // Hercules rows of the grid lie in the shown page 0; the rows after them
-// continue in page 1 from its top, as far as its banks hold them (see
-// herc_line_offset), so a layout made for more rows draws out of sight.
+// continue in page 1 from its top, as many as its banks hold whole (see
+// herc_line_offset).
 void fill_hercules_rows() {
-  uint32_t row_bytes = 2u * static_cast<uint32_t>(X_WIDTH_MAX);
+  const uint32_t row_bytes = 2u * static_cast<uint32_t>(X_WIDTH_MAX);
+  const int hidden = herc_page1_rows_per_bank(X_WIDTH_MAX) / 2;
   for (int r = 0; r < kYTableEntries; ++r) {
-    if (r < Y_HEIGHT_MAX) {
-      Y_TABLE[r] = static_cast<u16>(r * row_bytes);
-    } else {
-      uint32_t off = (r - Y_HEIGHT_MAX) * row_bytes;
-      if (off + row_bytes > 0x2000u) break;
-      Y_TABLE[r] = static_cast<u16>(kHercPage1 + off);
-    }
+    if (r < Y_HEIGHT_MAX)
+      Y_TABLE[r] = static_cast<u16>(static_cast<uint32_t>(r) * row_bytes);
+    else
+      Y_TABLE[r] = static_cast<u16>(kHercPage1 + static_cast<uint32_t>((r - Y_HEIGHT_MAX) % hidden) * row_bytes);
   }
 }
 

@@ -17,12 +17,15 @@ struct IMAGE_BUF {
   uint8_t* plane[4];
 };
 
-// Bytes of one plane's copy: (x2 - x1) * 8 * (y2 - y1), a 16-bit product.
+// Bytes of one plane's copy: (x2 - x1) * 8 * (y2 - y1); 0 when that is not
+// a size one block can have (an empty or inverted rectangle, or one of more
+// than 65,535 bytes). IMAGE_GET and IMAGE_PUT of such a rectangle do
+// nothing, and of any other copy exactly IMAGE_SIZE bytes per plane.
 u16 IMAGE_SIZE(i16 x1, i16 y1, i16 x2, i16 y2);
 
-// 0 when every buffer was allocated; -1 when the heap could not give them,
-// in which case nothing stays allocated and every pointer of the record is
-// empty.
+// 0 when every buffer was allocated; -1 when the heap could not give them
+// or IMAGE_SIZE is 0, in which case nothing stays allocated and every
+// pointer of the record is empty.
 i16 IMAGE_BUF_MALLOC(i16 x1, i16 y1, i16 x2, i16 y2, IMAGE_BUF* buf);
 void IMAGE_GET(i16 x1, i16 y1, i16 x2, i16 y2, IMAGE_BUF* buf);
 void IMAGE_PUT(i16 x1, i16 y1, i16 x2, i16 y2, IMAGE_BUF* buf);

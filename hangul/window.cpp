@@ -38,6 +38,10 @@ i16 GET_WINDOW_Y() { return static_cast<i16>((Wy - Wys) / 2); }
 
 namespace {
 
+// A window whose right edge lies left of its left edge, or its bottom above
+// its top, is inverted: output to it draws nothing and leaves the cursor.
+bool window_inverted() { return Wxe < Wxs || Wye < Wys; }
+
 void scroll_window() { UP_S(Wxs, Wys, Wxe, Wye, 1, COLORB); }
 
 // The next text line; past the bottom edge the window scrolls up one line
@@ -136,6 +140,7 @@ int format_window_text(char* buf, bool mixed, const char* format, va_list ap) {
 // An empty text writes no transcript line, but it still makes the entry
 // check: a cursor on the bottom edge scrolls the window all the same.
 void WHE_OUTS(const char* text) {
+  if (window_inverted()) return;
   if (*text == 0) {
     write_mixed(text);
     return;
@@ -145,6 +150,7 @@ void WHE_OUTS(const char* text) {
 }
 
 void WENG_OUTS(const char* text) {
+  if (window_inverted()) return;
   if (*text == 0) {
     write_english(text);
     return;
@@ -159,6 +165,7 @@ i16 WHE_OUTS_F(const char* format, ...) {
   va_start(ap, format);
   int n = format_window_text(buf, true, format, ap);
   va_end(ap);
+  if (window_inverted()) return 0;
   if (n > 0) {
     TextOperation op("WHE_OUTS_F", Wx, Wy, COLORT, buf);
     write_mixed(buf);
@@ -174,6 +181,7 @@ i16 WENG_OUTS_F(const char* format, ...) {
   va_start(ap, format);
   int n = format_window_text(buf, false, format, ap);
   va_end(ap);
+  if (window_inverted()) return 0;
   if (n > 0) {
     TextOperation op("WENG_OUTS_F", Wx, Wy, COLORT, buf, static_cast<std::size_t>(-1), TextCoding::english);
     write_english(buf);

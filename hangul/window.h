@@ -25,9 +25,12 @@ i16 GET_WINDOW_Y();  // text lines from the top
 void WHE_OUTS(const char* text);   // mixed English, Hangul and symbols
 void WENG_OUTS(const char* text);  // every byte an English glyph
 
+// Output to an inverted window (right edge left of the left one, or bottom
+// above top) draws nothing.
+//
 // Formatted window output through a 256-byte buffer; longer output is cut
 // at the buffer's end (mixed text at a character boundary). Return the
-// bytes written.
+// bytes written (none to an inverted window).
 inline constexpr int kWindowFormatBuffer = 256;
 #if defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))

@@ -45,7 +45,9 @@ int HerculesCard::visible_height() const {
   return crtc_[6] * (crtc_[9] + 1);
 }
 
-static bool wraps(uint16_t off, std::size_t count) { return off + count > HerculesCard::kMemoryBytes; }
+// Whether `count` bytes from `off` run past the end of video memory. Written
+// so that no count, however large, overflows the sum.
+static bool wraps(uint16_t off, std::size_t count) { return count > HerculesCard::kMemoryBytes - off; }
 
 void HerculesCard::store_string(uint16_t off, uint8_t v, std::size_t count) {
   accesses_ += count;
@@ -60,7 +62,7 @@ void HerculesCard::store_string(uint16_t off, uint8_t v, std::size_t count) {
 void HerculesCard::move_string(uint16_t dst, uint16_t src, std::size_t count) {
   accesses_ += 2 * count;
   dirty_ = dirty_ || count > 0;
-  if (!wraps(dst, count) && !wraps(src, count) && (dst <= src || dst >= src + count))
+  if (!wraps(dst, count) && !wraps(src, count) && (dst <= src || static_cast<std::size_t>(dst - src) >= count))
     std::memmove(mem_.data() + dst, mem_.data() + src, count);
   else
     for (std::size_t k = 0; k < count; ++k) mem_[static_cast<uint16_t>(dst + k)] = mem_[static_cast<uint16_t>(src + k)];

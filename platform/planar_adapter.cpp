@@ -84,7 +84,16 @@ bool PlanarAdapter::at_rest() const {
 
 // --- string instructions ----------------------------------------------------
 
-static bool wraps(uint16_t off, std::size_t count) { return count > 0 && off + count > PlanarAdapter::kPlaneBytes; }
+// Whether `count` bytes from `off` run past the end of the window. Written
+// so that no count, however large, overflows the sum.
+static bool wraps(uint16_t off, std::size_t count) { return count > PlanarAdapter::kPlaneBytes - off; }
+// Whether `lines` runs of `count` bytes, each `stride` after the last, stay
+// inside the window from `off` on.
+static bool rows_inside(uint16_t off, std::size_t stride, std::size_t count, std::size_t lines) {
+  constexpr std::size_t kBytes = PlanarAdapter::kPlaneBytes;
+  if (lines == 0 || count > kBytes || lines > kBytes) return lines == 0;
+  return (lines - 1) * stride + count <= kBytes - off;
+}
 
 void PlanarAdapter::store_string(uint16_t off, uint8_t v, std::size_t count) {
   if (count == 0) return;
@@ -110,15 +119,14 @@ void PlanarAdapter::store_string(uint16_t off, uint8_t v, std::size_t count) {
 
 void PlanarAdapter::store_rows(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines, uint8_t v) {
   if (count == 0 || lines == 0) return;
-  if (count == stride && !wraps(off, count * lines)) {
+  if (count == stride && rows_inside(off, stride, count, lines)) {
     // Lines without a gap between them: one run of addresses.
     store_string(off, v, count * lines);
     return;
   }
   // Without a wrap anywhere the lines are increasing runs that stay in the
   // window; otherwise line by line, each with its own wrap handling.
-  const std::size_t last = static_cast<std::size_t>(off) + (lines - 1) * stride;
-  if (map_mask32_ != 0xFFFFFFFFu || last + count > kPlaneBytes) {
+  if (map_mask32_ != 0xFFFFFFFFu || !rows_inside(off, stride, count, lines)) {
     for (std::size_t l = 0; l < lines; ++l, off = static_cast<uint16_t>(off + stride)) store_string(off, v, count);
     return;
   }
@@ -137,7 +145,7 @@ void PlanarAdapter::move_string(uint16_t dst, uint16_t src, std::size_t count) {
   // of its source. With the source ahead of (or apart from) the destination,
   // a forward byte copy is a memmove.
   bool latch_copy = (write_mode_ == 1 || gc_[kGcBitMask] == 0);
-  bool forward_safe = dst <= src || dst >= src + count;
+  bool forward_safe = dst <= src || static_cast<std::size_t>(dst - src) >= count;
   if (latch_copy && map_mask32_ == 0xFFFFFFFFu && !wraps(dst, count) && !wraps(src, count) && forward_safe) {
     accesses_ += 2 * count;
     dirty_ = true;
@@ -228,7 +236,7 @@ void PlanarAdapter::read_write_column(uint16_t off, uint16_t stride, std::size_t
   const uint32_t put = bit_mask32_ & map_mask32_, value = colour & put;
   uint32_t* mem = mem_.data();
   uint32_t last = 0;
-  if (static_cast<std::size_t>(off) + (count - 1) * stride < kPlaneBytes) {  // no wrap: pointer steps
+  if (rows_inside(off, stride, 1, count)) {  // no wrap: pointer steps
     uint32_t* p = mem + off;
     for (std::size_t k = 0; k < count; ++k, p += stride) {
       last = *p;

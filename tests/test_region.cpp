@@ -67,8 +67,8 @@ TEST_F(Region, ImageSize) {
   EXPECT_EQ(IMAGE_SIZE(0, 0, 80, 60), 38400);
   EXPECT_EQ(IMAGE_SIZE(0, 0, 100, 75), 60000);
   EXPECT_EQ(IMAGE_SIZE(5, 5, 6, 6), 8);
-  // The product is 16 bits wide: (0, 0, 90, 100) would be 72,000 bytes.
-  EXPECT_EQ(IMAGE_SIZE(0, 0, 90, 100), static_cast<u16>(72000 & 0xFFFF));
+  // 72,000 bytes do not fit the 16-bit size: 0, no block has that size.
+  EXPECT_EQ(IMAGE_SIZE(0, 0, 90, 100), 0);
 }
 
 TEST_F(Region, RestoreGivesBackEveryPixelTwice) {

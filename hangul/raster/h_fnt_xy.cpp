@@ -4,6 +4,7 @@
 #include "hangul/raster/raster.h"
 
 void FONT_XY_SIZE_H(i16 x, i16 y, i16 w, i16 h, i16 colour, const uint8_t* bitmap) {
+  if (w < 0 || !extent_fits(w < 8 ? 1 : w / 8, h)) return;
   pc::HerculesCard& card = pc::hercules();
   N = static_cast<u16>(w < 8 ? 1 : w / 8);
   u16 row = static_cast<u16>(row_start(y) + x);

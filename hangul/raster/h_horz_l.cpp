@@ -3,13 +3,15 @@
 #include "hangul/raster/raster.h"
 
 void HORZ_LINE_H(i16 x1, i16 y, i16 x2, i16 colour) {
+  int last = x2 + 1;
+  // Floor division: a pixel left of the first column lies in the byte
+  // before the line's first one. A last byte before the first is an
+  // inverted line.
+  int first_byte = x1 >> 3, last_byte = last >> 3;
+  if (!extent_fits(last_byte - first_byte, 1)) return;
   pc::HerculesCard& card = pc::hercules();
   bool lit = colour == 15;
   u16 line = herc_line_offset(y);
-  int last = x2 + 1;
-  // Floor division: a pixel left of the first column lies in the byte
-  // before the line's first one.
-  int first_byte = x1 >> 3, last_byte = last >> 3;
   auto apply = [&](int b, uint8_t mask) {
     u16 a = static_cast<u16>(line + b);
     uint8_t s = card.read(a);

@@ -4,6 +4,7 @@
 #include "hangul/raster/raster.h"
 
 void FNT_OUT_H(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour) {
+  if (size != 32 && !extent_fits(1, size)) return;  // 16 lines of 2 bytes always fit
   pc::HerculesCard& card = pc::hercules();
   int rows = size == 32 ? 16 : size;
   int bytes = size == 32 ? 2 : 1;

@@ -5,6 +5,8 @@
 #include "hangul/raster/raster.h"
 
 void UP_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 dst_offset, u16 src_offset) {
+  // The box and the freed strip (16n lines, which may be more than the box).
+  if (n < 0 || !extent_fits(x2 - x1, 8 * (y2 - y1)) || !extent_fits(x2 - x1, 16 * n)) return;
   pc::HerculesCard& card = pc::hercules();
   M = static_cast<u16>(x2 - x1);
   u16 dst = static_cast<u16>(dst_offset + x1);

@@ -3,6 +3,7 @@
 #include "hangul/raster/raster.h"
 
 void VERT_LINE_H(i16 x, i16 y1, i16 y2, i16 colour) {
+  if (!extent_fits(1, y2 - y1)) return;
   pc::HerculesCard& card = pc::hercules();
   uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
   bool lit = colour == 15;

@@ -3,10 +3,26 @@
 // them; the frame, save and text code above calls some directly.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
+#include "hangul/display.h"
 #include "hangul/types.h"
 #include "platform/machine.h"
+
+// The rule every drawing routine applies once, at its entry, to the extent
+// it works out from its arguments: `bytes` per pixel line and `lines` pixel
+// lines. A negative one (an inverted extent) or one that covers more than
+// the 64 KiB video segment, each line counted at least as wide as the
+// screen's, draws nothing. A zero extent is not degenerate: the routine runs
+// as usual and draws nothing. Addresses themselves are 16-bit offsets that
+// wrap inside the segment, so nothing drawn can land outside video memory.
+inline constexpr int64_t kSegmentBytes = 0x10000;
+inline bool extent_fits(int bytes, int lines) {
+  if (bytes < 0 || lines < 0) return false;
+  const int width = std::max({bytes, static_cast<int>(X_WIDTH_MAX), 1});
+  return static_cast<int64_t>(lines) * width <= kSegmentBytes;
+}
 
 // Scratch words shared by the copy, shift and bitmap routines for one call
 // (a row width or a shift distance).
@@ -14,6 +30,11 @@ extern u16 M;
 extern u16 N;
 
 // --- planar (VGA/EGA) --------------------------------------------------------------
+// Pixel line y of the planar layout: line y mod 8 of its cell row, so that
+// the line routines find a row past the grid where the row table put it
+// (elsewhere the same as y * X_WIDTH_MAX, 16-bit).
+inline u16 planar_line_offset(int y) { return static_cast<u16>(row_start(y >> 3) + (y & 7) * X_WIDTH_MAX); }
+
 void BOX_FILL_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 colour);
 void HORZ_LINE_V(i16 x1, i16 y, i16 x2, i16 colour);
 void VERT_LINE_V(i16 x, i16 y1, i16 y2, i16 colour);
@@ -49,31 +70,43 @@ void RIGHT_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset);
 // byte row of bank 0 would run into bank 1's shown lines.
 inline constexpr u16 kHercPage1 = 0x8000;
 
+// Page 1 holds fewer rows than a tall layout may have past the grid (51 of
+// 640 x 400, 45 of 720 x 348): the rows after the last one it holds whole
+// start again at its top, so whatever is drawn there stays out of sight.
+//
 // Byte rows of the grid in each bank of page 0.
 inline int herc_grid_rows_per_bank() { return 2 * Y_HEIGHT_MAX; }
+// Byte rows of page 1's banks in use: two per cell row it holds whole.
+inline int herc_page1_rows_per_bank(int bytes_per_line) {
+  return bytes_per_line > 0 ? 2 * (0x2000 / (2 * bytes_per_line)) : 1;
+}
 
 inline u16 herc_line_offset(int y) {
   int grid_lines = 8 * Y_HEIGHT_MAX;
-  u16 page = 0;
-  if (y >= grid_lines) {
-    y -= grid_lines;
-    page = kHercPage1;
-  }
-  return static_cast<u16>(page + 0x2000 * (y % 4) + X_WIDTH_MAX * (y / 4));
+  if (y < grid_lines) return static_cast<u16>(0x2000 * (y % 4) + X_WIDTH_MAX * (y / 4));
+  y -= grid_lines;
+  return static_cast<u16>(kHercPage1 + 0x2000 * (y % 4) + X_WIDTH_MAX * ((y / 4) % herc_page1_rows_per_bank(X_WIDTH_MAX)));
 }
 
 // Line stepping through the banks: the next line is in the next bank, and
 // after bank 3 one byte row further in bank 0. After the grid's last line
-// page 0 gives way to the top of page 1.
+// page 0 gives way to the top of page 1, and after the last byte row page 1
+// holds whole it starts again at its top.
 inline u16 herc_next_line(u16 off, i16 bytes_per_line) {
   uint32_t page = off & kHercPage1;
   uint32_t o = (off & 0x7FFFu) + 0x2000u;
   if (o >= 0x8000u) {
     o = o - 0x8000u + static_cast<uint16_t>(bytes_per_line);
-    uint32_t grid_bytes = static_cast<uint32_t>(herc_grid_rows_per_bank()) * static_cast<uint16_t>(bytes_per_line);
-    if (page == 0 && o >= grid_bytes) {
-      o -= grid_bytes;
-      page = kHercPage1;
+    if (page == 0) {
+      uint32_t grid_bytes = static_cast<uint32_t>(herc_grid_rows_per_bank()) * static_cast<uint16_t>(bytes_per_line);
+      if (o >= grid_bytes) {
+        o -= grid_bytes;
+        page = kHercPage1;
+      }
+    } else {
+      uint32_t page_bytes =
+          static_cast<uint32_t>(herc_page1_rows_per_bank(bytes_per_line)) * static_cast<uint16_t>(bytes_per_line);
+      if (o >= page_bytes) o -= page_bytes;
     }
   }
   return static_cast<u16>(page | o);

@@ -5,6 +5,7 @@
 #include "hangul/raster/vga_ports.h"
 
 void FONT_XY_SIZE_V(i16 x, i16 y, i16 w, i16 h, i16 colour, const uint8_t* bitmap) {
+  if (w < 0 || !extent_fits(w < 8 ? 1 : w / 8, h)) return;
   VgaPorts ports;
   pc::PlanarAdapter& vga = ports.planar();
   bool opaque = METHOD == -1;

@@ -10,14 +10,17 @@ constexpr uint8_t kRightMask[8] = {0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE, 0xF
 }  // namespace
 
 void HORZ_LINE_V(i16 x1, i16 y, i16 x2, i16 colour) {
+  // The bytes after the first: none when the length rounds to one byte,
+  // negative when x2 lies more than 7 pixels left of x1 (inverted).
+  int d = x2 - x1 + 7;
+  int k = d / 8;
+  if (!extent_fits(k, 1)) return;
   VgaPorts ports;
   pc::PlanarAdapter& vga = ports.planar();
   // Byte and bit of x1 by floor division, so that a pixel left of the
   // first column is one of the line above (memory is linear).
-  u16 f = static_cast<u16>(y * X_WIDTH_MAX + (x1 >> 3));
+  u16 f = static_cast<u16>(planar_line_offset(y) + (x1 >> 3));
   uint8_t left = kLeftMask[x1 & 7];
-  int d = x2 - x1 + 7;
-  int k = d / 8;
   uint8_t right = kRightMask[d & 7];
   uint8_t c = static_cast<uint8_t>(colour);
   ports.mode(0x02);

@@ -4,6 +4,7 @@
 #include "hangul/raster/vga_ports.h"
 
 void IMAGE_R_V(i16 x1, i16 ya, i16 x2, i16 yb, i16 plane, uint8_t* buffer, u16 row_offset) {
+  if (!extent_fits(x2 - x1, yb - ya)) return;
   VgaPorts ports;
   pc::PlanarAdapter& vga = ports.planar();
   ports.read_map(static_cast<uint8_t>(plane));

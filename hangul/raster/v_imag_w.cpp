@@ -5,6 +5,7 @@
 #include "hangul/raster/vga_ports.h"
 
 void IMAGE_W_V(i16 x1, i16 ya, i16 x2, i16 yb, i16 plane_mask, const uint8_t* buffer, u16 row_offset) {
+  if (!extent_fits(x2 - x1, yb - ya)) return;
   VgaPorts ports;
   pc::PlanarAdapter& vga = ports.planar();
   ports.mode(0x00);

@@ -5,6 +5,9 @@
 #include "hangul/raster/vga_ports.h"
 
 void RIGHT_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset) {
+  // What stays (the width less n) must not be negative: a shift wider than
+  // the box is inverted.
+  if (n < 0 || !extent_fits(x2 - x1 - n, 8 * (y2 - y1)) || !extent_fits(n, 8 * (y2 - y1))) return;
   VgaPorts ports;
   pc::PlanarAdapter& vga = ports.planar();
   N = static_cast<u16>(x2 - x1 - n);

@@ -5,6 +5,8 @@
 #include "hangul/raster/vga_ports.h"
 
 void UP_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset) {
+  // The box and the freed strip (16n lines, which may be more than the box).
+  if (n < 0 || !extent_fits(x2 - x1, 8 * (y2 - y1)) || !extent_fits(x2 - x1, 16 * n)) return;
   VgaPorts ports;
   pc::PlanarAdapter& vga = ports.planar();
   int s = 16 * n;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/video_guard.h"
+
 namespace pc {
 
 class HerculesCard {
@@ -34,7 +36,7 @@ class HerculesCard {
   void read_string(uint16_t src, uint8_t* dst, std::size_t count);
   void write_string(uint16_t dst, const uint8_t* src, std::size_t count);
 
-  void clear_memory() { mem_.fill(0); dirty_ = true; }
+  void clear_memory() { std::memset(mem_.data(), 0, sizeof mem_); dirty_ = true; }
 
   // Called after every string instruction that writes video memory. The
   // Hercules drawing routines write no port after mode setup, so this is
@@ -66,12 +68,15 @@ class HerculesCard {
   }
 
   uint8_t byte(uint16_t off) const { return mem_[off]; }
+  const uint8_t* memory() const { return mem_.data(); }
   void set_byte(uint16_t off, uint8_t v) { mem_[off] = v; dirty_ = true; }
   uint64_t accesses() const { return accesses_; }
   bool take_dirty() { bool d = dirty_; dirty_ = false; return d; }
 
  private:
+  [[no_unique_address]] VideoGuard guard_before_;
   std::array<uint8_t, kMemoryBytes> mem_{};
+  [[no_unique_address]] VideoGuard guard_after_;
   std::array<uint8_t, 32> crtc_{};
   uint8_t crtc_index_ = 0;
   uint8_t mode_control_ = 0;

@@ -14,6 +14,7 @@
 
 #include "platform/inline.h"
 #include "platform/planar_glyph_loop.h"
+#include "platform/video_guard.h"
 
 namespace pc {
 
@@ -262,7 +263,9 @@ class PlanarAdapter {
     }
   }
 
+  [[no_unique_address]] VideoGuard guard_before_;
   std::array<uint32_t, kPlaneBytes> mem_{};
+  [[no_unique_address]] VideoGuard guard_after_;
   uint32_t latch_ = 0;
   std::array<uint8_t, 8> seq_{};
   std::array<uint8_t, 16> gc_{};

@@ -31,6 +31,7 @@ cmake --build --preset fuzz --target "fuzz_$target"
 # mostly bytes that are never looked at.
 case "$target" in
   editors) max_len=800 ;;   # header, default text, 128 keys of three bytes
+  display) max_len=1200 ;;  # 24 calls, the longest with a text of 64 bytes
   *) max_len=4096 ;;
 esac
 
@@ -40,5 +41,11 @@ dirs=("$corpus")
 for d in "fuzz/corpus/$target" "fuzz/regressions/$target"; do
   [ -d "$d" ] && dirs+=("$d")
 done
+# The display target's inputs allocate large blocks (saved regions, bitmaps):
+# short allocation stacks and a small quarantine keep the sanitizer's
+# bookkeeping of them from costing a third of its speed.
+if [ "$target" = display ]; then
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=2:quarantine_size_mb=16}"
+fi
 exec "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
   -print_final_stats=1 -artifact_prefix=build/fuzz/ "${dirs[@]}"

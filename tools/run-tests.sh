@@ -20,7 +20,7 @@ tools/build-web.sh  # the page the browser tests open
 # the committed seeds and every input that once failed.
 cmake --preset fuzz
 cmake --build --preset fuzz
-for target in editors keyscript text; do
+for target in editors keyscript text display; do
   tools/fuzz.sh "$target" "${FUZZ_MINUTES:-0.5}"
 done
 

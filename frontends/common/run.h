@@ -2,7 +2,9 @@
 // one path by which every front end starts the program, writes the files a
 // run leaves and turns every failure into a message and an exit status.
 //
-//   frontend::Outputs outputs = frontend::outputs_for({.shot_at_end = "end.png"});
+//   frontend::OutputPaths paths;
+//   paths.shot_at_end = "end.png";
+//   frontend::Outputs outputs = frontend::outputs_for(paths);
 //   frontend::Ending end = frontend::run(machine, host, program_main, outputs);
 //   return frontend::report(end);  // the messages on standard error; the status
 #pragma once
@@ -12,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/machine.h"

@@ -18,7 +18,8 @@ lintian --fail-on error --suppress-tags pkg-config-unavailable-for-cross-compila
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get install -y --no-install-recommends "$(realpath "$deb")"
+# --reinstall: the same version may be installed from an earlier run.
+$SUDO apt-get install -y --reinstall --no-install-recommends "$(realpath "$deb")"
 # The installed program, headless, through a whole session (it ends with
 # N at the play-again prompt: status 0).
 work=$(mktemp -d)

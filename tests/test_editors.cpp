@@ -393,3 +393,104 @@ TEST_F(EditorsHercules, FieldAndCursorCell) {
 }
 
 }  // namespace
+
+// --- behaviour a changed line of the editors once broke unnoticed ------------------------
+
+// 간 becomes 가 when its ㄴ moves on to begin 나: the screen must show 가
+// at once, not only the stored text.
+TEST_F(Editors, PreviousSyllableRedrawnWhenItsFinalMovesOn) {
+  SET_HANKBD2BUL();
+  SET_HANMODE();
+  testing_support::PatientHost patient;
+  machine().set_host(&patient);
+  patient.keys = testing_support::script_keys("rksk<Enter>");
+  const auto ga = johab_bytes("가"), na = johab_bytes("나");
+  int poll = 0;
+  patient.on_poll = [&](pc::Machine&) {
+    if (poll++ == 4) {  // after the fourth key, before Enter
+      EXPECT_TRUE(cell_is(38, 27, 2, composed(ga[0], ga[1]).data(), 14, 1));
+    }
+  };
+  EXPECT_EQ(HE_GETS(38, 27, 1, 14, 6, buffer), 13);
+  EXPECT_EQ(poll, 5);
+  EXPECT_EQ(text(), ga + na);
+}
+
+// Del and Backspace close the gap and blank the columns the text no longer
+// covers: two for a syllable, one for a letter.
+TEST_F(Editors, HeGetsBlanksTheColumnsADeleteFrees) {
+  struct Case {
+    Bytes initial;
+    const char* keys;
+    int freed_from, freed;  // columns past the field's start
+    Bytes expected;
+  };
+  const Case cases[] = {
+      {johab_bytes("가나"), "<Home><Del><Enter>", 2, 2, johab_bytes("나")},
+      {johab_bytes("가나"), "<Backspace><Enter>", 2, 2, johab_bytes("가")},
+      {Bytes{'a'} + johab_bytes("가") + Bytes{'b'}, "<Home><Del><Enter>", 3, 1, johab_bytes("가") + Bytes{'b'}},
+  };
+  for (const auto& c : cases) {
+    reset_library_state();
+    ASSERT_EQ(INIT_MODE(0), 0);
+    SET_HANKBD2BUL();
+    SET_HANMODE();
+    BOX_FILL(30, 26, 60, 30, 1);
+    set_default(c.initial);
+    testing_support::PatientHost patient;
+    machine().set_host(&patient);
+    patient.keys = testing_support::script_keys(c.keys);
+    int poll = 0;
+    const int last = static_cast<int>(patient.keys.size()) - 1;
+    patient.on_poll = [&](pc::Machine&) {
+      if (poll++ == last) {  // before Enter: the freed columns show the field's background
+        EXPECT_EQ(count(8 * (38 + c.freed_from), 8 * 27, 8 * (38 + c.freed_from + c.freed), 8 * 29, 1),
+                  c.freed * 8 * 16)
+            << c.keys;
+      }
+    };
+    EXPECT_EQ(HE_GETS(38, 27, 1, 14, 6, buffer), 13);
+    EXPECT_EQ(text(), c.expected) << c.keys;
+  }
+}
+
+struct LimitCase {
+  int layout, insert, max;
+  Bytes initial;
+  const char* keys;
+  Bytes expected;
+  const char* why;
+};
+
+// Keys whose outcome depends on a line that commits, steps back or reads a
+// shift key: each case once went wrong under a one-line change.
+TEST_F(Editors, CommitsStepBacksAndShiftKeys) {
+  const LimitCase cases[] = {
+      {2, 1, 6, {}, "rk<Ins>s<Enter>", johab_bytes("가") + Bytes{0x90, 0x41},
+       "Ins commits 가: ㄴ begins a syllable of its own, not 간"},
+      {2, 0, 4, {}, "gkgkrk<Enter>", johab_bytes("하가"),
+       "a syllable filling the field steps back: the next one replaces it"},
+      {2, 1, 4, {}, "gkgkrk<Enter>", johab_bytes("하가"), "the same in insert mode"},
+      {2, 0, 2, {}, "rksk<Enter>", johab_bytes("나"),
+       "at the limit a final moving on (간 to 가, 나) replaces the syllable just completed"},
+      {2, 1, 3, Bytes{'a', 'b'}, "<End>gk<Ins>1<Enter>", Bytes{'a', 'b', '1'},
+       "Ins on a syllable in the last cell leaves the cursor on it"},
+      {2, 0, 4, {}, "k<F4><Enter>1<Enter>", Bytes{0xD4, 0x80, '1', ' '},
+       "a symbol picked over a pending ㅏ pushes it into the last cell: committed there, the cursor stays on it"},
+      {3, 1, 6, {}, "<RShift-n><Enter>", Bytes{'0'}, "3-set: Right Shift shifts like Left Shift"},
+      {3, 1, 6, {}, "<RShift-k><RShift-f><Enter>", Bytes{'5', 0x84, 0x43}, "3-set: Right Shift with letters"},
+      {3, 1, 6, {}, "<LShift-k><LShift-f><Enter>", Bytes{'5', 0x84, 0x43}, "the same with Left Shift"},
+  };
+  for (const auto& c : cases) {
+    reset_library_state();
+    ASSERT_EQ(INIT_MODE(0), 0);
+    HANMETHOD = static_cast<i16>(c.layout);
+    mode = 1;
+    ins_flag = static_cast<i16>(c.insert);
+    set_default(c.initial);
+    host.keys = testing_support::script_keys(c.keys);
+    host.next = 0;
+    EXPECT_EQ(HE_GETS(38, 27, 1, 14, static_cast<i16>(c.max), buffer), 13) << c.why;
+    EXPECT_EQ(text(), c.expected) << c.why;
+  }
+}

@@ -208,6 +208,8 @@ TEST_F(Window, CursorRules) {
       {"a tab moves seven columns", "\t", 8, 10},
       {"two tabs", "\t\t", 15, 10},
       {"a tab is not clipped", letters(75) + "\t", 83, 10},
+      {"a tab at the last column wraps first", letters(78) + "\t", 8, 12},
+      {"a tab just before it does not", letters(77) + "\t", 85, 10},
       {"and the next character wraps", letters(75) + "\tq", 2, 12},
       {"a symbol is two columns", "\xD4\x85", 3, 10},
       {"a lead byte before the NUL ends the text", "ab\xB0", 3, 10},

@@ -47,5 +47,7 @@ done
 if [ "$target" = display ]; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=2:quarantine_size_mb=16}"
 fi
+# A feature seen 16 times counts as abundant for the entropic schedule: its
+# bookkeeping of rare features otherwise takes about 40 % of an editors run.
 exec "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
-  -print_final_stats=1 -artifact_prefix=build/fuzz/ "${dirs[@]}"
+  -entropic_feature_frequency_threshold=16 -print_final_stats=1 -artifact_prefix=build/fuzz/ "${dirs[@]}"

@@ -143,13 +143,14 @@ bool shown(uint32_t a) {
   return a < 8 * Y * X;
 }
 
-// Rows that the memory below the grid holds whole, one after the other:
-// a call within [Y_HEIGHT_MAX, this) must stay out of sight. (Rows after
-// them share that memory; the table check covers each of them.)
+// The rows past the grid a call may span and still stay out of sight: on
+// Hercules all of the table's (page 1 starts again at its top both ways),
+// on the planar adapters those the plane holds whole one after the other
+// (all but on 800 x 600; the table check covers each row on its own).
 int hidden_rows_end() {
   const int X = X_WIDTH_MAX, Y = Y_HEIGHT_MAX;
   if (X <= 0 || Y <= 0) return Y;
-  if (hercules_layout()) return std::min(kYTableEntries, Y + herc_page1_rows_per_bank(X) / 2);
+  if (hercules_layout()) return kYTableEntries;
   return std::min(kYTableEntries, 0x10000 / (8 * X));
 }
 

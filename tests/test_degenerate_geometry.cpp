@@ -83,6 +83,7 @@ TEST_P(Geometry, DegenerateCallsReturnAndDrawNothing) {
       {"bitmap, negative width", [g] { FONT_XY_SIZE(10, 10, -16, 16, 15, g); }},
       {"bitmap, taller than video memory", [g] { FONT_XY_SIZE(10, 10, 16, 30000, 15, g); }},
       {"shift right, wider than the box", [] { RIGHT_S(5, 5, 10, 20, 8, 15); }},
+      {"shift left, wider than the box", [] { LEFT_S(3, 10, 15, 12, 1158, 15); }},
       {"shift up, further than video memory", [] { UP_S(5, 5, 30, 20, 30000, 15); }},
   };
   each_shift("right before left", cases, 30, 5, 10, 20, 1);
@@ -241,6 +242,15 @@ class RowsPastTheGrid : public MachineTest {
       HORZ_LINE(0, static_cast<i16>(8 * r + 3), static_cast<i16>(8 * X - 9), 15);
       VERT_LINE(17, static_cast<i16>(8 * r), static_cast<i16>(8 * r + 6), 15);
       ASSERT_EQ(picture(), before) << "row " << r << " at " << Y_TABLE[r];
+    }
+    // Shifts over the rows past the grid, from the first of them to each
+    // later one at least a text line tall (the downward shift starts from
+    // the row below its box).
+    const int end = whole_band ? kYTableEntries : 0x10000 / (8 * X);
+    for (int r = Y + 2; r <= end; ++r) {
+      UP_S(0, Y, X, static_cast<i16>(r), 1, 15);
+      DN_S(0, Y, X, static_cast<i16>(r), 1, 15);
+      ASSERT_EQ(picture(), before) << "shifts of rows " << Y << " to " << r;
     }
     if (whole_band) {
       BOX_FILL(0, Y, X, kYTableEntries, 15);

@@ -4,7 +4,8 @@
 #include "hangul/raster/raster.h"
 
 void LEFT_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset) {
-  if (!extent_fits(x2 - x1, 8 * (y2 - y1)) || !extent_fits(n, 8 * (y2 - y1))) return;
+  // A shift wider than the box is inverted (nothing of it would stay).
+  if (!extent_fits(x2 - x1 - n, 8 * (y2 - y1)) || !extent_fits(n, 8 * (y2 - y1))) return;
   pc::HerculesCard& card = pc::hercules();
   M = static_cast<u16>(x2 - x1);
   HercPattern pattern(colour);

@@ -111,6 +111,19 @@ inline u16 herc_next_line(u16 off, i16 bytes_per_line) {
   }
   return static_cast<u16>(page | o);
 }
+// The line above `off`, which lies on pixel line `line` of the tall layout.
+// The top of page 1 is the first line past the grid, whose line above is the
+// grid's last; where rows past what page 1 holds have started again at its
+// top, the line above is page 1's last line in use instead.
+u16 herc_prev_line(u16 off, i16 bytes_per_line);
+inline u16 herc_line_above(u16 off, int line, i16 bytes_per_line) {
+  const uint32_t bpl = static_cast<uint16_t>(bytes_per_line);
+  if ((off & kHercPage1) && line > 8 * Y_HEIGHT_MAX && (off & 0x7FFFu) < bpl) {
+    const uint32_t last_row = static_cast<uint32_t>(herc_page1_rows_per_bank(bytes_per_line) - 1);
+    return static_cast<u16>(kHercPage1 | (0x6000u + last_row * bpl + (off & 0x7FFFu)));
+  }
+  return herc_prev_line(off, bytes_per_line);
+}
 inline u16 herc_prev_line(u16 off, i16 bytes_per_line) {
   uint32_t page = off & kHercPage1;
   int32_t o = static_cast<int32_t>(off & 0x7FFFu) - 0x2000;

@@ -5,7 +5,8 @@
 #include "hangul/raster/vga_ports.h"
 
 void LEFT_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset) {
-  if (!extent_fits(x2 - x1, 8 * (y2 - y1)) || !extent_fits(n, 8 * (y2 - y1))) return;
+  // A shift wider than the box is inverted (nothing of it would stay).
+  if (!extent_fits(x2 - x1 - n, 8 * (y2 - y1)) || !extent_fits(n, 8 * (y2 - y1))) return;
   VgaPorts ports;
   pc::PlanarAdapter& vga = ports.planar();
   N = static_cast<u16>(x2 - x1);

@@ -13,8 +13,10 @@
 // Invariants after every operation: each transcript line (one per
 // operation) is well-formed UTF-8 with no control characters, names the
 // operation, and there is exactly one; the library's heap holds what it held;
-// the library left its colours and write operation as they were. AddressSanitizer
-// sees every byte written outside the video memory and the text.
+// the library left its colours and write operation as they were. The
+// adapters address video memory by 16-bit offsets into their own arrays;
+// AddressSanitizer watches every other write, the text being an allocation
+// of exactly its bytes and the zero.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

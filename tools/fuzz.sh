@@ -5,7 +5,8 @@
 #
 # Builds the `fuzz` preset first (clang, ASan+UBSan). The corpus grows in
 # build/fuzz/corpus-TARGET, from the committed seeds fuzz/corpus/TARGET/
-# and every input that once failed, fuzz/regressions/TARGET/; a new failing
+# and every input that once failed, fuzz/regressions/TARGET/, with the
+# tokens of fuzz/TARGET.dict when there is one; a new failing
 # input is written to build/fuzz/ (crash-*, timeout-*, oom-*). Ends with
 # libFuzzer's figures (executions, exec/s); status non-zero on a failure.
 set -euo pipefail
@@ -47,7 +48,10 @@ done
 if [ "$target" = display ]; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=2:quarantine_size_mb=16}"
 fi
+# A target's dictionary of tokens, when it has one (fuzz/TARGET.dict).
+dict=()
+[ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
 # A feature seen 16 times counts as abundant for the entropic schedule: its
 # bookkeeping of rare features otherwise takes about 40 % of an editors run.
 exec "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
-  -entropic_feature_frequency_threshold=16 -print_final_stats=1 -artifact_prefix=build/fuzz/ "${dirs[@]}"
+  -entropic_feature_frequency_threshold=16 -print_final_stats=1 -artifact_prefix=build/fuzz/ "${dict[@]}" "${dirs[@]}"

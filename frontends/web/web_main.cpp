@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/common/input_mode.h"
 #include "frontends/common/key_state.h"
 #include "frontends/common/keymap.h"
 #include "frontends/common/pacer.h"
@@ -115,8 +116,6 @@ std::string report_text() {
   return text;
 }
 
-int input_mode() { return e_h_mode == 1 && mode == 1 ? HANMETHOD : 0; }
-
 class PageHost : public pc::Host {
  public:
   PageHost(bool max_speed, web::ScreenText* text) : max_speed_(max_speed), text_(text) {}
@@ -162,7 +161,7 @@ class PageHost : public pc::Host {
     if (!text_) return;
     pc::Machine::Frame f = m.visible_frame();
     std::string text = text_->read(f.pixels.data(), f.width, f.height);
-    int input = input_mode();
+    int input = frontend::input_mode();
     if (text == told_text_ && input == told_input_) return;
     static const std::string kReportPrompt = johab::decode_utf8(catalogue::kReturnPrompt);
     std::string report = text.find(kReportPrompt) != std::string::npos ? report_text() : "";

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "frontends/common/input_mode.h"
 #include "frontends/common/key_state.h"
 #include "frontends/common/pacer.h"
 #include "frontends/common/png_io.h"
@@ -204,12 +205,15 @@ class WindowHost : public pc::Host {
 
   // The title follows the editors' input switches.
   void update_title() {
-    if (mode == shown_mode_ && HANMETHOD == shown_layout_ && volume_shown_ == shown_volume_) return;
-    shown_mode_ = mode;
-    shown_layout_ = HANMETHOD;
+    const int input = frontend::input_mode();
+    const int hangul = input != 0 ? 1 : 0, layout = input != 0 ? input : HANMETHOD;
+    if (hangul == shown_mode_ && layout == shown_layout_ && volume_shown_ == shown_volume_) return;
+    shown_mode_ = hangul;
+    shown_layout_ = layout;
     shown_volume_ = volume_shown_;
-    SDL_SetWindowTitle(window_, window_title(mode, HANMETHOD, volume_shown_).c_str());
-    set_x11_title(window_, window_title(mode, HANMETHOD, volume_shown_));
+    const std::string title = window_title(hangul, layout, volume_shown_);
+    SDL_SetWindowTitle(window_, title.c_str());
+    set_x11_title(window_, title);
   }
 
   void host_action(pc::Machine& m, HostKey k) {

@@ -80,7 +80,7 @@ SESSION = (
      K("shift+space", "<LShift-Space>"), TITLE(ENGLISH), K("shift+space", "<LShift-Space>"), TITLE(HANGUL2),
      RSHIFT_SPACE, TITLE(HANGUL3), RSHIFT_SPACE, TITLE(HANGUL2)]
     + typed("ghdrlfehd") + [K("Return", "<Enter>")]            # name: 홍길동 on the 2-set layout
-    + typed("ska") + [K("Return", "<Enter>")]                  # sex: 남
+    + typed("ska") + [K("Return", "<Enter>"), TITLE(ENGLISH)]  # sex: 남; the blood type is typed in English
     + [K("shift+a", "A"), K("shift+b", "B"), K("Return", "<Enter>"), SHOT, F12, RESIZE]
     + [K("space", "<Space>"), K("space", "<Space>")]          # details, introduction
     + [K("7", "7"), K("3", "3"), SHOT, K("space", "<Space>")]  # question 1: a wrong key, then 3

@@ -74,9 +74,9 @@ class HerculesCard {
   bool take_dirty() { bool d = dirty_; dirty_ = false; return d; }
 
  private:
-  [[no_unique_address]] VideoGuard guard_before_;
+  [[no_unique_address, maybe_unused]] VideoGuard guard_before_;
   std::array<uint8_t, kMemoryBytes> mem_{};
-  [[no_unique_address]] VideoGuard guard_after_;
+  [[no_unique_address, maybe_unused]] VideoGuard guard_after_;
   std::array<uint8_t, 32> crtc_{};
   uint8_t crtc_index_ = 0;
   uint8_t mode_control_ = 0;

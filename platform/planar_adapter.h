@@ -263,9 +263,9 @@ class PlanarAdapter {
     }
   }
 
-  [[no_unique_address]] VideoGuard guard_before_;
+  [[no_unique_address, maybe_unused]] VideoGuard guard_before_;
   std::array<uint32_t, kPlaneBytes> mem_{};
-  [[no_unique_address]] VideoGuard guard_after_;
+  [[no_unique_address, maybe_unused]] VideoGuard guard_after_;
   uint32_t latch_ = 0;
   std::array<uint8_t, 8> seq_{};
   std::array<uint8_t, 16> gc_{};

@@ -39,7 +39,7 @@ class ListHost : public pc::Host {
 std::vector<pc::KeyEvent> keys_of(std::string_view script) {
   std::vector<pc::KeyEvent> keys;
   for (const auto& t : keyscript::parse(script))
-    if (!t.is_shot()) keys.push_back(t.key);
+    if (!t.is_shot() && !t.is_wait()) keys.push_back(t.key);
   return keys;
 }
 

@@ -54,7 +54,8 @@ int printed(int status) {
 
 int parse_and_run(int argc, char** argv) {
   CLI::App app{"ossendra - a Korean personality questionnaire on a modelled DOS-era PC.\n"
-               "Without --headless it opens a window; F11 toggles full screen, F12 saves a screenshot."};
+               "Without --headless it opens a window; F11 toggles full screen, F12 saves a screenshot,\n"
+               "Shift+F12 starts and stops a recording (an animated GIF)."};
   app.set_version_flag("--version", std::string("ossendra ") + OSSENDRA_VERSION);
   app.footer(
       "In the window: Left Shift+Space switches Hangul/English input, Right Shift+Space the 2-set/3-set\n"
@@ -91,6 +92,9 @@ int parse_and_run(int argc, char** argv) {
                     ->type_name("FILE");
   auto* audio = app.add_option("--audio-out", audio_out, "Write every tone and bell to a WAV file (virtual time)")
                     ->type_name("FILE.wav");
+  std::string record;
+  auto* rec = app.add_option("--record", record, "Record the screen over the run as an animated GIF (virtual time)")
+                  ->type_name("FILE.gif");
 
   const std::string window_group = "Window (without --headless)";
   std::string scale;
@@ -119,10 +123,9 @@ int parse_and_run(int argc, char** argv) {
       ->check(CLI::IsMember({"4:3", "square"}))
       ->capture_default_str()
       ->group(window_group);
-  auto* phosphor_opt = app.add_option("--phosphor", phosphor, "Colour of lit pixels on Hercules")
+  auto* phosphor_opt = app.add_option("--phosphor", phosphor, "Colour of lit pixels on Hercules (window and recordings)")
       ->check(CLI::IsMember({"white", "paperwhite", "amber", "green"}))
-      ->capture_default_str()
-      ->group(window_group);
+      ->capture_default_str();
   auto* speed_opt = app.add_option("--speed", speed, "normal: the pace of a PC of the time; max: draw unpaced")
       ->check(CLI::IsMember({"normal", "max"}))
       ->capture_default_str()
@@ -160,11 +163,15 @@ int parse_and_run(int argc, char** argv) {
     return 2;
   }
 
+  const std::map<std::string, frontend::Phosphor> phosphors = {{"white", frontend::Phosphor::kWhite},
+                                                               {"paperwhite", frontend::Phosphor::kPaperWhite},
+                                                               {"amber", frontend::Phosphor::kAmber},
+                                                               {"green", frontend::Phosphor::kGreen}};
   if (headless_run) {
     // A window's options say nothing about a run without one: an error,
-    // not silently ignored.
+    // not silently ignored. The phosphor colours a recording too.
     for (const CLI::Option* opt : {scale_opt, aspect_opt, phosphor_opt, speed_opt, mute_opt, volume_opt})
-      if (opt->count()) {
+      if (opt->count() && !(opt == phosphor_opt && rec->count())) {
         std::cerr << "ossendra: " << opt->get_name() << " is for the window; a headless run has none (see --help)\n";
         return 2;
       }
@@ -175,6 +182,8 @@ int parse_and_run(int argc, char** argv) {
     if (shot->count()) o.shot_at_end = shot_at_end;
     if (trans->count()) o.transcript = transcript;
     if (audio->count()) o.audio_out = audio_out;
+    if (rec->count()) o.record = record;
+    o.phosphor = frontend::phosphor_colour(phosphors.at(phosphor));
     return headless::run(o);
   }
 
@@ -189,16 +198,13 @@ int parse_and_run(int argc, char** argv) {
   else if (!scale.empty()) o.scale = std::stoi(scale);
   o.volume = volume;
   o.aspect = aspect == "square" ? window::Aspect::kSquare : window::Aspect::k4x3;
-  const std::map<std::string, window::Phosphor> phosphors = {{"white", window::Phosphor::kWhite},
-                                                             {"paperwhite", window::Phosphor::kPaperWhite},
-                                                             {"amber", window::Phosphor::kAmber},
-                                                             {"green", window::Phosphor::kGreen}};
   o.phosphor = phosphors.at(phosphor);
   o.max_speed = speed == "max";
   o.mute = mute;
   if (shot->count()) o.shot_at_end = shot_at_end;
   if (trans->count()) o.transcript = transcript;
   if (audio->count()) o.audio_out = audio_out;
+  if (rec->count()) o.record = record;
   return window::run(o);
 #else
   std::cerr << "ossendra: this build has no window front end (built without SDL2); " << "run with --headless\n";

@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
@@ -206,6 +209,17 @@ struct PlanarMode {
   int mode, width, height, bytes_per_line;
   bool graphics;
 };
+// A byte of pixels spread over eight bytes, leftmost pixel in the lowest
+// byte: byte k is 1 where bit 7 - k is set. With the bytes in memory order
+// (a little-endian host) the word stored is eight pixels of one plane.
+static_assert(std::endian::native == std::endian::little);
+constexpr std::array<uint64_t, 256> kSpread = [] {
+  std::array<uint64_t, 256> t{};
+  for (unsigned v = 0; v < 256; ++v)
+    for (unsigned k = 0; k < 8; ++k)
+      if (v & (0x80u >> k)) t[v] |= uint64_t{1} << (8 * k);
+  return t;
+}();
 constexpr PlanarMode kPlanarModes[] = {
     {0x0D, 320, 200, 40, true}, {0x0E, 640, 200, 80, true}, {0x10, 640, 350, 80, true},
     {0x12, 640, 480, 80, true}, {0x29, 800, 600, 100, true},
@@ -240,9 +254,9 @@ Machine::Frame Machine::visible_frame() const {
     int bytes = f.width / 8;
     for (int line = 0; line < f.height; ++line) {
       uint16_t off = hercules_.line_offset(line);
-      for (int b = 0; b < bytes; ++b) {
-        uint8_t v = hercules_.byte(static_cast<uint16_t>(off + b));
-        for (int bit = 0; bit < 8; ++bit) *out++ = (v & (0x80 >> bit)) ? 15 : 0;
+      for (int b = 0; b < bytes; ++b, out += 8) {
+        uint64_t eight = kSpread[hercules_.byte(static_cast<uint16_t>(off + b))] * 15;
+        std::memcpy(out, &eight, 8);
       }
     }
     return f;
@@ -254,23 +268,33 @@ Machine::Frame Machine::visible_frame() const {
   const uint32_t* mem = planar_.memory();
   uint8_t* out = f.pixels.data();
   for (int line = 0; line < f.height; ++line) {
-    for (int b = 0; b < mode->bytes_per_line; ++b) {
+    for (int b = 0; b < mode->bytes_per_line; ++b, out += 8) {
       uint32_t c = mem[static_cast<uint16_t>(line * mode->bytes_per_line + b)];
-      for (int bit = 7; bit >= 0; --bit) {
-        *out++ = static_cast<uint8_t>(((c >> bit) & 1) | (((c >> (8 + bit)) & 1) << 1) |
-                                      (((c >> (16 + bit)) & 1) << 2) | (((c >> (24 + bit)) & 1) << 3));
-      }
+      uint64_t eight = kSpread[c & 0xFF] | kSpread[(c >> 8) & 0xFF] << 1 | kSpread[(c >> 16) & 0xFF] << 2 |
+                       kSpread[c >> 24] << 3;
+      std::memcpy(out, &eight, 8);
     }
   }
   return f;
 }
 
-bool Machine::take_frame_dirty() {
+bool Machine::shows_graphics() const {
+  if (profile_.adapter == Adapter::kHercules) return hercules_.graphics();
+  for (const auto& m : kPlanarModes)
+    if (m.mode == video_mode_) return true;
+  return false;
+}
+
+bool Machine::take_frame_dirty(FrameReader reader) {
   bool d = planar_.take_dirty();
   d = hercules_.take_dirty() || d;
   d = mode_dirty_ || d;
   mode_dirty_ = false;
-  return d;
+  if (d) unseen_by_ = 7;
+  const auto bit = static_cast<uint8_t>(1u << static_cast<unsigned>(reader));
+  bool seen = unseen_by_ & bit;
+  unseen_by_ = static_cast<uint8_t>(unseen_by_ & ~bit);
+  return seen;
 }
 
 // --- software interrupts -------------------------------------------------------------

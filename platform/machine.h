@@ -180,8 +180,15 @@ class Machine {
   Frame visible_frame() const;
   int visible_width() const;
   int visible_height() const;
-  // True once after anything visible may have changed (memory, mode, CRTC).
-  bool take_frame_dirty();
+  // True if a graphics mode is shown (text modes show an empty screen).
+  bool shows_graphics() const;
+  // Who asks whether the picture changed: the display and each of two
+  // recordings (a window's whole run and the one its key starts) hear of
+  // every change once.
+  enum class FrameReader : uint8_t { kDisplay = 0, kRecording = 1, kSecondRecording = 2 };
+  // True once per reader after anything visible may have changed (memory,
+  // mode, CRTC).
+  bool take_frame_dirty(FrameReader reader = FrameReader::kDisplay);
 
   // Let the host run (pacing, presenting) if the clock moved on.
   void tick();
@@ -200,6 +207,7 @@ class Machine {
   bool planar_ports_ = false;  // the planar adapter answers 3C0h..3CFh
   int video_mode_ = 3;
   bool mode_dirty_ = true;
+  uint8_t unseen_by_ = 0;  // a bit per FrameReader that has not heard of a change
   int pending_scan_ = -1;  // getch: scan code owed after a 0
   std::vector<SoundEvent> sound_events_;
   ConsoleError console_error_;

@@ -17,6 +17,8 @@
 #include <string>
 
 #include "frontends/common/png_io.h"
+#include "frontends/common/recorder.h"
+#include "tests/support/gif_read.h"
 #include "tests/support/golden.h"
 
 namespace {
@@ -172,7 +174,7 @@ TEST_F(Headless, WindowOptionsAreUsageErrorsWithoutAWindow) {
       {{"--headless", "--scale=2"}, "ossendra: --scale is for the window"},
       {{"--headless", "--scale=fit"}, "ossendra: --scale is for the window"},
       {{"--headless", "--aspect=square"}, "ossendra: --aspect is for the window"},
-      {{"--headless", "--phosphor=amber", "--adapter=hercules"}, "ossendra: --phosphor is for the window"},
+      {{"--headless", "--phosphor=amber", "--adapter=hercules"}, "ossendra: --phosphor is for the window"},  // or a recording
       {{"--headless", "--speed=max"}, "ossendra: --speed is for the window"},
       {{"--headless", "--mute"}, "ossendra: --mute is for the window"},
       {{"--headless", "--volume=30"}, "ossendra: --volume is for the window"},
@@ -276,6 +278,203 @@ TEST_F(Headless, GoldenHarnessReportsDifferences) {
   EXPECT_EQ(diff->pixels[0], 0);
   png_io::Image c{4, 4, std::vector<uint8_t>(16, 0)};
   EXPECT_NE(testing_support::compare_with_golden_file(golden, c).find("size 4x4, golden 8x4"), std::string::npos);
+}
+
+// --- recordings -----------------------------------------------------------------------
+
+std::string slurp(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The run's virtual length, from its WAV (laid out on the same clock).
+double wav_seconds(const std::string& p) {
+  std::string w = slurp(p);
+  if (w.size() < 44) return -1;
+  return static_cast<double>(w.size() - 44) / 2 / 44'100;
+}
+
+// The screenshot's colours as the recording shows them.
+std::vector<frontend::Rgb> shot_rgb(const std::string& p, frontend::Rgb lit = frontend::kPalette[15]) {
+  auto img = png_io::read(p);
+  if (!img) return {};
+  auto rgb = testing_support::rgb_of_indices(img->pixels);
+  for (auto& c : rgb)
+    if (c == frontend::kPalette[15]) c = lit;
+  return rgb;
+}
+
+// Checks what every recording of a run holds: frames that draw over the
+// screen, no loop, delays of at least one sample interval (the frame before
+// the last may have given one hundredth to the change before it, the last
+// may be the run's final instant) and delays that add up to the run's
+// length rounded to a hundredth. The length comes from the run's WAV, which
+// holds every sample before the run's end plus a millisecond (no bell rings
+// past the end in these runs): it fixes the end to within one sample.
+void expect_timeline(const testing_support::DecodedGif& d, const std::string& wav, const std::string& what) {
+  EXPECT_FALSE(d.has_loop_extension) << what;
+  for (std::size_t k = 0; k < d.frames.size(); ++k) {
+    const int least = k + 2 < d.frames.size() ? 2 : k + 1 < d.frames.size() ? 1 : 0;
+    EXPECT_GE(d.frames[k].delay_cs, least) << what << " frame " << k;
+    EXPECT_EQ(d.frames[k].disposal, 1) << what << " frame " << k;
+  }
+  std::string w = slurp(wav);
+  ASSERT_GT(w.size(), 44u) << what;
+  const uint64_t samples = (w.size() - 44) / 2;
+  const uint64_t hi = samples * 1'000'000'000 / 44'100 - 1'000'000, lo = hi - 1'000'000'000 / 44'100 - 1;
+  EXPECT_TRUE(d.total_cs() == recorder::centiseconds(lo) || d.total_cs() == recorder::centiseconds(hi))
+      << what << ": delays add up to " << d.total_cs() << " hundredths, the run took " << lo << " to " << hi << " ns";
+}
+
+TEST_F(Headless, RecordingOfAWholeSessionShowsEveryScreenshotInTurn) {
+  // The full session with its screenshots written here.
+  std::string script = slurp(std::string(OSSENDRA_SOURCE_DIR) + "/tests/scripts/full-session.keys");
+  std::vector<std::string> shots;
+  for (std::size_t at = 0; (at = script.find("<shot:", at)) != std::string::npos;) {
+    at += 6;
+    std::size_t end = script.find('>', at);
+    shots.push_back(script.substr(at, end - at));
+    script.replace(at, end - at, path(shots.back()));
+  }
+  ASSERT_GE(shots.size(), 10u);
+  {
+    std::ofstream f(path("session.keys"));
+    f << script;
+  }
+  const std::vector<std::string> args = {"--headless", "--keys=" + path("session.keys"), "--audio-out=" + path("run.wav"),
+                                         "--shot-at-end=" + path("end.png")};
+  auto with = [&](const std::string& gif) {
+    auto a = args;
+    a.push_back("--record=" + gif);
+    return a;
+  };
+  Result r = run(with(path("a.gif")));
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string err;
+  auto d = testing_support::read_gif(path("a.gif"), &err);
+  ASSERT_TRUE(d) << err;
+  EXPECT_EQ(d->width, 640);
+  EXPECT_EQ(d->height, 480);
+  EXPECT_GT(d->frames.size(), 100u);
+  // Each screenshot is a frame of the recording, in the order taken.
+  std::size_t k = 0;
+  for (const auto& name : shots) {
+    auto want = shot_rgb(path(name));
+    ASSERT_FALSE(want.empty()) << name;
+    while (k < d->frames.size() && d->rgb(k) != want) ++k;
+    EXPECT_LT(k, d->frames.size()) << name << " is no frame after the one before it";
+    if (k == d->frames.size()) break;
+  }
+  // The run ends in the text mode, which shows a dark screen: so does the
+  // recording's last frame.
+  auto end = png_io::read(path("end.png"));
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->pixels, std::vector<uint8_t>(end->pixels.size(), 0));
+  EXPECT_EQ(d->frames.back().picture, std::vector<uint8_t>(640 * 480, 0));
+  expect_timeline(*d, path("run.wav"), "full session");
+
+  // The same keys make the same file.
+  ASSERT_EQ(run(with(path("b.gif"))).status, 0);
+  std::string a = slurp(path("a.gif")), b = slurp(path("b.gif"));
+  EXPECT_FALSE(a.empty());
+  EXPECT_TRUE(a == b) << "two recordings of one script differ";
+}
+
+TEST_F(Headless, RecordingOnEveryAdapter) {
+  struct Case {
+    const char* adapter;
+    const char* phosphor;
+    frontend::Rgb lit;
+    int status;
+    std::size_t colours;
+  };
+  const frontend::Rgb white = frontend::kPalette[15], amber{0xFF, 0xB0, 0x00};
+  const Case cases[] = {
+      {"vga", nullptr, white, 3, 16},        {"ega", nullptr, white, 3, 16},
+      {"ega-mono", nullptr, white, 3, 16},   {"hercules", nullptr, white, 3, 2},
+      {"hercules", "amber", amber, 3, 2},    {"vga-mono", nullptr, white, 2, 16},
+      {"none", nullptr, white, 2, 16},
+  };
+  for (const auto& c : cases) {
+    std::string what = std::string(c.adapter) + (c.phosphor ? std::string(" ") + c.phosphor : "");
+    std::string gif = path(what + ".gif"), shot = path(what + "-title.png"), end = path(what + "-end.png");
+    std::vector<std::string> args = {"--headless", std::string("--adapter=") + c.adapter,
+                                     "--keys-text=<shot:" + shot + "> x ghd", "--shot-at-end=" + end,
+                                     "--audio-out=" + path("run.wav"), "--record=" + gif};
+    if (c.phosphor) args.push_back(std::string("--phosphor=") + c.phosphor);
+    Result r = run(args);
+    EXPECT_EQ(r.status, c.status) << what << ": " << r.err;
+    std::string err;
+    auto d = testing_support::read_gif(gif, &err);
+    ASSERT_TRUE(d) << what << ": " << err;
+    auto end_img = png_io::read(end);
+    ASSERT_TRUE(end_img) << what;
+    EXPECT_EQ(d->width, end_img->width) << what;
+    EXPECT_EQ(d->height, end_img->height) << what;
+    EXPECT_EQ(d->palette.size(), c.colours) << what;
+    // The last frame is the screen as the run left it, pixel for pixel.
+    EXPECT_TRUE(d->rgb(d->frames.size() - 1) == shot_rgb(end, c.lit)) << what;
+    if (c.status == 3) {
+      // The title's screenshot is the frame shown when it was taken.
+      auto title = shot_rgb(shot, c.lit);
+      bool found = false;
+      for (std::size_t k = 0; k < d->frames.size() && !found; ++k) found = d->rgb(k) == title;
+      EXPECT_TRUE(found) << what << ": no frame is the title's screenshot";
+      EXPECT_GT(d->frames.size(), 3u) << what;
+    }
+    expect_timeline(*d, path("run.wav"), what);
+  }
+}
+
+TEST_F(Headless, AWaitInTheScriptShowsTheCursorBlinking) {
+  // The name field waits a second with no key: its cursor cell blinks, a
+  // phase of about 154 ms, and each stroke is a frame of that cell alone.
+  Result r = run({"--headless", "--keys-text=x <wait:1000>", "--record=" + path("blink.gif"),
+                  "--audio-out=" + path("run.wav")});
+  EXPECT_EQ(r.status, 3) << r.err;
+  std::string err;
+  auto d = testing_support::read_gif(path("blink.gif"), &err);
+  ASSERT_TRUE(d) << err;
+  std::size_t strokes = 0;
+  for (const auto& f : d->frames)
+    if (f.width == 8 && f.height == 16 && f.delay_cs >= 14 && f.delay_cs <= 17) ++strokes;
+  EXPECT_GE(strokes, 5u);
+  EXPECT_LE(strokes, 7u);
+  // The wait is virtual time: the run lasts longer than it.
+  EXPECT_GT(wav_seconds(path("run.wav")), 1.0);
+  expect_timeline(*d, path("run.wav"), "blink");
+}
+
+TEST_F(Headless, ARecordingThatCannotBeWrittenIsOneLineAndStatusTwo) {
+  // A folder stands where the file would go, or the folder is missing: the
+  // run does not begin. A device that is full: the run ends, the write fails.
+  fs::create_directories(path("taken.gif"));
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--record=" + path("taken.gif")}, "ossendra: cannot write recording " + path("taken.gif") + ": Is a directory\n"},
+      {{"--record=" + path("no-such-folder/x.gif")},
+       "ossendra: cannot write recording " + path("no-such-folder/x.gif") + ": No such file or directory\n"},
+      {{"--record=/dev/full"},
+       "ossendra: key script ended while the program was waiting for a key\n"
+       "ossendra: cannot write recording /dev/full: No space left on device\n"},
+      {{"--record=" + path("same"), "--shot-at-end=" + path("same")},
+       "ossendra: the screenshot and the recording would both be written to " + path("same") + " (see --help)\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--headless", "--keys-text="};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Result r = run(args);
+    EXPECT_EQ(r.status, 2) << c.args[0];
+    EXPECT_EQ(r.err, c.err);
+  }
+  EXPECT_TRUE(fs::is_directory(path("taken.gif")));
+  // Nothing is left beside them: no temporary file, no half a recording.
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir_)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"taken.gif"});
 }
 
 }  // namespace

@@ -55,12 +55,18 @@ TEST(KeyScript, Keystrokes) {
   }
 }
 
-TEST(KeyScript, Screenshots) {
-  auto tokens = parse("a<shot:out/one.png>b <shot:two.png>");
-  ASSERT_EQ(tokens.size(), 4u);
+TEST(KeyScript, ScreenshotsAndWaits) {
+  auto tokens = parse("a<shot:out/one.png>b <shot:two.png><wait:1500> <wait:600000>c");
+  ASSERT_EQ(tokens.size(), 7u);
   EXPECT_FALSE(tokens[0].is_shot());
+  EXPECT_FALSE(tokens[0].is_wait());
   EXPECT_EQ(tokens[1].shot, "out/one.png");
+  EXPECT_FALSE(tokens[1].is_wait());
   EXPECT_EQ(tokens[3].shot, "two.png");
+  EXPECT_EQ(tokens[4].wait_ms, 1500u);
+  EXPECT_FALSE(tokens[4].is_shot());
+  EXPECT_EQ(tokens[5].wait_ms, 600'000u);
+  EXPECT_EQ(tokens[6].key, key('c', 0x2E));
 }
 
 struct ErrorCase {
@@ -78,6 +84,12 @@ TEST(KeyScript, ErrorsNameLineAndColumn) {
       {"ab\xc3\xa9", 1, 3, "non-ASCII"},
       {"<>", 1, 1, "empty"},
       {"<shot:>", 1, 1, "file name"},
+      {"<wait:>", 1, 1, "milliseconds"},
+      {"x <wait:0>", 1, 3, "milliseconds"},
+      {"<wait:600001>", 1, 1, "milliseconds"},
+      {"<wait:99999999999>", 1, 1, "milliseconds"},
+      {"<wait:-5>", 1, 1, "milliseconds"},
+      {"<wait:1.5>", 1, 1, "milliseconds"},
       {"<LShift>", 1, 1, "modifier"},
       {"한", 1, 1, "non-ASCII"},
   };

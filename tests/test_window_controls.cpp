@@ -21,6 +21,8 @@ TEST(WindowControls, TheWindowsOwnKeys) {
       {SDL_SCANCODE_F11, KMOD_LSHIFT, HostKey::kFullscreen}, {SDL_SCANCODE_VOLUMEDOWN, KMOD_NONE, HostKey::kVolumeDown},
       {SDL_SCANCODE_VOLUMEUP, KMOD_NONE, HostKey::kVolumeUp}, {SDL_SCANCODE_F10, KMOD_LCTRL, HostKey::kNone},
       {SDL_SCANCODE_MINUS, KMOD_LCTRL, HostKey::kNone},      {SDL_SCANCODE_KP_PLUS, KMOD_NONE, HostKey::kNone},
+      {SDL_SCANCODE_F12, KMOD_LSHIFT, HostKey::kRecord},     {SDL_SCANCODE_F12, KMOD_RSHIFT, HostKey::kRecord},
+      {SDL_SCANCODE_F12, KMOD_LCTRL | KMOD_LSHIFT, HostKey::kVolumeUp},
   };
   for (const auto& c : cases) EXPECT_EQ(window::host_key(c.key, c.mod), c.want) << SDL_GetScancodeName(c.key);
   // None of the keys the window keeps is a key of the modelled PC, so the
@@ -55,6 +57,9 @@ TEST(WindowControls, TitleNamesTheInputModeAndTheKeysThatSwitchIt) {
   EXPECT_EQ(window::window_title(0, 3), "ossendra — 영문" + keys);
   EXPECT_EQ(window::window_title(1, 2, 0), "ossendra — 한글 두벌식" + keys + " · 음량 0%");
   EXPECT_EQ(window::window_title(0, 3, 100), "ossendra — 영문" + keys + " · 음량 100%");
+  // While Shift+F12's recording runs, the title says so last.
+  EXPECT_EQ(window::window_title(1, 2, -1, true), "ossendra — 한글 두벌식" + keys + " · 녹화 중");
+  EXPECT_EQ(window::window_title(0, 3, 40, true), "ossendra — 영문" + keys + " · 음량 40% · 녹화 중");
 }
 
 }  // namespace

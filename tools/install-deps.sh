@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-  libsdl2-dev libpng-dev libcli11-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libsdl2-dev libpng-dev libgif-dev libcli11-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   libhangul-dev libfreetype-dev
   xfonts-baekmuk xfonts-unifont console-setup-linux tesseract-ocr tesseract-ocr-kor debian-faq-ko
   xvfb xauth xdotool xautomation x11-utils imagemagick libx11-dev

@@ -5,6 +5,8 @@
 //   <Enter>      a named key; <lt> and <hash> type '<' and '#'
 //   <Alt-X>      modifiers (Alt, Ctrl, Shift = LShift, LShift, RShift) before a name or character
 //   <shot:PATH>  a screenshot when the program next waits with an empty buffer
+//   <wait:MS>    no key for MS milliseconds of virtual time from then (the
+//                program keeps waiting: a cursor blinks, a recording shows it)
 //   # ...        a comment to the end of the line; white space is ignored
 #pragma once
 
@@ -18,11 +20,14 @@
 
 namespace keyscript {
 
-// One step of a script: a keystroke, or (when shot is not empty) a screenshot.
+// One step of a script: a keystroke, a screenshot (shot not empty) or a
+// wait (wait_ms not 0).
 struct Token {
   pc::KeyEvent key;
   std::string shot;
+  uint32_t wait_ms = 0;
   bool is_shot() const { return !shot.empty(); }
+  bool is_wait() const { return wait_ms != 0; }
   bool operator==(const Token&) const = default;
 };
 
@@ -40,6 +45,9 @@ class ParseError : public std::runtime_error {
 // Throws ParseError naming the line and column (both from 1) of the fault.
 // Takes time in proportion to the script's length.
 std::vector<Token> parse(std::string_view script);
+
+// The longest <wait:MS>: ten minutes.
+constexpr uint32_t kMaxWaitMs = 600'000;
 
 // The most a key script file may hold.
 constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;

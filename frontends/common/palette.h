@@ -12,6 +12,7 @@ namespace frontend {
 
 struct Rgb {
   uint8_t r, g, b;
+  bool operator==(const Rgb&) const = default;
 };
 
 // 0 000000, 1 0000AA, ... 15 FFFFFF (on Hercules a lit pixel is 15).
@@ -21,6 +22,10 @@ inline constexpr std::array<Rgb, 16> kPalette = {{
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 }};
+
+// The tube of a monochrome monitor: the colour its lit pixels show in.
+enum class Phosphor { kWhite, kPaperWhite, kAmber, kGreen };
+Rgb phosphor_colour(Phosphor p);
 
 // Four bytes (R, G, B, 255) per pixel, row by row; `out` is resized to fit.
 // Indices above 15 use their low four bits, as the attribute controller does.

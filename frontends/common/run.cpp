@@ -18,6 +18,7 @@
 
 #ifndef __EMSCRIPTEN__
 #include "frontends/common/png_io.h"
+#include "frontends/common/recorder.h"
 #endif
 
 namespace frontend {
@@ -179,6 +180,9 @@ Outputs outputs_for(const OutputPaths& paths, Samples samples) {
 #endif
   if (paths.transcript) outputs.push_back(transcript_output(*paths.transcript));
   if (paths.audio_out) outputs.push_back(sound_output(*paths.audio_out, std::move(samples)));
+#ifndef __EMSCRIPTEN__
+  if (paths.record) outputs.push_back(std::make_unique<recorder::RecordingOutput>(*paths.record, paths.phosphor));
+#endif
   return outputs;
 }
 
@@ -213,6 +217,7 @@ Ending run(pc::Machine& machine, pc::Host& host, Program program, Outputs& outpu
     }
   }
   end_on_signals();
+  end.ran = true;
   RunHost run_host(host, outputs);
   std::string message;
   try {

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontends/common/palette.h"
 #include "platform/machine.h"
 
 namespace frontend {
@@ -78,6 +79,8 @@ struct OutputPaths {
   std::optional<std::string> shot_at_end;  // --shot-at-end
   std::optional<std::string> transcript;   // --transcript
   std::optional<std::string> audio_out;    // --audio-out
+  std::optional<std::string> record = std::nullopt;  // --record
+  Rgb phosphor = kPalette[15];             // a Hercules recording's lit pixels
 };
 Outputs outputs_for(const OutputPaths& paths, Samples samples = {});
 
@@ -96,6 +99,7 @@ std::string same_file_twice(const Outputs& outputs, const std::vector<NamedFile>
 struct Ending {
   int status = 0;
   std::vector<std::string> messages;
+  bool ran = false;  // the program was started (its outputs could all be begun)
 };
 
 // The whole run: checks and starts the outputs, runs `program` (SIGINT,

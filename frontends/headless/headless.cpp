@@ -7,6 +7,7 @@
 
 #include "frontends/common/keyscript.h"
 #include "frontends/common/png_io.h"
+#include "frontends/common/recorder.h"
 #include "frontends/common/run.h"
 #include "questionnaire/program.h"
 
@@ -17,14 +18,25 @@ namespace {
 
 class ScriptHost : public pc::Host {
  public:
-  explicit ScriptHost(std::vector<keyscript::Token> tokens) : tokens_(std::move(tokens)) {}
+  ScriptHost(std::vector<keyscript::Token> tokens, recorder::Recording* recording)
+      : tokens_(std::move(tokens)), recording_(recording) {}
 
   std::optional<pc::KeyEvent> key_wanted(pc::Machine& m) override {
     // Screenshots come first: the program waits and the buffer is empty.
     while (next_ < tokens_.size()) {
       if (tokens_[next_].is_shot()) {
+        if (recording_) recording_->sample(m, true);  // the screenshot is a frame
         std::string err = png_io::write(tokens_[next_].shot, png_io::from_frame(m.visible_frame()));
         if (!err.empty()) throw frontend::HostStop{2, err};
+        ++next_;
+        continue;
+      }
+      if (tokens_[next_].is_wait()) {
+        // No key until the clock has passed the wait's end; the program
+        // polls meanwhile, and each poll moves the clock on.
+        if (!wait_end_ns_) wait_end_ns_ = m.now_ns() + uint64_t{tokens_[next_].wait_ms} * 1'000'000;
+        if (m.now_ns() < *wait_end_ns_) return std::nullopt;
+        wait_end_ns_.reset();
         ++next_;
         continue;
       }
@@ -35,7 +47,9 @@ class ScriptHost : public pc::Host {
 
  private:
   std::vector<keyscript::Token> tokens_;
+  recorder::Recording* recording_;
   std::size_t next_ = 0;
+  std::optional<uint64_t> wait_end_ns_;  // the running wait's end
 };
 
 }  // namespace
@@ -46,7 +60,10 @@ int run(const Options& o) {
     std::cerr << "ossendra: unknown adapter '" << o.adapter << "' (" << pc::profile_names() << ")\n";
     return 2;
   }
-  frontend::Outputs outputs = frontend::outputs_for({o.shot_at_end, o.transcript, o.audio_out});
+  frontend::Outputs outputs = frontend::outputs_for({o.shot_at_end, o.transcript, o.audio_out, o.record, o.phosphor});
+  recorder::Recording* recording = nullptr;
+  for (auto& out : outputs)
+    if (auto* r = dynamic_cast<recorder::RecordingOutput*>(out.get())) recording = &r->recording();
   std::vector<frontend::NamedFile> inputs;
   if (o.keys_file) inputs.push_back({"key script", *o.keys_file});
   if (std::string clash = frontend::same_file_twice(outputs, inputs); !clash.empty()) {
@@ -73,7 +90,7 @@ int run(const Options& o) {
   }
 
   pc::Machine machine(*profile);
-  ScriptHost host(std::move(tokens));
+  ScriptHost host(std::move(tokens), recording);
   return frontend::report(frontend::run(machine, host, program_main, outputs));
 }
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "frontends/common/palette.h"
+
 namespace headless {
 
 struct Options {
@@ -13,6 +15,8 @@ struct Options {
   std::optional<std::string> shot_at_end;
   std::optional<std::string> transcript;
   std::optional<std::string> audio_out;  // WAV of every tone and bell
+  std::optional<std::string> record;     // GIF of the picture over the run
+  frontend::Rgb phosphor = frontend::kPalette[15];  // lit pixels on Hercules, in a recording
 };
 
 // Runs the program and returns the process exit status (the program's own,

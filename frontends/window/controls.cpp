@@ -6,9 +6,10 @@ namespace window {
 
 HostKey host_key(SDL_Scancode scancode, uint16_t modifiers) {
   bool ctrl = modifiers & KMOD_CTRL;
+  bool shift = modifiers & KMOD_SHIFT;
   switch (scancode) {
     case SDL_SCANCODE_F11: return ctrl ? HostKey::kVolumeDown : HostKey::kFullscreen;
-    case SDL_SCANCODE_F12: return ctrl ? HostKey::kVolumeUp : HostKey::kScreenshot;
+    case SDL_SCANCODE_F12: return ctrl ? HostKey::kVolumeUp : shift ? HostKey::kRecord : HostKey::kScreenshot;
     case SDL_SCANCODE_VOLUMEDOWN: return HostKey::kVolumeDown;
     case SDL_SCANCODE_VOLUMEUP: return HostKey::kVolumeUp;
     default: return HostKey::kNone;
@@ -19,13 +20,14 @@ int step_volume(int volume, int direction) { return std::clamp(volume + directio
 
 int16_t at_volume(int16_t sample, int volume) { return static_cast<int16_t>(sample * volume / 100); }
 
-std::string window_title(int hangul, int layout, int volume) {
+std::string window_title(int hangul, int layout, int volume, bool recording) {
   // Korean, as the questionnaire is: the mode first, then the two switches
   // by the names Korean keyboards give them.
   // Short enough to stand whole in the title bar of a 640-pixel window.
   std::string mode = hangul != 1 ? "영문" : layout == 3 ? "한글 세벌식" : "한글 두벌식";
   std::string title = "ossendra — " + mode + " · 한/영 전환: 왼쪽 Shift+Space · 자판 전환: 오른쪽 Shift+Space";
   if (volume >= 0) title += " · 음량 " + std::to_string(volume) + "%";
+  if (recording) title += " · 녹화 중";
   return title;
 }
 

@@ -14,6 +14,7 @@
 #include "frontends/common/key_state.h"
 #include "frontends/common/pacer.h"
 #include "frontends/common/png_io.h"
+#include "frontends/common/recorder.h"
 #include "frontends/common/run.h"
 #include "frontends/common/sound.h"
 #include "frontends/common/text_console.h"
@@ -62,13 +63,14 @@ uint8_t lock_bits(SDL_Keymod mod) {
   return f;
 }
 
-std::string screenshot_name() {
+// ossendra-YYYYMMDD-HHMMSS.EXT in the current folder, numbered if taken.
+std::string timestamped_name(const char* ext) {
   std::time_t t = std::time(nullptr);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
   std::string base = std::string("ossendra-") + stamp;
-  std::string name = base + ".png";
-  for (int k = 2; std::ifstream(name).good(); ++k) name = base + "-" + std::to_string(k) + ".png";
+  std::string name = base + ext;
+  for (int k = 2; std::ifstream(name).good(); ++k) name = base + "-" + std::to_string(k) + ext;
   return name;
 }
 
@@ -76,9 +78,18 @@ std::string screenshot_name() {
 
 class WindowHost : public pc::Host {
  public:
-  WindowHost(SDL_Window* window, Screen& screen, Speaker& speaker, bool max_speed)
-      : window_(window), screen_(screen), speaker_(speaker), max_speed_(max_speed) {
+  WindowHost(SDL_Window* window, Screen& screen, Speaker& speaker, bool max_speed, frontend::Rgb phosphor)
+      : window_(window), screen_(screen), speaker_(speaker), max_speed_(max_speed), phosphor_(phosphor) {
     keys_.set_locks(lock_bits(SDL_GetModState()));
+  }
+
+  // When the program has ended: saves the recording Shift+F12 started, if
+  // it still runs (the key records nothing after). An error text when a
+  // recording could not be written, now or earlier.
+  std::string finish_recordings(pc::Machine& m) {
+    if (by_key_) stop_recording(m);
+    run_over_ = true;
+    return record_error_;
   }
 
   // The program's standard output goes to the process's, and what it
@@ -132,6 +143,7 @@ class WindowHost : public pc::Host {
 
   std::optional<pc::KeyEvent> key_wanted(pc::Machine& m) override {
     polled_at_ = m.now_ns();
+    if (by_key_) by_key_->sample(m);
     update_title();
     if (auto k = next_key()) return k;
     // Between keystrokes the flag byte shows the keys held now.
@@ -152,6 +164,7 @@ class WindowHost : public pc::Host {
   void tick(pc::Machine& m) override {
     // The tick that follows a keyboard poll: key_wanted has paced it.
     if (m.now_ns() == polled_at_) return;
+    if (by_key_) by_key_->sample(m);
     speaker_.pump(m);
     uint64_t r = real_ns();
     if (max_speed_) {
@@ -207,13 +220,38 @@ class WindowHost : public pc::Host {
   void update_title() {
     const int input = frontend::input_mode();
     const int hangul = input != 0 ? 1 : 0, layout = input != 0 ? input : HANMETHOD;
-    if (hangul == shown_mode_ && layout == shown_layout_ && volume_shown_ == shown_volume_) return;
+    const bool recording = by_key_.has_value();
+    if (hangul == shown_mode_ && layout == shown_layout_ && volume_shown_ == shown_volume_ &&
+        recording == shown_recording_)
+      return;
     shown_mode_ = hangul;
     shown_layout_ = layout;
     shown_volume_ = volume_shown_;
-    const std::string title = window_title(hangul, layout, volume_shown_);
+    shown_recording_ = recording;
+    const std::string title = window_title(hangul, layout, volume_shown_, recording);
     SDL_SetWindowTitle(window_, title.c_str());
     set_x11_title(window_, title);
+  }
+
+  // Shift+F12: a recording of its own (apart from --record's), from now.
+  void start_recording(pc::Machine& m) {
+    by_key_name_ = timestamped_name(".gif");
+    by_key_.emplace(phosphor_, pc::Machine::FrameReader::kSecondRecording);
+    by_key_->start(m);
+    update_title();
+    std::cerr << "ossendra: recording to " << by_key_name_ << " (Shift+F12 stops)\n";
+  }
+
+  void stop_recording(pc::Machine& m) {
+    std::string err = recorder::save(*by_key_, m, by_key_name_);
+    by_key_.reset();
+    update_title();
+    if (err.empty()) {
+      std::cerr << "ossendra: recording saved as " << by_key_name_ << "\n";
+    } else {
+      std::cerr << "ossendra: " << err << "\n";
+      record_error_ = err;
+    }
   }
 
   void host_action(pc::Machine& m, HostKey k) {
@@ -224,6 +262,11 @@ class WindowHost : public pc::Host {
         break;
       case HostKey::kScreenshot:
         screenshot(m);
+        break;
+      case HostKey::kRecord:
+        if (run_over_) break;
+        if (by_key_) stop_recording(m);
+        else start_recording(m);
         break;
       case HostKey::kVolumeDown:
       case HostKey::kVolumeUp:
@@ -290,7 +333,7 @@ class WindowHost : public pc::Host {
   }
 
   void screenshot(pc::Machine& m) {
-    std::string name = screenshot_name();
+    std::string name = timestamped_name(".png");
     std::string err = png_io::write(name, png_io::from_frame(m.visible_frame()));
     if (err.empty()) std::cerr << "ossendra: screenshot saved as " << name << "\n";
     else std::cerr << "ossendra: " << err << "\n";
@@ -310,6 +353,12 @@ class WindowHost : public pc::Host {
   uint64_t last_service_ = 0;
   uint64_t polled_at_ = ~uint64_t{0};  // virtual time of the latest keyboard poll
   bool quit_ = false, redraw_ = false;
+  frontend::Rgb phosphor_;
+  std::optional<recorder::Recording> by_key_;  // Shift+F12's
+  std::string by_key_name_;
+  std::string record_error_;  // the first recording that could not be written
+  bool shown_recording_ = false;
+  bool run_over_ = false;  // the program has ended
 };
 
 
@@ -337,7 +386,8 @@ int run(const Options& o) {
   }
   // Usage errors come before the display is looked for; no output file is
   // touched until the window is there.
-  const frontend::OutputPaths paths{o.shot_at_end, o.transcript, o.audio_out};
+  const frontend::OutputPaths paths{o.shot_at_end, o.transcript, o.audio_out, o.record,
+                                    frontend::phosphor_colour(o.phosphor)};
   if (std::string clash = frontend::same_file_twice(frontend::outputs_for(paths)); !clash.empty()) {
     std::cerr << "ossendra: " << clash << " (see --help)\n";
     return 2;
@@ -379,15 +429,18 @@ int run(const Options& o) {
   {
     Screen screen(win, o);
     Speaker speaker(o.mute, o.audio_out.has_value(), o.volume);
-    WindowHost host(win, screen, speaker, o.max_speed);
+    WindowHost host(win, screen, speaker, o.max_speed, paths.phosphor);
     pc::Machine machine(*profile);
     // The WAV holds the samples the window played.
     frontend::Outputs outputs = frontend::outputs_for(paths, [&](pc::Machine& m) { return speaker.finish(m); });
     end = frontend::run(machine, host, program_main, outputs);
+    // Shift+F12's recording ends where the program did.
+    if (!host.finish_recordings(machine).empty()) end.status = 2;
     // Said at once, while the last screen waits for its key.
     for (const auto& line : end.messages) std::cerr << line << '\n';
     end.messages.clear();
-    if (!host.closed() && !frontend::interrupted()) host.show_end(machine);
+    // (An output that could not be begun: there is no run to show the end of.)
+    if (end.ran && !host.closed() && !frontend::interrupted()) host.show_end(machine);
   }
   SDL_DestroyWindow(win);
   SDL_Quit();

@@ -6,11 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "frontends/common/palette.h"
 #include "frontends/window/layout.h"
 
 namespace window {
 
-enum class Phosphor { kWhite, kPaperWhite, kAmber, kGreen };
+using Phosphor = frontend::Phosphor;
 
 // The listening volume a window starts at, in percent of the tones' own
 // level: square waves are harsh, half of it is comfortable.
@@ -28,6 +29,7 @@ struct Options {
   std::optional<std::string> audio_out;    // WAV of every tone and bell
   std::optional<std::string> shot_at_end;  // PNG of the screen when the run ends
   std::optional<std::string> transcript;   // every drawn text operation
+  std::optional<std::string> record;       // GIF of the picture over the run
 };
 
 // The colour a lit Hercules pixel shows in.

@@ -26,6 +26,10 @@ CASE is one of:
   end             the end of a run through the shared path: a screenshot
                   that cannot be written is one line and status 2, the
                   transcript and the WAV are still written whole
+  record          Shift+F12 starts a recording (the title says so) and
+                  stops it into ossendra-YYYYMMDD-HHMMSS.gif; --record
+                  writes the whole run when the window closes, and one that
+                  cannot be written makes the status 2
   no-display      without a display (none set, or none answering): one
                   clear line and status 2, and no output file touched
 
@@ -640,6 +644,66 @@ def end_case(binary, tmp):
     with wave.open(wav, "rb") as w:
         check(w.getnframes() > 0, "empty WAV")
     check(sorted(os.listdir(tmp)) == ["a.wav", "t.txt"], f"left in the folder: {os.listdir(tmp)}")
+def gif_frames(path):
+    """(width, height) of the screen and the number of frames of a GIF."""
+    r = run(["identify", "-format", "%W %H\n", path])
+    check(r.returncode == 0, f"identify {path}: {r.stderr.decode(errors='replace')}")
+    lines = r.stdout.decode().split()
+    return int(lines[0]), int(lines[1]), len(lines) // 2
+
+
+def wait_title(wid, recording, deadline):
+    while time.time() < deadline:
+        name = run(["xdotool", "getwindowname", wid]).stdout.decode()
+        if ("녹화 중" in name) == recording:
+            return name
+        time.sleep(0.05)
+    raise Failure(f"the title {name!r} does not {'' if recording else 'no longer '}say it is recording")
+
+
+def record_case(binary, tmp):
+    for tool in ("xdotool", "identify"):
+        need(tool)
+    err_path = os.path.join(tmp, "err")
+    with open(err_path, "wb") as err:
+        proc = subprocess.Popen([binary, "--record=whole.gif"], stdout=subprocess.DEVNULL, stderr=err,
+                                env=window_env(), cwd=tmp)
+    try:
+        wid = find_window(proc, time.time() + 20)
+        run(["xdotool", "windowfocus", "--sync", wid])
+        wait_title(wid, False, time.time() + 5)
+        time.sleep(0.5)  # the title screen drawn
+        run(["xdotool", "key", "shift+F12"])
+        wait_title(wid, True, time.time() + 10)
+        run(["xdotool", "key", "x"])  # the details screen opens
+        time.sleep(1.5)
+        run(["xdotool", "key", "shift+F12"])
+        wait_title(wid, False, time.time() + 10)
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(timeout=20)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    lines = open(err_path, "rb").read().decode(errors="replace").splitlines()
+    check(proc.returncode == 1, f"status {proc.returncode}, stderr {lines}")
+    made = sorted(f for f in os.listdir(tmp) if f.startswith("ossendra-") and f.endswith(".gif"))
+    check(len(made) == 1, f"Shift+F12 twice wrote {made}")
+    name = made[0]
+    check(lines == [f"ossendra: recording to {name} (Shift+F12 stops)", f"ossendra: recording saved as {name}"],
+          f"stderr {lines}")
+    # Shift+F12's: the title, the details opening and the cursor's blink.
+    w, h, frames = gif_frames(os.path.join(tmp, name))
+    check((w, h) == (640, 480) and frames >= 5, f"{name}: {w} x {h}, {frames} frames")
+    # --record's: the whole run, written when the window closed.
+    w, h, frames = gif_frames(os.path.join(tmp, "whole.gif"))
+    check((w, h) == (640, 480) and frames >= 20, f"whole.gif: {w} x {h}, {frames} frames")
+    # A recording that cannot be written: the run does not begin.
+    r = run([binary, "--record=no-such-folder/x.gif"], env=window_env(), cwd=tmp)
+    err = r.stderr.decode(errors="replace")
+    check(r.returncode == 2 and err == "ossendra: cannot write recording no-such-folder/x.gif: No such file or directory\n",
+          f"status {r.returncode}, stderr {err!r}")
+    check(sorted(os.listdir(tmp)) == sorted(["err", "whole.gif", name]), f"left behind: {os.listdir(tmp)}")
 
 
 def no_display_case(binary):
@@ -701,6 +765,8 @@ def main():
                     volume_case(binary, tmp)
                 elif case == "end":
                     end_case(binary, tmp)
+                elif case == "record":
+                    record_case(binary, tmp)
                 elif case == "vga":
                     screen_case(binary, "vga", tmp, [])
                 else:

@@ -1,0 +1,144 @@
+// Recordings: the visible picture over a run's virtual time as an animated
+// GIF (giflib does the compression).
+//
+// GifRecorder is the encoder: it takes pictures stamped with virtual time
+// and writes a frame for every change, each frame holding only the
+// rectangle that differs from the picture before it and shown until the
+// next change. GIF delays count hundredths of a second; a frame's delay is
+// the difference of its end and start rounded on the run's own timeline, so
+// the remainders carry over and the delays add up to the run's length.
+//
+// Recording is the front ends' side: it samples a machine's picture at the
+// safe points the host sees, no more often than a GIF viewer can show.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontends/common/output_file.h"
+#include "frontends/common/palette.h"
+#include "frontends/common/run.h"
+#include "platform/machine.h"
+
+struct GifFileType;
+
+namespace recorder {
+
+using frontend::Rgb;
+
+// Hundredths of a second from the start of the run, rounded to nearest.
+inline constexpr uint64_t centiseconds(uint64_t t_ns) { return (t_ns + 5'000'000) / 10'000'000; }
+
+class GifRecorder {
+ public:
+  // `palette` holds 2 to 256 colours; pictures index into it.
+  GifRecorder(int width, int height, std::vector<Rgb> palette);
+  ~GifRecorder();
+  GifRecorder(const GifRecorder&) = delete;
+  GifRecorder& operator=(const GifRecorder&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // The picture from virtual time `t_ns` on (width * height indices, row by
+  // row; times never go back). The first picture starts the recording at
+  // time 0, whatever its stamp. A picture equal to the one shown extends it;
+  // one that follows the latest change within the same hundredth replaces
+  // that change, since a frame of no delay would not be seen.
+  void picture(uint64_t t_ns, const uint8_t* pixels);
+  // Ends the recording at `end_ns` and returns the whole file. Only once.
+  // `last`, if given, is the picture at the end, always the last frame.
+  std::vector<uint8_t> finish(uint64_t end_ns, const uint8_t* last = nullptr);
+
+  // Frames written so far (a pending change is not yet one).
+  std::size_t frames() const { return frames_; }
+
+ private:
+  void write_pending();
+  void set_last_delay(uint64_t end_cs);
+
+  int width_, height_;
+  std::size_t size_;
+  std::vector<uint8_t> out_;          // the file as it grows
+  GifFileType* gif_ = nullptr;
+  std::vector<uint8_t> shown_;        // the picture after every written frame
+  std::vector<uint8_t> pending_;      // the latest change, not yet written
+  bool has_pending_ = false;
+  uint64_t pending_cs_ = 0;
+  std::optional<std::size_t> last_delay_at_;  // where the latest frame's delay sits in out_
+  uint64_t last_cs_ = 0;                      // the latest frame's start
+  std::size_t frames_ = 0;
+  std::vector<uint8_t> row_;  // giflib masks the line it is given: a scratch copy
+};
+
+// How often at most a recording takes the picture: 20 ms, the shortest
+// delay GIF viewers show as written (shorter ones are slowed to 100 ms).
+inline constexpr uint64_t kSampleNs = 20'000'000;
+
+// The colours a recording of this machine uses: the 16-colour palette, or
+// black and the phosphor's colour on Hercules.
+std::vector<Rgb> palette_for(const pc::Machine& m, Rgb phosphor);
+
+// A recording of one machine's run.
+class Recording {
+ public:
+  explicit Recording(Rgb phosphor = frontend::kPalette[15],
+                     pc::Machine::FrameReader reader = pc::Machine::FrameReader::kRecording)
+      : phosphor_(phosphor), reader_(reader) {}
+
+  // Starts a recording in the middle of a run (a window's record key): the
+  // picture now is its first frame and its time counts from here. Without
+  // it a recording starts with the run.
+  void start(pc::Machine& m);
+
+  // At a safe point of the run: takes the picture if it changed and the
+  // latest sample is at least kSampleNs old. With `now` (a screenshot's
+  // picture is one of the recording's frames) it takes it at once, as if
+  // at the latest sample when that is younger. The recording's
+  // size is that of the first graphics mode shown (text modes show an
+  // empty screen); a picture of another size is cut or padded with black.
+  void sample(pc::Machine& m, bool now = false);
+  // Takes the final picture and returns the file.
+  std::vector<uint8_t> finish(pc::Machine& m);
+
+ private:
+  // The frame as the recording's pixels (starting the recording).
+  const uint8_t* fit(pc::Machine& m, const pc::Machine::Frame& frame);
+
+  Rgb phosphor_;
+  pc::Machine::FrameReader reader_;  // how it hears of changes
+  std::unique_ptr<GifRecorder> gif_;
+  uint64_t origin_ns_ = 0;  // the recording's time 0 on the machine's clock
+  uint64_t next_ns_ = 0;    // no sample before this
+  uint64_t last_ns_ = 0;    // the latest sample
+  bool hercules_ = false;
+  std::vector<uint8_t> fitted_;
+};
+
+// A recording as one of a run's outputs (--record): the picture sampled at
+// every tick, the file written whole when the run has ended. Its temporary
+// file is made before the run starts, so that a path that cannot be
+// written stops the run before it begins.
+class RecordingOutput : public frontend::Output {
+ public:
+  RecordingOutput(std::string path, Rgb phosphor);
+  std::string start(pc::Machine&) override;
+  void tick(pc::Machine& m) override { recording_.sample(m); }
+  std::string finish(pc::Machine& m) override;
+  // For a front end that takes screenshots: they are frames too.
+  Recording& recording() { return recording_; }
+
+ private:
+  Recording recording_;
+  frontend::OutputFile file_;
+};
+
+// Finishes `recording` into `path` (complete or absent): an error text
+// naming the file and the reason, empty on success.
+std::string save(Recording& recording, pc::Machine& m, const std::string& path);
+
+}  // namespace recorder

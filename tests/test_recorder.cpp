@@ -1,0 +1,246 @@
+// The GIF recorder: frames for changes only, each the changed rectangle,
+// delays that carry their remainders, pictures that decode back exactly;
+// and the sampling of a machine's picture.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "frontends/common/recorder.h"
+#include "tests/support/fixture.h"
+#include "tests/support/gif_read.h"
+
+namespace {
+
+using recorder::GifRecorder;
+using testing_support::DecodedGif;
+using testing_support::read_gif;
+
+constexpr uint64_t kMs = 1'000'000;
+const std::vector<frontend::Rgb> k16(frontend::kPalette.begin(), frontend::kPalette.end());
+
+struct Picture {
+  int w, h;
+  std::vector<uint8_t> px;
+  Picture(int width, int height, uint8_t fill = 0) : w(width), h(height), px(static_cast<std::size_t>(width * height), fill) {}
+  Picture& set(int x, int y, uint8_t v) {
+    px[static_cast<std::size_t>(y * w + x)] = v;
+    return *this;
+  }
+};
+
+DecodedGif decode(const std::vector<uint8_t>& bytes) {
+  std::string err;
+  auto d = read_gif(bytes, &err);
+  EXPECT_TRUE(d) << err;
+  return d ? *d : DecodedGif{};
+}
+
+TEST(GifRecorder, DelaysCarryTheirRemaindersAndAddUpToTheRun) {
+  struct Case {
+    const char* name;
+    std::vector<uint64_t> changes_ns;  // a new picture at each
+    uint64_t end_ns;
+    std::vector<int> delays;
+    int final_picture = -1;  // given to finish: the same as the last change (0) or a new one (1)
+  };
+  const Case cases[] = {
+      // 12.3 ms, 15.6 ms, 13.1 ms: rounded on the timeline 0, 1, 3, 4.
+      {"remainders carried", {0, 12'300'000, 27'900'000}, 41'000'000, {1, 2, 1}},
+      // Three frames of 14 ms each would each round to 1; carried they
+      // take 1, 2, 1 (and the run's 42 ms rounds to 4).
+      {"short frames", {0, 14 * kMs, 28 * kMs}, 42 * kMs, {1, 2, 1}},
+      {"a single picture", {0}, 1234 * kMs, {123}},
+      {"first stamp is the start", {7 * kMs, 30 * kMs}, 50 * kMs, {3, 2}},
+      {"a change in the run's last hundredth", {0, 100 * kMs}, 101 * kMs, {10, 0}},
+      // 700 s is more than a delay field holds: the frame is split.
+      {"a frame longer than a delay holds", {0, 700'000 * kMs}, 700'010 * kMs, {65535, 4465, 1}},
+      // The end's picture is the last frame; the change just before it in
+      // the same hundredth is still seen, for a hundredth of the frame
+      // before it.
+      {"a last picture after a change in its hundredth", {0, 100 * kMs}, 104 * kMs, {9, 1, 0}, 1},
+      {"a last picture as shown", {0, 100 * kMs}, 104 * kMs, {10, 0}, 0},
+  };
+  for (const auto& c : cases) {
+    GifRecorder rec(4, 3, k16);
+    for (std::size_t k = 0; k < c.changes_ns.size(); ++k) {
+      Picture p(4, 3, static_cast<uint8_t>(k + 1));
+      rec.picture(c.changes_ns[k], p.px.data());
+    }
+    Picture last(4, 3, static_cast<uint8_t>(c.changes_ns.size() + static_cast<std::size_t>(c.final_picture)));
+    DecodedGif d = decode(rec.finish(c.end_ns, c.final_picture >= 0 ? last.px.data() : nullptr));
+    if (c.final_picture >= 0) {
+      EXPECT_EQ(d.frames.back().picture, last.px) << c.name;
+    }
+    std::vector<int> delays;
+    for (const auto& f : d.frames) delays.push_back(f.delay_cs);
+    EXPECT_EQ(delays, c.delays) << c.name;
+    EXPECT_EQ(d.total_cs(), recorder::centiseconds(c.end_ns)) << c.name;
+  }
+}
+
+TEST(GifRecorder, FramesForChangesOnly) {
+  // Each step: a time and a picture (as pixel writes on the previous one).
+  GifRecorder rec(8, 6, k16);
+  Picture p(8, 6, 1);
+  rec.picture(0, p.px.data());
+  rec.picture(50 * kMs, p.px.data());  // the same again: merged
+  p.set(2, 1, 4);
+  rec.picture(100 * kMs, p.px.data());  // one pixel
+  p.set(2, 1, 1).set(5, 4, 9);
+  rec.picture(200 * kMs, p.px.data());  // one back, one elsewhere
+  p.set(0, 0, 7);
+  rec.picture(301 * kMs, p.px.data());  // replaced within its hundredth
+  p.set(0, 0, 1).set(7, 5, 2);
+  rec.picture(302 * kMs, p.px.data());
+  p.set(7, 5, 1);
+  rec.picture(400 * kMs, p.px.data());  // a change ...
+  p.set(7, 5, 2);
+  rec.picture(402 * kMs, p.px.data());  // ... undone in the same hundredth: nothing
+  DecodedGif d = decode(rec.finish(500 * kMs));
+
+  ASSERT_EQ(d.frames.size(), 4u);
+  struct Want {
+    int left, top, width, height, delay;
+  };
+  const Want want[] = {{0, 0, 8, 6, 10}, {2, 1, 1, 1, 10}, {2, 1, 4, 4, 10}, {7, 5, 1, 1, 20}};
+  for (std::size_t k = 0; k < 4; ++k) {
+    const auto& f = d.frames[k];
+    EXPECT_EQ(f.left, want[k].left) << k;
+    EXPECT_EQ(f.top, want[k].top) << k;
+    EXPECT_EQ(f.width, want[k].width) << k;
+    EXPECT_EQ(f.height, want[k].height) << k;
+    EXPECT_EQ(f.delay_cs, want[k].delay) << k;
+    EXPECT_EQ(f.disposal, 1) << k;  // drawn over what is there
+    EXPECT_FALSE(f.transparent) << k;
+  }
+  EXPECT_EQ(d.frames.back().picture, p.px);
+  EXPECT_FALSE(d.has_loop_extension);  // played once
+  EXPECT_EQ(rec.frames(), 4u);
+}
+
+TEST(GifRecorder, PicturesDecodeBackExactly) {
+  struct Case {
+    int w, h;
+    std::vector<frontend::Rgb> palette;
+  };
+  const Case cases[] = {
+      {640, 480, k16},
+      {720, 348, {{0, 0, 0}, {0xFF, 0xB0, 0x00}}},  // black and amber
+      {3, 1, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}},  // padded to four entries
+  };
+  std::mt19937 rng(7);
+  for (const auto& c : cases) {
+    const auto colours = static_cast<unsigned>(c.palette.size());
+    GifRecorder rec(c.w, c.h, c.palette);
+    std::vector<std::vector<uint8_t>> given;
+    Picture p(c.w, c.h);
+    for (int k = 0; k < 6; ++k) {
+      // A random rectangle of random colours, or noise everywhere.
+      std::uniform_int_distribution<int> x(0, c.w - 1), y(0, c.h - 1);
+      int x0 = x(rng), y0 = y(rng), x1 = x(rng), y1 = y(rng);
+      if (k == 3) x0 = 0, y0 = 0, x1 = c.w - 1, y1 = c.h - 1;
+      for (int yy = std::min(y0, y1); yy <= std::max(y0, y1); ++yy)
+        for (int xx = std::min(x0, x1); xx <= std::max(x0, x1); ++xx) p.set(xx, yy, static_cast<uint8_t>(rng() % colours));
+      rec.picture(static_cast<uint64_t>(k) * 30 * kMs, p.px.data());
+      given.push_back(p.px);
+    }
+    DecodedGif d = decode(rec.finish(200 * kMs));
+    EXPECT_EQ(d.width, c.w);
+    EXPECT_EQ(d.height, c.h);
+    ASSERT_GE(d.palette.size(), c.palette.size());
+    EXPECT_EQ(std::vector<frontend::Rgb>(d.palette.begin(), d.palette.begin() + static_cast<long>(c.palette.size())), c.palette);
+    // Equal consecutive pictures (a rectangle that drew what was there) merge.
+    std::vector<std::vector<uint8_t>> distinct;
+    for (const auto& g : given)
+      if (distinct.empty() || distinct.back() != g) distinct.push_back(g);
+    ASSERT_EQ(d.frames.size(), distinct.size()) << c.w;
+    for (std::size_t k = 0; k < distinct.size(); ++k) EXPECT_EQ(d.frames[k].picture, distinct[k]) << c.w << " frame " << k;
+  }
+}
+
+TEST(GifRecorder, RefusesWhatAGifCannotHold) {
+  EXPECT_THROW(GifRecorder(0, 10, k16), std::invalid_argument);
+  EXPECT_THROW(GifRecorder(70000, 10, k16), std::invalid_argument);
+  EXPECT_THROW(GifRecorder(10, 10, std::vector<frontend::Rgb>(257)), std::invalid_argument);
+  EXPECT_THROW(GifRecorder(10, 10, std::vector<frontend::Rgb>(1)), std::invalid_argument);
+  GifRecorder rec(2, 2, k16);
+  Picture p(2, 2);
+  rec.picture(0, p.px.data());
+  rec.finish(0);
+  EXPECT_THROW(rec.finish(0), std::logic_error);
+}
+
+// --- sampling a machine -------------------------------------------------------------
+
+using RecordingTest = testing_support::MachineTest;
+
+TEST_F(RecordingTest, TheDisplayAndEachRecordingHearOfAChange) {
+  using R = pc::Machine::FrameReader;
+  pc::Machine& m = machine();
+  const R readers[] = {R::kDisplay, R::kRecording, R::kSecondRecording};
+  // The first question is always yes, for each; a change is news to each
+  // once, whoever asks first.
+  for (R r : readers) {
+    EXPECT_TRUE(m.take_frame_dirty(r));
+    EXPECT_FALSE(m.take_frame_dirty(r));
+  }
+  for (std::size_t first = 0; first < 3; ++first) {
+    m.planar().write(static_cast<uint16_t>(first), 0xFF);
+    for (std::size_t k = 0; k < 3; ++k) {
+      R r = readers[(first + k) % 3];
+      EXPECT_TRUE(m.take_frame_dirty(r)) << first << " " << k;
+      EXPECT_FALSE(m.take_frame_dirty(r)) << first << " " << k;
+    }
+  }
+}
+
+TEST_F(RecordingTest, SamplesAtMostEveryIntervalAndStartsWithTheGraphicsMode) {
+  pc::Machine& m = machine();
+  recorder::Recording rec;
+  rec.sample(m);  // text mode: not yet
+  m.bios_set_mode(0x12);
+  m.clock().advance(3 * kMs);
+  m.planar().write(0, 0xFF);
+  rec.sample(m);  // the first picture, at 3 ms: shown from the start
+  m.clock().advance(5 * kMs);
+  m.planar().write(80, 0xFF);
+  rec.sample(m);  // too soon after the last: waits
+  m.clock().advance(20 * kMs);
+  rec.sample(m);  // 28 ms: the second line
+  m.clock().advance(70 * kMs);
+  m.bios_set_mode(0x03);  // back to text: a dark screen of the same size
+  DecodedGif d = decode(rec.finish(m));
+  EXPECT_EQ(d.width, 640);
+  EXPECT_EQ(d.height, 480);
+  ASSERT_EQ(d.frames.size(), 3u);
+  EXPECT_EQ(d.frames[0].delay_cs, 3);
+  EXPECT_EQ(d.frames[1].delay_cs, 7);
+  EXPECT_EQ(d.total_cs(), recorder::centiseconds(m.now_ns()));
+  EXPECT_EQ(d.frames[0].picture[0], 15);
+  EXPECT_EQ(d.frames[0].picture[640], 0);
+  EXPECT_EQ(d.frames[1].picture[640], 15);
+  EXPECT_EQ(d.frames[2].picture, std::vector<uint8_t>(640 * 480, 0));
+}
+
+TEST_F(RecordingTest, StartedMidRunItCountsFromItsStartAndShowsThePictureThen) {
+  pc::Machine& m = machine();
+  m.bios_set_mode(0x12);
+  m.planar().write(0, 0xFF);
+  m.clock().advance(5'000 * kMs);  // five seconds into the run
+  recorder::Recording rec;
+  rec.start(m);
+  m.clock().advance(1'004 * kMs);
+  m.planar().write(80, 0xFF);
+  rec.sample(m);
+  m.clock().advance(500 * kMs);
+  rec.sample(m);  // nothing changed
+  DecodedGif d = decode(rec.finish(m));
+  ASSERT_EQ(d.frames.size(), 2u);
+  EXPECT_EQ(d.frames[0].picture[0], 15);  // what was on the screen already
+  EXPECT_EQ(d.frames[0].picture[640], 0);
+  EXPECT_EQ(d.frames[0].delay_cs, 100);
+  EXPECT_EQ(d.frames[1].picture[640], 15);
+  EXPECT_EQ(d.frames[1].delay_cs, 50);
+}
+
+}  // namespace

@@ -477,4 +477,21 @@ TEST_F(Headless, ARecordingThatCannotBeWrittenIsOneLineAndStatusTwo) {
   EXPECT_EQ(left, std::vector<std::string>{"taken.gif"});
 }
 
+// The README's recording is what the program records today, byte for byte
+// (tools/regenerate-goldens.sh and tools/readme-recording.sh make it anew).
+TEST_F(Headless, ReadmeRecordingGolden) {
+  const std::string committed = std::string(OSSENDRA_SOURCE_DIR) + "/docs/first-question.gif";
+  const char* regen = std::getenv("OSSENDRA_REGENERATE_GOLDENS");
+  const bool rewrite = regen && *regen == '1';
+  Result r = run({"--headless", "--keys=" + std::string(OSSENDRA_SOURCE_DIR) + "/tests/scripts/readme-recording.keys",
+                  "--record=" + (rewrite ? committed : path("now.gif"))});
+  ASSERT_EQ(r.status, 3) << "the script ends while the first question waits: " << r.err;
+  if (rewrite) return;
+  std::string now = slurp(path("now.gif")), then = slurp(committed);
+  EXPECT_FALSE(now.empty());
+  EXPECT_TRUE(now == then) << committed << " is not what the program records today (" << now.size() << " bytes, "
+                           << then.size() << " committed): tools/readme-recording.sh makes it anew";
+  EXPECT_LE(now.size(), 300'000u);  // small enough for the README
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Rewrites every golden image (tests/golden/*.png) and the README's
-# screenshots (docs/title.png, docs/question.png) from the current build,
+# screenshots (docs/title.png, docs/question.png) and recording
+# (docs/first-question.gif) from the current build,
 # then shows what changed: for each rewritten image the number of pixels
 # that differ from the committed one, and a picture of the difference in
 # build/golden-changes/. Run it only on purpose, then look at each changed
@@ -21,7 +22,11 @@ mkdir -p "$changes"
 changed=0
 while IFS= read -r line; do
   state=${line:0:2} file=${line:3}
-  case "$file" in *.png) ;; *) continue ;; esac
+  case "$file" in
+    *.png) ;;
+    *.gif) changed=$((changed + 1)); echo "changed  $file ($(stat -c %s "$file") bytes)"; continue ;;
+    *) continue ;;
+  esac
   changed=$((changed + 1))
   if [ "$state" = "??" ]; then
     echo "new      $file"
@@ -37,7 +42,7 @@ while IFS= read -r line; do
   else
     echo "changed  $file"
   fi
-done < <(git status --porcelain --untracked-files=all -- tests/golden docs/title.png docs/question.png)
+done < <(git status --porcelain --untracked-files=all -- tests/golden docs/title.png docs/question.png docs/first-question.gif)
 if [ "$changed" -eq 0 ]; then
   echo "no golden image changed"
 fi

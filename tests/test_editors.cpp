@@ -451,6 +451,7 @@ TEST_F(Editors, HeGetsBlanksTheColumnsADeleteFrees) {
     };
     EXPECT_EQ(HE_GETS(38, 27, 1, 14, 6, buffer), 13);
     EXPECT_EQ(text(), c.expected) << c.keys;
+    machine().set_host(nullptr);  // the host ends with this case; the next case's drawing must not call it
   }
 }
 

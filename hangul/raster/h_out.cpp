@@ -4,7 +4,9 @@
 #include "hangul/raster/raster.h"
 
 void FNT_OUT_H(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour) {
-  if (size != 32 && !extent_fits(1, size)) return;  // 16 lines of 2 bytes always fit
+  // Up to 32 lines always fit (16 of 2 bytes for size 32): one compare on
+  // the text's path.
+  if (static_cast<uint16_t>(size) > 32 && !extent_fits(1, size)) return;
   pc::HerculesCard& card = pc::hercules();
   int rows = size == 32 ? 16 : size;
   int bytes = size == 32 ? 2 : 1;

@@ -49,7 +49,9 @@ __attribute__((noinline)) void glyph_steps(VgaPorts& ports, u16 a, const uint8_t
 }  // namespace
 
 void FNT_OUT_V(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour) {
-  if (size != 32 && !extent_fits(1, size)) return;  // 16 lines of 2 bytes always fit
+  // Up to 32 lines always fit (16 of 2 bytes for size 32): one compare on
+  // the text's path.
+  if (static_cast<uint16_t>(size) > 32 && !extent_fits(1, size)) return;
   VgaPorts ports;
   bool opaque = METHOD == -1;
   uint8_t c = static_cast<uint8_t>(colour);

@@ -9,8 +9,8 @@
 //            A 16-bit argument is one byte b: below C0h a small value
 //            (b - 20h, for pixel arguments also times 8 plus the next
 //            byte's low 3 bits; for the box animation's corners
-//            (b mod 40h) - 8), C0h and up the next two bytes as any 16-bit
-//            value. Texts are bytes up to a NUL (at most 64).
+//            (b mod 40h) - 8, for text scales (b mod 8) - 1), C0h and up
+//            the next two bytes as any 16-bit value. Texts are bytes up to a NUL (at most 64).
 // Up to kMaxOps operations run; then every saved region still held is
 // freed.
 //
@@ -79,6 +79,12 @@ class Input {
   i16 near() {
     uint8_t b = byte();
     return b >= 0xC0 ? raw() : static_cast<i16>((b & 0x3F) - 8);
+  }
+  // A scale (-1 .. 6) below C0h: enlarged text costs the square of it
+  // per pixel of every glyph.
+  i16 scale() {
+    uint8_t b = byte();
+    return b >= 0xC0 ? raw() : static_cast<i16>((b & 7) - 1);
   }
   i16 pixel() {
     uint8_t b = byte();
@@ -352,7 +358,7 @@ class Run {
         break;
       }
       default: {
-        i16 sx = in_.cell(), sy = in_.cell();
+        i16 sx = in_.scale(), sy = in_.scale();
         draw(x, x + 2 * sx * len, y, y + 2 * sy, [&] { HE_OUTS_SIZE_XY(x, y, sx, sy, c, t); });
       }
     }

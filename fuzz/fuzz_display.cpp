@@ -455,11 +455,10 @@ class Run {
         }
         break;
       default: {
-        // A glyph effect, then the glyph. The outline and the thickening
-        // work on a whole glyph of 16 or 32 bytes; the others on as many
-        // bytes as the size says, in a buffer of exactly that size.
+        // A glyph effect, then the glyph, in a buffer of exactly the size
+        // passed: every effect must stay within it.
         const int effect = (op >> 4) % 6;
-        i16 size = effect == 2 || effect == 3 ? ((op >> 4) & 8 ? 16 : 32) : in_.cell();
+        i16 size = (op >> 4) & 8 ? ((op >> 4) & 4 ? i16{16} : i16{32}) : in_.cell();
         std::vector<uint8_t> glyph = in_.bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
         switch (effect) {
           case 0: IMAGE_DIM(glyph.data(), size); break;

@@ -26,8 +26,12 @@ void halftone(uint8_t* glyph, i16 size) {
 }
 
 // Outline and relief share their steps; `ring` adds the left and upper
-// neighbours too.
+// neighbours too. They know two shapes, 8 x 16 (16 bytes) and 16 x 16 (32
+// bytes, and every larger size, whose first 32 bytes they work on); a
+// smaller size is no glyph they can shape, and reading or writing 32 bytes
+// of it would run past the caller's buffer, so it is left as it is.
 void edge(uint8_t* glyph, i16 size, bool ring) {
+  if (size != 16 && size < 32) return;
   int bytes = size == 16 ? 16 : 32;
   int line = size == 16 ? 1 : 2;
   uint8_t o[32], w[32];

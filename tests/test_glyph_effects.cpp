@@ -1,7 +1,9 @@
 // The glyph effects on small glyphs, and attributed text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <set>
 #include <utility>
 #include <vector>
@@ -110,6 +112,27 @@ class AttributedText : public TextTest {
     fonts.install();
   }
 };
+
+// Every effect works inside the bytes its size names: a glyph of another
+// size than 16 or 32 (a caller's own small bitmap) is never read or written
+// past its end, and sizes that are no glyph's leave it as it was.
+TEST(GlyphEffects, StayWithinTheBytesOfTheirSize) {
+  const Effect effects[] = {IMAGE_DIM, IMAGE_SHA, IMAGE_BOL, IMAGE_UND, IMAGE_OUL, IMAGE_THR};
+  for (int size : {0, 1, 8, 15, 17, 24, 31}) {
+    for (Effect e : effects) {
+      SCOPED_TRACE("size " + std::to_string(size));
+      // The glyph's bytes, then a fence the effect must not touch.
+      std::vector<uint8_t> buffer(static_cast<std::size_t>(size) + 40, 0xA5);
+      for (int k = 0; k < size; ++k) buffer[static_cast<std::size_t>(k)] = static_cast<uint8_t>(0x18 << (k % 4));
+      std::vector<uint8_t> before = buffer;
+      e(buffer.data(), static_cast<i16>(size));
+      EXPECT_TRUE(std::equal(before.begin() + size, before.end(), buffer.begin() + size)) << "past the glyph";
+      if (e == IMAGE_OUL || e == IMAGE_THR) {
+        EXPECT_EQ(before, buffer) << "outline and relief of no glyph's size";
+      }
+    }
+  }
+}
 
 TEST_F(AttributedText, NoAttributesIsPlainText) {
   for (int method : {0, -1, 1}) {

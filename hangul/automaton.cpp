@@ -276,7 +276,7 @@ void han_take_back() {
 // --- the jamo path of the editor -------------------------------------------------------
 
 
-bool jamo_store(uint8_t* buf, i16 code) {
+bool jamo_store_general(uint8_t* buf, i16 code) {
   if (pos >= in_max) return false;
   if (ins_flag && is_complete() && !open_syllable_gap(buf)) return false;
   h_code = code;

@@ -127,7 +127,70 @@ inline LayoutKey layout_key(i16 key, bool shifted) {
 // Steps 1 to 5 of the jamo path: makes room for a new syllable, runs the
 // automaton on `code` and stores the syllable under composition at pos.
 // False when the key is dropped at the field's limit.
-bool jamo_store(uint8_t* buf, i16 code);
+inline bool jamo_store(uint8_t* buf, i16 code);
+// The same for every layout, mode and cursor (jamo_store's general path).
+bool jamo_store_general(uint8_t* buf, i16 code);
+
+// The usual case done inline: 2-set layout, insert mode, a syllable under
+// composition at the end of the text with room for one more. The steps of
+// ja_process and mo_process reduce to lookups (JamoIndex::final_after,
+// medial_after, vowel_takes) deciding whether the key extends the syllable
+// or completes it, the syllable worked on in a register (the general path
+// stores it after each step and reads it back); the bytes stored
+// are the general path's: on completion the syllable emitted at pos and the
+// new one after it, otherwise the new one at pos.
+inline bool jamo_store(uint8_t* buf, i16 code) {
+  const int p = pos;
+  const unsigned h = hanin;
+  const unsigned c = static_cast<u16>(code);
+  const bool consonant = c - 1u < 31u;
+  const bool vowel = c - 101u < 31u;
+  if (HANMETHOD != 2 || !ins_flag || p + 2 >= in_max || buf[p + 2] != 0 ||
+      (h & 0x7FFF) == kEmptySyllable || !(consonant || vowel))
+    return jamo_store_general(buf, code);
+  const unsigned initial = (h >> 10) & 31, medial = (h >> 5) & 31, final_ = h & 31;
+  // (Choosing the outcome by masks rather than branches measured slower:
+  // the longer chain of work on the syllable costs more than the
+  // mispredictions on random text.)
+  const bool has_medial = medial != kFillMedial;
+  unsigned emitted = h, next;
+  bool completes;
+  if (consonant) {
+    // After a vowel: a final, or a double final, or a new syllable; before
+    // any vowel: the initial of an empty syllable, else a new syllable.
+    const int f = jamo_index.final_after[final_][c];
+    const bool extends = has_medial ? f >= 0 : initial == kFillInitial;
+    const unsigned grown = has_medial ? (h & ~31u) | static_cast<unsigned>(f & 31) : (h & ~(31u << 10)) | c << 10;
+    completes = !extends;
+    next = extends ? grown : (c << 10 | kFillMedial << 5 | kFillFinal);
+  } else {
+    // After a final the final (or its second part) moves on to the new
+    // syllable; otherwise the vowel becomes the medial, or joins it, or
+    // starts a new syllable.
+    const unsigned v = c - 100;
+    const int m = jamo_index.medial_after[medial][v];
+    const uint8_t* takes = jamo_index.vowel_takes[final_];
+    completes = final_ != kFillFinal || m < 0;
+    emitted = (h & ~31u) | takes[0];
+    next = completes ? (unsigned{takes[1]} << 10 | v << 5 | kFillFinal)
+                     : (h & ~(31u << 5)) | static_cast<unsigned>(m & 31) << 5;
+  }
+  h_code = static_cast<i16>(consonant ? c : c - 100);
+  next |= 0x8000;
+  emitted |= 0x8000;
+  if (completes) {
+    buf[p] = static_cast<uint8_t>(emitted >> 8);
+    buf[p + 1] = static_cast<uint8_t>(emitted);
+    buf[p + 2] = static_cast<uint8_t>(next >> 8);
+    buf[p + 3] = static_cast<uint8_t>(next);
+  } else {
+    buf[p] = static_cast<uint8_t>(next >> 8);
+    buf[p + 1] = static_cast<uint8_t>(next);
+  }
+  hanin = static_cast<u16>(next);
+  pos = static_cast<i16>(p + (completes ? 2 : 0));
+  return true;
+}
 // Step 4 and 5 of it: the syllable under composition, bit 15 set, into the
 // two bytes at pos (in overwrite mode blanking the second byte of a
 // two-byte character the first of them cuts in half).

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "hangul/fonts/fonts.h"
-#include "tests/support/ks_x_1001.h"
+#include "tools/ks_x_1001.h"
 
 namespace {
 
@@ -207,7 +207,7 @@ Composed compose(int i, int v, int f) {
 }
 
 TEST(FontTables, ComposedSyllablesAreDistinctAndPartsHardlyOverlap) {
-  const auto syllables = testing_support::ks_x_1001_syllables();
+  const auto syllables = ks_x_1001::syllables();
   ASSERT_EQ(syllables.size(), 2350u) << "EUC-KR conversion unavailable";
   std::set<Glyph16> seen;
   int overlapping = 0, worst = 0;

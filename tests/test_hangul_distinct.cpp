@@ -21,7 +21,7 @@
 #include "hangul/johab.h"
 #include "hangul/text.h"
 #include "tests/support/fixture.h"
-#include "tests/support/ks_x_1001.h"
+#include "tools/ks_x_1001.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ class HangulDistinctness : public testing_support::MachineTest {
 };
 
 TEST_F(HangulDistinctness, CommonSyllablesStayApartAndAllAreDistinct) {
-  const std::vector<char32_t> common = testing_support::ks_x_1001_syllables();
+  const std::vector<char32_t> common = ks_x_1001::syllables();
   ASSERT_EQ(common.size(), 2350u) << "EUC-KR conversion unavailable";
   std::vector<char32_t> all;
   for (char32_t u = 0xAC00; u <= 0xD7A3; ++u) all.push_back(u);

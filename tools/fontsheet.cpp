@@ -14,8 +14,6 @@
 // drawn with HE_OUTS at column 2, cell row 2 + 3k (16 pixels of margin,
 // lines 24 pixels apart). Characters that have no Johab or English code are
 // drawn as spaces.
-#include <iconv.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -29,6 +27,7 @@
 #include "hangul/library.h"
 #include "hangul/text.h"
 #include "platform/machine.h"
+#include "tools/ks_x_1001.h"
 
 namespace {
 
@@ -149,23 +148,6 @@ int pages(const std::string& text_path, const std::string& prefix) {
   return 0;
 }
 
-// The 2,350 syllables of KS X 1001 (EUC-KR B0A1h-C8FEh) in code order.
-std::vector<char32_t> ks_x_1001_syllables() {
-  std::vector<char32_t> out;
-  iconv_t cd = iconv_open("UTF-32LE", "EUC-KR");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return out;
-  for (int a = 0xB0; a <= 0xC8; ++a)
-    for (int b = 0xA1; b <= 0xFE; ++b) {
-      char in[2] = {static_cast<char>(a), static_cast<char>(b)};
-      char32_t u = 0;
-      char* ip = in;
-      char* op = reinterpret_cast<char*>(&u);
-      std::size_t il = 2, ol = 4;
-      if (iconv(cd, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1)) out.push_back(u);
-    }
-  iconv_close(cd);
-  return out;
-}
 
 }  // namespace
 
@@ -174,7 +156,7 @@ int main(int argc, char** argv) {
   if (args.size() == 2 && (args[0] == "--ks" || args[0] == "--all")) {
     std::vector<char32_t> syllables;
     if (args[0] == "--ks") {
-      syllables = ks_x_1001_syllables();
+      syllables = ks_x_1001::syllables();
       if (syllables.size() != 2350) {
         std::cerr << "ossendra: no EUC-KR conversion in this C library\n";
         return 1;

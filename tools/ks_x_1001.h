@@ -1,14 +1,15 @@
 // The 2,350 Hangul syllables of KS X 1001 (EUC-KR B0A1h-C8FEh), in code
 // order, as Unicode code points; empty when the C library has no EUC-KR.
+// Shared by the font tools and the tests of the font.
 #pragma once
 
 #include <iconv.h>
 
 #include <vector>
 
-namespace testing_support {
+namespace ks_x_1001 {
 
-inline std::vector<char32_t> ks_x_1001_syllables() {
+inline std::vector<char32_t> syllables() {
   std::vector<char32_t> out;
   iconv_t cd = iconv_open("UTF-32LE", "EUC-KR");
   if (cd == reinterpret_cast<iconv_t>(-1)) return out;
@@ -25,4 +26,4 @@ inline std::vector<char32_t> ks_x_1001_syllables() {
   return out;
 }
 
-}  // namespace testing_support
+}  // namespace ks_x_1001

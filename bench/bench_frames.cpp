@@ -67,7 +67,7 @@ void BM_memory_SCROLL_BOX_question(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 25);
 }
 BENCHMARK(BM_memory_SCROLL_BOX_question);
-BENCH_RATIO("BM_SCROLL_BOX_question", "BM_memory_SCROLL_BOX_question", 2.0,
+BENCH_RATIO("BM_SCROLL_BOX_question", "BM_memory_SCROLL_BOX_question", 1.2,
             "question box animation vs the same stores in memory");
 
 // The pager's wipe: 25 line feeds from the question window's line 16, of
@@ -100,6 +100,6 @@ void BM_memmove_pager_wipe(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 24);
 }
 BENCHMARK(BM_memmove_pager_wipe);
-BENCH_RATIO("BM_pager_wipe", "BM_memmove_pager_wipe", 2.0, "24 window scrolls vs memmove of the same lines");
+BENCH_RATIO("BM_pager_wipe", "BM_memmove_pager_wipe", 1.1, "24 window scrolls vs memmove of the same lines");
 
 }  // namespace

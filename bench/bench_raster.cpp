@@ -39,7 +39,7 @@ void BM_memset_153600(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * 153600);
 }
 BENCHMARK(BM_memset_153600);
-BENCH_RATIO("BM_BOX_FILL_fullscreen", "BM_memset_153600", 2.0, "full-screen fill vs memset of four planes");
+BENCH_RATIO("BM_BOX_FILL_fullscreen", "BM_memset_153600", 0.9, "full-screen fill vs memset of four planes");
 
 void BM_HORZ_LINE(benchmark::State& state) {
   VgaMachine vm;
@@ -63,7 +63,7 @@ void BM_FNT_OUT_32(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FNT_OUT_32);
-BENCH_ABSOLUTE("BM_FNT_OUT_32", 100.0, "one 16 x 16 glyph, transparent");
+BENCH_ABSOLUTE("BM_FNT_OUT_32", 15.0, "one 16 x 16 glyph, transparent");
 
 // The question window (columns 0..79, rows 16..51) shifted up one text line,
 // as a line feed at its bottom does.
@@ -88,7 +88,7 @@ void BM_memmove_question_window(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_memmove_question_window);
-BENCH_RATIO("BM_UP_S_question_window", "BM_memmove_question_window", 2.0, "latch-copy shift vs memmove");
+BENCH_RATIO("BM_UP_S_question_window", "BM_memmove_question_window", 1.1, "latch-copy shift vs memmove");
 
 // Save and restore of the overlay region (10, 18, 67, 47), all four planes.
 void BM_save_restore_overlay(benchmark::State& state) {
@@ -120,6 +120,6 @@ void BM_memcpy_overlay(benchmark::State& state) {
 BENCHMARK(BM_memcpy_overlay);
 // The packed layout makes a single plane a strided gather: a plane copy
 // cannot be one memcpy, so the goal here is only to stay near memory speed.
-BENCH_RATIO("BM_save_restore_overlay", "BM_memcpy_overlay", 6.0, "plane-by-plane save/restore vs memcpy");
+BENCH_RATIO("BM_save_restore_overlay", "BM_memcpy_overlay", 1.5, "plane-by-plane save/restore vs memcpy");
 
 }  // namespace

@@ -174,6 +174,6 @@ void BM_freetype_page(benchmark::State& state) {
   FT_Done_FreeType(lib);
 }
 BENCHMARK(BM_freetype_page);
-BENCH_RATIO("BM_HE_OUTS_page", "BM_freetype_page", 0.5, "1,000 composed syllables vs FreeType 1-bit rendering");
+BENCH_RATIO("BM_HE_OUTS_page", "BM_freetype_page", 0.2, "1,000 composed syllables vs FreeType 1-bit rendering");
 
 }  // namespace

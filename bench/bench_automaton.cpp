@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bench/ratios.h"
-#include "hangul/automaton.h"
-#include "hangul/keys.h"
+#include "hangul/input/detail/automaton.h"
+#include "hangul/input/input.h"
 #include "hangul/library.h"
 
 namespace {

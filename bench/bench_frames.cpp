@@ -10,9 +10,9 @@
 
 #include "bench/fixture.h"
 #include "bench/ratios.h"
-#include "hangul/display.h"
+#include "hangul/display/display.h"
 #include "hangul/library.h"
-#include "hangul/window.h"
+#include "hangul/text/text.h"
 #include "platform/machine.h"
 
 namespace {

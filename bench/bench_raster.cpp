@@ -7,9 +7,9 @@
 
 #include "bench/fixture.h"
 #include "bench/ratios.h"
-#include "hangul/display.h"
+#include "hangul/display/display.h"
 #include "hangul/library.h"
-#include "hangul/raster/raster.h"
+#include "hangul/display/detail/raster.h"
 #include "platform/machine.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "bench/fixture.h"
 #include "frontends/common/keyscript.h"
 #include "frontends/common/run.h"
-#include "hangul/automaton.h"
-#include "hangul/editors.h"
+#include "hangul/input/detail/automaton.h"
+#include "hangul/input/input.h"
 #include "platform/machine.h"
 
 namespace {

@@ -15,10 +15,9 @@
 #include FT_FREETYPE_H
 
 #include "bench/ratios.h"
-#include "hangul/display.h"
-#include "hangul/johab.h"
+#include "hangul/display/display.h"
+#include "hangul/text/text.h"
 #include "hangul/library.h"
-#include "hangul/text.h"
 #include "platform/machine.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // A fresh VGA machine in its 640 x 480 mode, installed for one benchmark.
 #pragma once
 
-#include "hangul/display.h"
+#include "hangul/display/display.h"
 #include "hangul/library.h"
 #include "platform/machine.h"
 

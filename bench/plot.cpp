@@ -7,7 +7,7 @@
 
 #include "bench/fixture.h"
 #include "frontends/common/png_io.h"
-#include "hangul/text.h"
+#include "hangul/text/text.h"
 
 namespace bench {
 

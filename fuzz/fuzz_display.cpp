@@ -32,11 +32,10 @@
 #include <memory>
 #include <vector>
 
-#include "hangul/display.h"
+#include "hangul/display/display.h"
 #include "hangul/library.h"
-#include "hangul/raster/raster.h"
-#include "hangul/text.h"
-#include "hangul/window.h"
+#include "hangul/display/detail/raster.h"
+#include "hangul/text/text.h"
 #include "platform/machine.h"
 
 namespace {

@@ -34,13 +34,11 @@
 #include <optional>
 #include <vector>
 
-#include "hangul/automaton.h"
-#include "hangul/johab.h"
-#include "hangul/display.h"
-#include "hangul/editors.h"
-#include "hangul/keys.h"
+#include "hangul/input/detail/automaton.h"
+#include "hangul/text/text.h"
+#include "hangul/display/display.h"
+#include "hangul/input/input.h"
 #include "hangul/library.h"
-#include "hangul/picker.h"
 #include "platform/machine.h"
 
 namespace {

@@ -26,10 +26,9 @@
 #include <string>
 #include <string_view>
 
-#include "hangul/display.h"
+#include "hangul/display/display.h"
 #include "hangul/library.h"
-#include "hangul/text.h"
-#include "hangul/transcript.h"
+#include "hangul/text/text.h"
 #include "platform/machine.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // interludes, the help box, the prompts and the details entry.
 #include "questionnaire/catalogue.h"
 
-#include "hangul/johab.h"
+#include "hangul/text/text.h"
 
 namespace catalogue {
 

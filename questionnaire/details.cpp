@@ -1,8 +1,7 @@
 // Personal details: name, sex and blood type, then the status line.
-#include "hangul/automaton.h"
-#include "hangul/editors.h"
-#include "hangul/frames.h"
-#include "hangul/text.h"
+#include "hangul/input/input.h"
+#include "hangul/display/display.h"
+#include "hangul/text/text.h"
 #include "questionnaire/catalogue.h"
 #include "questionnaire/runtime.h"
 #include "questionnaire/screens.h"

@@ -1,5 +1,5 @@
 // Program entry.
-#include "hangul/display.h"
+#include "hangul/display/display.h"
 #include "platform/dos.h"
 #include "questionnaire/layout.h"
 #include "questionnaire/program.h"

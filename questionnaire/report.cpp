@@ -1,8 +1,7 @@
 // The result report: one paragraph for each question's answer, the
 // questions' blocks on as many pages as the grid's layout has.
-#include "hangul/frames.h"
-#include "hangul/text.h"
-#include "hangul/window.h"
+#include "hangul/display/display.h"
+#include "hangul/text/text.h"
 #include "questionnaire/catalogue.h"
 #include "questionnaire/runtime.h"
 #include "questionnaire/screens.h"

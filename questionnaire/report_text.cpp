@@ -3,7 +3,7 @@
 // spade bullet and a blank, every further line with three blanks, and lines
 // are broken at a fixed width of 73 columns whatever the word boundaries
 // (blanks at a break are dropped).
-#include "hangul/johab.h"
+#include "hangul/text/text.h"
 #include "questionnaire/catalogue.h"
 
 namespace catalogue {

@@ -2,7 +2,7 @@
 // drawn in, the runtime's one-key console read, and the shutdown sequence.
 #pragma once
 
-#include "hangul/display.h"
+#include "hangul/display/display.h"
 #include "hangul/types.h"
 
 namespace questionnaire {

@@ -2,9 +2,8 @@
 // boxes and the three interludes.
 #include "questionnaire/screens.h"
 
-#include "hangul/display.h"
-#include "hangul/frames.h"
-#include "hangul/text.h"
+#include "hangul/display/display.h"
+#include "hangul/text/text.h"
 #include "questionnaire/catalogue.h"
 #include "questionnaire/runtime.h"
 

@@ -4,10 +4,9 @@
 
 #include <cctype>
 
-#include "hangul/keys.h"
-#include "hangul/region.h"
-#include "hangul/text.h"
-#include "hangul/window.h"
+#include "hangul/input/input.h"
+#include "hangul/display/display.h"
+#include "hangul/text/text.h"
 #include "platform/dos.h"
 #include "questionnaire/catalogue.h"
 #include "questionnaire/runtime.h"

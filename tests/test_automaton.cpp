@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "hangul/automaton.h"
-#include "hangul/automaton_tables.h"
-#include "hangul/keys.h"
+#include "hangul/input/detail/automaton.h"
+#include "hangul/input/detail/automaton_tables.h"
+#include "hangul/input/input.h"
 #include "tests/support/fixture.h"
 #include "tests/support/johab_text.h"
 

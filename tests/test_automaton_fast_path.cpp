@@ -6,8 +6,8 @@
 #include <array>
 #include <cstring>
 
-#include "hangul/automaton.h"
-#include "hangul/keys.h"
+#include "hangul/input/detail/automaton.h"
+#include "hangul/input/input.h"
 #include "tests/support/fixture.h"
 
 namespace {

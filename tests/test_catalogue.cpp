@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hangul/johab.h"
+#include "hangul/text/text.h"
 #include "questionnaire/catalogue.h"
 #include "questionnaire/layout.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "hangul/display.h"
-#include "hangul/raster/raster.h"
-#include "hangul/window.h"
+#include "hangul/display/display.h"
+#include "hangul/display/detail/raster.h"
+#include "hangul/text/text.h"
 #include "platform/dos.h"
 #include "tests/support/fixture.h"
 

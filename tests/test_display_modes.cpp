@@ -1,7 +1,7 @@
 // Adapter detection and mode setup on every machine profile.
 #include <gtest/gtest.h>
 
-#include "hangul/display.h"
+#include "hangul/display/display.h"
 #include "platform/bios.h"
 #include "tests/support/fixture.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "hangul/fonts/fonts.h"
+#include "hangul/text/detail/fonts.h"
 #include "tools/ks_x_1001.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frontends/common/png_io.h"
-#include "hangul/display.h"
+#include "hangul/display/display.h"
 #include "tests/support/fixture.h"
 #include "tests/support/golden.h"
 

@@ -8,9 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "hangul/display.h"
-#include "hangul/johab.h"
-#include "hangul/text.h"
+#include "hangul/display/display.h"
+#include "hangul/text/text.h"
 #include "tests/support/text_fixture.h"
 
 namespace {

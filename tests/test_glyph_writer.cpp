@@ -8,9 +8,9 @@
 #include <memory>
 #include <random>
 
-#include "hangul/display.h"
+#include "hangul/display/display.h"
 #include "hangul/library.h"
-#include "hangul/raster/raster.h"
+#include "hangul/display/detail/raster.h"
 #include "platform/planar_adapter.h"
 #include "tests/support/fixture.h"
 

@@ -17,9 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "hangul/display.h"
-#include "hangul/johab.h"
-#include "hangul/text.h"
+#include "hangul/display/display.h"
+#include "hangul/text/text.h"
 #include "tests/support/fixture.h"
 #include "tools/ks_x_1001.h"
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "hangul/display.h"
-#include "hangul/raster/raster.h"
+#include "hangul/display/display.h"
+#include "hangul/display/detail/raster.h"
 #include "tests/support/fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "hangul/johab.h"
+#include "hangul/text/text.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "hangul/display.h"
-#include "hangul/keys.h"
-#include "hangul/text.h"
+#include "hangul/display/display.h"
+#include "hangul/input/input.h"
+#include "hangul/text/text.h"
 #include "tests/support/input_fixture.h"
 #include "tests/support/johab_text.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "hangul/frames.h"
+#include "hangul/display/display.h"
 #include "questionnaire/catalogue.h"
 #include "questionnaire/layout.h"
 

@@ -7,13 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "hangul/automaton.h"
-#include "hangul/display.h"
-#include "hangul/editors.h"
-#include "hangul/johab.h"
-#include "hangul/keys.h"
-#include "hangul/picker.h"
-#include "hangul/text.h"
+#include "hangul/input/detail/automaton.h"
+#include "hangul/display/display.h"
+#include "hangul/input/input.h"
+#include "hangul/text/text.h"
 #include "tests/support/golden.h"
 #include "tests/support/input_fixture.h"
 #include "tests/support/johab_text.h"

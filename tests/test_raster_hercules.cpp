@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "hangul/display.h"
-#include "hangul/raster/raster.h"
+#include "hangul/display/display.h"
+#include "hangul/display/detail/raster.h"
 #include "tests/support/fixture.h"
 
 namespace {

@@ -5,9 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "hangul/display.h"
-#include "hangul/johab.h"
-#include "hangul/text.h"
+#include "hangul/display/display.h"
+#include "hangul/text/text.h"
 #include "platform/dos.h"
 #include "tests/support/fixture.h"
 

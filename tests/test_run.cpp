@@ -15,8 +15,8 @@
 #include "frontends/common/output_file.h"
 #include "frontends/common/png_io.h"
 #include "frontends/common/run.h"
-#include "hangul/display.h"
-#include "hangul/text.h"
+#include "hangul/display/display.h"
+#include "hangul/text/text.h"
 #include "platform/dos.h"
 #include "tests/support/fixture.h"
 

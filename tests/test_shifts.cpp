@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hangul/display.h"
+#include "hangul/display/display.h"
 #include "tests/support/fixture.h"
 
 namespace {

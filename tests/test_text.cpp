@@ -6,10 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "hangul/display.h"
-#include "hangul/johab.h"
-#include "hangul/text.h"
-#include "hangul/text_internal.h"
+#include "hangul/display/display.h"
+#include "hangul/text/text.h"
+#include "hangul/text/detail/text_internal.h"
 #include "platform/machine.h"
 #include "tests/support/text_fixture.h"
 

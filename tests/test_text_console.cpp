@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frontends/common/text_console.h"
-#include "hangul/text.h"
+#include "hangul/text/text.h"
 
 namespace {
 

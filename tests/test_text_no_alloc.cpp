@@ -7,9 +7,8 @@
 #include <new>
 #include <string>
 
-#include "hangul/display.h"
-#include "hangul/johab.h"
-#include "hangul/text.h"
+#include "hangul/display/display.h"
+#include "hangul/text/text.h"
 #include "tests/support/text_fixture.h"
 
 namespace {

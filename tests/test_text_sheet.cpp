@@ -6,9 +6,8 @@
 #include <string>
 
 #include "frontends/common/png_io.h"
-#include "hangul/display.h"
-#include "hangul/johab.h"
-#include "hangul/text.h"
+#include "hangul/display/display.h"
+#include "hangul/text/text.h"
 #include "tests/support/fixture.h"
 #include "tests/support/golden.h"
 

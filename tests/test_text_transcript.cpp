@@ -4,11 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "hangul/display.h"
-#include "hangul/johab.h"
-#include "hangul/text.h"
-#include "hangul/text_transcript.h"
-#include "hangul/transcript.h"
+#include "hangul/display/display.h"
+#include "hangul/text/text.h"
+#include "hangul/text/detail/text_transcript.h"
 #include "tests/support/text_fixture.h"
 
 namespace {

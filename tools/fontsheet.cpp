@@ -22,10 +22,9 @@
 #include <vector>
 
 #include "frontends/common/png_io.h"
-#include "hangul/display.h"
-#include "hangul/johab.h"
+#include "hangul/display/display.h"
+#include "hangul/text/text.h"
 #include "hangul/library.h"
-#include "hangul/text.h"
 #include "platform/machine.h"
 #include "tools/ks_x_1001.h"
 

@@ -11,13 +11,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "hangul/automaton.h"
-#include "hangul/display.h"
-#include "hangul/editors.h"
-#include "hangul/frames.h"
-#include "hangul/johab.h"
 #include "hangul/library.h"
-#include "hangul/text.h"
 #include "platform/machine.h"
 
 namespace {

@@ -2,8 +2,7 @@
 // picture: English, or Hangul on the 2-set or the 3-set layout.
 #pragma once
 
-#include "hangul/automaton.h"
-#include "hangul/keys.h"
+#include "hangul/input/input.h"
 
 namespace frontend {
 

@@ -13,7 +13,7 @@
 #include "frontends/common/output_file.h"
 #include "frontends/common/sound.h"
 #include "hangul/library.h"
-#include "hangul/transcript.h"
+#include "hangul/text/text.h"
 #include "questionnaire/program.h"
 
 #ifndef __EMSCRIPTEN__

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "hangul/text.h"
+#include "hangul/text/text.h"
 
 namespace frontend {
 

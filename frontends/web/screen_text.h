@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "hangul/transcript.h"
+#include "hangul/text/text.h"
 
 namespace web {
 

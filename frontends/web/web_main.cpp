@@ -23,9 +23,8 @@
 #include "frontends/common/palette.h"
 #include "frontends/common/run.h"
 #include "frontends/web/screen_text.h"
-#include "hangul/automaton.h"
-#include "hangul/johab.h"
-#include "hangul/keys.h"
+#include "hangul/input/input.h"
+#include "hangul/text/text.h"
 #include "questionnaire/catalogue.h"
 #include "questionnaire/program.h"
 

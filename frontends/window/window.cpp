@@ -22,7 +22,7 @@
 #include "frontends/window/quiet_stderr.h"
 #include "frontends/window/screen.h"
 #include "frontends/window/speaker.h"
-#include "hangul/automaton.h"
+#include "hangul/input/input.h"
 #include "questionnaire/program.h"
 
 namespace window {

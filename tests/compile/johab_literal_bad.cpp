@@ -1,4 +1,4 @@
 // Must not compile: the euro sign has no Johab or symbol code.
-#include "hangul/johab.h"
+#include "hangul/text/text.h"
 
 const char* text = "마음의 여행 €"_jh;

@@ -1,6 +1,6 @@
 #include "tests/support/fixture.h"
 
-#include "hangul/display.h"
+#include "hangul/display/display.h"
 #include "hangul/library.h"
 
 namespace testing_support {

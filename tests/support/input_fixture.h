@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "frontends/common/keyscript.h"
-#include "hangul/display.h"
-#include "hangul/text.h"
+#include "hangul/display/display.h"
+#include "hangul/text/text.h"
 #include "tests/support/fixture.h"
 
 namespace testing_support {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "hangul/display.h"
-#include "hangul/text.h"
+#include "hangul/display/display.h"
+#include "hangul/text/text.h"
 #include "tests/support/fixture.h"
 
 namespace testing_support {

@@ -10,8 +10,7 @@
 #include "frontends/common/keyscript.h"
 #include "frontends/common/run.h"
 #include "frontends/web/screen_text.h"
-#include "hangul/johab.h"
-#include "hangul/transcript.h"
+#include "hangul/text/text.h"
 #include "questionnaire/catalogue.h"
 
 namespace {

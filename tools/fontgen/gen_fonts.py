@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates the built-in font tables hangul/fonts/{r_han,r_eng,i_g}.cpp.
+"""Generates the built-in font tables hangul/text/fonts/{r_han,r_eng,i_g}.cpp.
 
 Sources (found through dpkg -L, so only installed Debian packages are read):
   xfonts-baekmuk       gulim16.pcf.gz  Hangul syllables and full-width symbols
@@ -7,7 +7,7 @@ Sources (found through dpkg -L, so only installed Debian packages are read):
 
   gen_fonts.py OUTDIR            writes the three files into OUTDIR
   gen_fonts.py --check REPO      regenerates into a temporary directory and
-                                 compares with REPO/hangul/fonts (exit 1 on a
+                                 compares with REPO/hangul/text/fonts (exit 1 on a
                                  difference, 77 when a source is not installed)
 """
 import filecmp
@@ -141,7 +141,7 @@ def hangul_file(gulim):
         "(gulim16.pcf.gz, Debian package xfonts-baekmuk): every KS X 1001 syllable\n"
         "was cut into its letters, the most typical shape of each letter in each\n"
         "set was kept and fitted into the set's ink box. Baekmuk's notice:\n"
-        "\n" + BAEKMUK_NOTICE) + "\n#include \"hangul/fonts/fonts.h\"\n\n"
+        "\n" + BAEKMUK_NOTICE) + "\n#include \"hangul/text/detail/fonts.h\"\n\n"
     for name, kind, letters, sets in (("r_han_f", "i", hangul_parts.INITIALS, 8),
                                       ("r_han_m", "v", hangul_parts.VOWELS, 4),
                                       ("r_han_l", "f", hangul_parts.FINALS, 4)):
@@ -169,7 +169,7 @@ def english_file(vga, vga2):
         "console-setup-linux (Uni2-VGA16.psf.gz, and FullGreek-VGA16.psf.gz for the\n"
         "pictographs Uni2 lacks), made from u_vga16.bdf; glyphs below 80h were moved\n"
         "or squeezed into lines 1-14. Their notice:\n"
-        "\n" + VGA_NOTICE) + "\n#include \"hangul/fonts/fonts.h\"\n\n"
+        "\n" + VGA_NOTICE) + "\n#include \"hangul/text/detail/fonts.h\"\n\n"
     text += emit_array("r_eng_e", list(zip(labels, glyphs)))
     return text
 
@@ -190,7 +190,7 @@ def symbol_file(gulim):
         "double exclamation mark, bar, arrow with base, right angle, bullet\n"
         "operator, almost-equal) are drawn by hand in the generator; the integral\n"
         "halves are cut from Baekmuk's integral sign. Baekmuk's notice:\n"
-        "\n" + BAEKMUK_NOTICE) + "\n#include \"hangul/fonts/fonts.h\"\n\n"
+        "\n" + BAEKMUK_NOTICE) + "\n#include \"hangul/text/detail/fonts.h\"\n\n"
     text += emit_array("i_g_hg", labeled)
     return text
 
@@ -215,7 +215,7 @@ def main(argv):
         with tempfile.TemporaryDirectory() as tmp:
             generate(tmp)
             bad = [n for n in FILES if not filecmp.cmp(os.path.join(tmp, n),
-                                                       os.path.join(argv[2], "hangul", "fonts", n),
+                                                       os.path.join(argv[2], "hangul", "text", "fonts", n),
                                                        shallow=False)]
         if bad:
             print("differ from the generator's output: " + ", ".join(bad))

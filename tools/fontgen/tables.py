@@ -1,4 +1,4 @@
-"""Reads the committed font tables back from hangul/fonts/*.cpp, composes
+"""Reads the committed font tables back from hangul/text/fonts/*.cpp, composes
 syllables from them and writes PNG sheets (standard library only)."""
 import os
 import re
@@ -13,7 +13,7 @@ GLYPHS_PER_SET = {"r_han_f": 20, "r_han_m": 22, "r_han_l": 28}
 def read_tables(repo):
     tables = {}
     for name in ("r_han.cpp", "r_eng.cpp", "i_g.cpp"):
-        with open(os.path.join(repo, "hangul", "fonts", name), encoding="utf-8") as f:
+        with open(os.path.join(repo, "hangul", "text", "fonts", name), encoding="utf-8") as f:
             text = f.read()
         for m in re.finditer(r"const uint8_t (\w+)\[(\d+)\] = \{(.*?)\};", text, re.S):
             body = re.sub(r"//[^\n]*", "", m.group(3))

@@ -18,10 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "hangul/display.h"
-#include "hangul/johab.h"
+#include "hangul/display/display.h"
+#include "hangul/text/text.h"
 #include "hangul/library.h"
-#include "hangul/text.h"
 #include "platform/machine.h"
 
 namespace {

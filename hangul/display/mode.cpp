@@ -1,0 +1,162 @@
+// Mode setup: the BIOS modes and takeover codes of the planar adapters, the
+// Hercules CRTC programming, and the return to text mode.
+#include <algorithm>
+
+#include "hangul/display/display.h"
+#include "hangul/display/detail/raster.h"
+#include "platform/bios.h"
+
+namespace {
+
+// CRTC registers 0..13 and the mode-control value of the two Hercules modes.
+struct HercRegisterSet {
+  uint8_t crtc[14];
+  uint8_t mode_control;
+};
+constexpr HercRegisterSet kHercSetA = {  // 640 x 400
+    {0x31, 0x28, 0x29, 0x08, 0x68, 0x02, 0x64, 0x65, 0x02, 0x03, 0x02, 0x01, 0x00, 0x00}, 0x1E};
+constexpr HercRegisterSet kHercSetB = {  // 720 x 348
+    {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02, 0x57, 0x57, 0x02, 0x03, 0x00, 0x00, 0x00, 0x00}, 0x0A};
+
+void bios_set_mode(i16 mode) {
+  pc::Regs r;
+  r.ax = static_cast<uint16_t>(mode & 0xFF);  // AH = 00h
+  pc::int86(0x10, r);
+}
+
+// Every mode switch fills every entry of the table, so no row keeps an
+// entry of an earlier mode. Rows past the grid fall into video memory the
+// mode does not show, so a layout made for more rows than the adapter has
+// draws its lower part out of sight, harmlessly; when that memory holds
+// fewer whole rows than the table has left, the later rows start again at
+// the first row past the grid.
+//
+// Planar rows lie linearly, 8 lines of X_WIDTH_MAX bytes each; the hidden
+// rows are those that fit whole below the grid in the 64 KiB plane.
+void fill_planar_rows() {
+  const uint32_t row_bytes = 8u * static_cast<uint32_t>(X_WIDTH_MAX);
+  const int grid = Y_HEIGHT_MAX;
+  const int fitting = row_bytes ? static_cast<int>(0x10000u / row_bytes) : kYTableEntries;
+  const int hidden = std::max(fitting - grid, 1);
+  for (int r = 0; r < kYTableEntries; ++r) {
+    int place = r <= grid ? r : grid + (r - grid) % hidden;
+    Y_TABLE[r] = static_cast<u16>(static_cast<uint32_t>(place) * row_bytes);
+  }
+}
+
+// Hercules rows of the grid lie in the shown page 0; the rows after them
+// continue in page 1 from its top, as many as its banks hold whole (see
+// herc_line_offset).
+void fill_hercules_rows() {
+  const uint32_t row_bytes = 2u * static_cast<uint32_t>(X_WIDTH_MAX);
+  const int hidden = herc_page1_rows_per_bank(X_WIDTH_MAX) / 2;
+  for (int r = 0; r < kYTableEntries; ++r) {
+    if (r < Y_HEIGHT_MAX)
+      Y_TABLE[r] = static_cast<u16>(static_cast<uint32_t>(r) * row_bytes);
+    else
+      Y_TABLE[r] = static_cast<u16>(kHercPage1 + static_cast<uint32_t>((r - Y_HEIGHT_MAX) % hidden) * row_bytes);
+  }
+}
+
+}  // namespace
+
+i16 MODE_VGA(i16 mode) {
+  switch (mode) {
+    case kModeVga640x480: case kModeEga640x350: case kModeEga640x200: case kModeSvga800x600:
+    case kModeColourText: case kModeTakeoverVga: case kModeTakeoverEga:
+      break;
+    default:
+      return -1;
+  }
+  if (mode == kModeTakeoverVga || mode == kModeTakeoverEga) {
+    X_WIDTH_MAX = 80;
+    Y_HEIGHT_MAX = mode == kModeTakeoverVga ? 60 : 44;
+    Wxe = X_WIDTH_MAX;
+    Wye = Y_HEIGHT_MAX;
+    MODE_FLAG = 0;
+    fill_planar_rows();
+    return 0;
+  }
+  switch (mode) {
+    case kModeVga640x480: X_WIDTH_MAX = 80; Y_HEIGHT_MAX = 60; break;
+    case kModeEga640x350: X_WIDTH_MAX = 80; Y_HEIGHT_MAX = 44; break;
+    case kModeEga640x200: X_WIDTH_MAX = 80; Y_HEIGHT_MAX = 25; break;
+    case kModeSvga800x600: X_WIDTH_MAX = 100; Y_HEIGHT_MAX = 75; break;
+    default: break;  // text mode keeps the grid
+  }
+  fill_planar_rows();
+  bios_set_mode(mode);
+  if (mode != kModeColourText) BOX_FILL_V(0, 0, X_WIDTH_MAX, Y_HEIGHT_MAX, COLORB);
+  MODE_FLAG = 0;
+  Wxe = X_WIDTH_MAX;
+  Wye = Y_HEIGHT_MAX;
+  return 0;
+}
+
+i16 MODE_HGC(i16 mode) {
+  if (mode != kModeHgc720x348 && mode != kModeHgc640x400 && mode != kModeMonoText && mode != kModeTakeoverHgc)
+    return -1;
+  if (mode == kModeMonoText) {
+    bios_set_mode(kModeMonoText);
+    return 0;
+  }
+  if (mode == kModeTakeoverHgc) {
+    X_WIDTH_MAX = 90;
+    Y_HEIGHT_MAX = 44;
+    Wxe = 80;
+    Wye = 44;
+    MODE_FLAG = 1;
+    fill_hercules_rows();
+    return 0;
+  }
+  const HercRegisterSet& set = mode == kModeHgc640x400 ? kHercSetA : kHercSetB;
+  X_WIDTH_MAX = mode == kModeHgc640x400 ? 80 : 90;
+  Y_HEIGHT_MAX = mode == kModeHgc640x400 ? 50 : 44;
+  pc::outportb(0x3B8, 0x00);  // display off while reprogramming
+  for (uint8_t r = 0; r < 14; ++r) {
+    pc::outportb(0x3B4, r);
+    pc::outportb(0x3B5, set.crtc[r]);
+  }
+  pc::outportb(0x3B8, set.mode_control);
+  fill_hercules_rows();
+  BOX_FILL_H(0, 0, X_WIDTH_MAX, Y_HEIGHT_MAX, COLORB);
+  MODE_FLAG = 1;
+  Wxe = X_WIDTH_MAX;
+  Wye = Y_HEIGHT_MAX;
+  return 0;
+}
+
+i16 INIT_MODE(i16 bk) {
+  switch (CARD_CHECK()) {
+    case 1:
+      MODE_MEM = 3;
+      COLORB = bk;
+      MODE_VGA(kModeVga640x480);
+      return 0;
+    case 2:
+      MODE_MEM = 3;
+      COLORB = bk;
+      MODE_VGA(kModeEga640x350);
+      return 0;
+    case 3:
+      MODE_MEM = 7;
+      COLORB = bk;
+      MODE_HGC(kModeHgc640x400);
+      COLORT = bk < 14 ? 15 : 0;
+      COLORB = COLORT == 15 ? 0 : 15;
+      return 0;
+    default:
+      return -1;
+  }
+}
+
+i16 BORLAND_MODE() {
+  switch (CARD_CHECK()) {
+    case 1: MODE_MEM = 3; MODE_VGA(kModeTakeoverVga); return 0;
+    case 2: MODE_MEM = 3; MODE_VGA(kModeTakeoverEga); return 0;
+    case 3: MODE_MEM = 7; MODE_HGC(kModeTakeoverHgc); return 0;
+    default: return -1;
+  }
+}
+
+void CLOSE_MODE() { bios_set_mode(static_cast<i16>(MODE_MEM & 0xFF)); }

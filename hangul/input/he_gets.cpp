@@ -1,0 +1,279 @@
+// HE_GETS, the Hangul/English line editor, and its editing operations.
+#include <cstring>
+
+#include "hangul/input/detail/editor_common.h"
+#include "hangul/input/input.h"
+#include "hangul/text/text.h"
+#include "platform/dos.h"
+
+using editor::chars;
+
+namespace {
+
+// The text from byte p on, drawn at its column in the field's normal colours.
+void redraw_from(const uint8_t* buf, int p) {
+  HE_OUTS_BK(static_cast<i16>(Xpos + p), Ypos, COLORB, COLORT, chars(buf + p));
+}
+
+void draw_blanks(int column, int n) {
+  HE_OUTS_BK(static_cast<i16>(Xpos + column), Ypos, COLORB, COLORT, editor::Blanks(n).text);
+}
+
+// Commits a syllable under composition and leaves the cursor on it.
+void commit_and_step_back(uint8_t* buf) {
+  if (!is_complete()) {
+    complete_2(buf);
+    pos = static_cast<i16>(pos - 2);
+  }
+}
+
+// Commits a syllable under composition; at the field's end the cursor stays
+// on it.
+void commit_within_field(uint8_t* buf) {
+  if (!is_complete()) {
+    complete_2(buf);
+    if (pos >= in_max) pos = static_cast<i16>(pos - 2);
+  }
+}
+
+// A two-byte character in the last cell reaches one column past the field;
+// when an edit has cut the text back inside the field, that column is cleared.
+void clear_past_field(int length_before, const uint8_t* buf) {
+  if (length_before > in_max && edit_length(buf) <= in_max) draw_blanks(in_max, 1);
+}
+
+void tone(unsigned hz) {
+  pc::dos::sound(hz);
+  pc::dos::delay(kToggleToneMs);
+  pc::dos::nosound();
+}
+
+// Removes the character at pos (no syllable under composition) and closes
+// the gap on screen.
+void remove_at_cursor(uint8_t* buf) {
+  int n = edit_length(buf);
+  if (pos >= n) return;  // the cursor after the text: nothing to remove
+  int w = buf[pos] >= 0x80 && pos + 1 < n ? 2 : 1;  // a lead byte ending the text goes alone
+  std::memmove(buf + pos, buf + pos + w, static_cast<std::size_t>(n - pos - w));
+  for (int k = n - w; k < n; ++k) buf[k] = 0;
+  draw_blanks(n - w, w);
+  int next = buf[pos] >= 0x80 ? 2 : 1;
+  redraw_from(buf, pos + next);
+}
+
+void jamo_path(uint8_t* buf, i16 code) {
+  const int length_before = edit_length(buf);
+  if (!jamo_store(buf, code)) return;
+  clear_past_field(length_before, buf);
+  // The character before may just have been completed and changed (간
+  // becoming 가 when its ㄴ moved on); what follows may have moved right.
+  if (is_hangul(buf) == 2) {
+    const char before[3] = {static_cast<char>(buf[pos - 2]), static_cast<char>(buf[pos - 1]), '\0'};
+    HE_OUTS_BK(static_cast<i16>(Xpos + pos - 2), Ypos, COLORB, COLORT, before);
+  }
+  if (pos + 2 < in_max) redraw_from(buf, pos + 2);
+  // The syllable itself is shown by the cursor cell.
+}
+
+void character_path(uint8_t* buf, uint8_t b) {
+  const int length_before = edit_length(buf);
+  commit_within_field(buf);
+  if (ins_flag) {
+    if (edit_length(buf) >= in_max) return;
+    ins_proc(1, buf);
+  } else if (pos >= in_max) {
+    return;
+  }
+  // The second byte of an overwritten two-byte character becomes a space
+  // (a lone high byte that ends the text has none); past the field's last
+  // cell it ends the text instead.
+  if (buf[pos] >= 0x80 && buf[pos + 1]) buf[pos + 1] = pos + 1 < in_max ? ' ' : 0;
+  buf[pos] = b;
+  redraw_from(buf, pos);
+  clear_past_field(length_before, buf);
+  pos = static_cast<i16>(pos + 1);
+  if (!ins_flag && pos >= in_max) pos = static_cast<i16>(pos - 1);
+}
+
+// Any other key: by layout, the jamo path or the character path.
+void layout_dispatch(uint8_t* buf, i16 key) {
+  LayoutKey a = layout_key(key, (shift_state() & (kShiftLeft | kShiftRight)) != 0);
+  if (a.path == LayoutKey::kJamo) jamo_path(buf, a.value);
+  else if (a.path == LayoutKey::kCharacter) character_path(buf, static_cast<uint8_t>(a.value));
+}
+
+}  // namespace
+
+// Second bytes may be 80h or above too, so the walk starts at the text's
+// first byte. A walk that steps over pos (only a malformed text, with a lone
+// lead byte, puts the cursor inside a character) counts as one byte, so that
+// the cursor never moves before the text's start.
+i16 is_hangul(const uint8_t* buf) {
+  int i = 0, last = 0;
+  while (i < pos) {
+    last = buf[i] >= 0x80 ? 2 : 0;
+    i += buf[i] >= 0x80 ? 2 : 1;
+  }
+  return last == 2 && i == pos ? 2 : 0;
+}
+
+void left_proc(uint8_t* buf) {
+  if (pos == 0) return;
+  commit_and_step_back(buf);
+  pos = static_cast<i16>(pos - (is_hangul(buf) == 2 ? 2 : 1));
+}
+
+void right_proc(uint8_t* buf) {
+  if (pos >= edit_length(buf)) return;
+  commit_and_step_back(buf);
+  pos = static_cast<i16>(pos + (buf[pos] >= 0x80 && buf[pos + 1] ? 2 : 1));
+}
+
+void del_proc(uint8_t* buf) {
+  if (pos >= edit_length(buf)) return;
+  commit_and_step_back(buf);
+  remove_at_cursor(buf);
+}
+
+void bs_proc(uint8_t* buf) {
+  if (is_complete()) {
+    if (pos == 0) return;
+    pos = static_cast<i16>(pos - (is_hangul(buf) == 2 ? 2 : 1));
+    remove_at_cursor(buf);
+    return;
+  }
+  han_take_back();
+  if (is_complete()) {
+    remove_at_cursor(buf);  // the syllable's two bytes
+    return;
+  }
+  store_syllable(buf);
+  redraw_from(buf, pos);
+}
+
+void home_proc(uint8_t* buf) {
+  if (!is_complete()) complete_2(buf);
+  pos = 0;
+}
+
+// After the text; on a text longer than the field (in_max + 1 bytes: a
+// two-byte character in the last cell), on the start of the character that
+// covers the last cell, so that Del there removes all of it.
+void end_proc(uint8_t* buf) {
+  if (!is_complete()) complete_2(buf);
+  const int n = edit_length(buf);
+  if (n <= in_max) {
+    pos = static_cast<i16>(n);
+    return;
+  }
+  int start = 0;
+  for (int i = 0; i < n && i <= in_max;) {
+    start = i;
+    i += buf[i] >= 0x80 && i + 1 < n ? 2 : 1;
+  }
+  pos = static_cast<i16>(start);
+}
+
+i16 HE_GETS(i16 x, i16 y, i16 bkcolour, i16 colour, i16 max, char* buffer) {
+  const editor::SavedColours saved;
+  COLORT = colour;
+  COLORB = bkcolour;
+  uint8_t edit[kEditBufferSize];
+  const editor::Viewed viewed(edit);
+  Xpos = x;
+  Ypos = y;
+  in_max = max;
+  pos = editor::load(edit, buffer);
+  e_h_mode = 1;
+  bool first_key_done = pos == 0;
+  HE_OUTS_BK(x, y, colour, bkcolour, chars(edit));  // the default text in inverse colours
+  initCode();
+
+  for (;;) {
+    i16 key = Wait_Key(edit);
+    if (!first_key_done) {
+      first_key_done = true;
+      if (editor::replaces_default(key)) {
+        HE_OUTS_BK(x, y, COLORB, COLORT, editor::Blanks(edit_length(edit)).text);
+        std::memset(edit, 0, sizeof edit);
+        pos = 0;
+      } else {
+        HE_OUTS_BK(x, y, COLORB, COLORT, chars(edit));
+      }
+    }
+
+    if (editor::accepts(key)) {
+      commit_within_field(edit);
+      editor::store(edit, buffer);
+      saved.restore();
+      return key;
+    }
+    switch (key) {
+      case kKeyBackspace:
+        bs_proc(edit);
+        break;
+      case kKeyEsc:
+        commit_within_field(edit);
+        saved.restore();
+        return kKeyEsc;
+      case kKeyCtrlY:
+        HE_OUTS_LEN(x, y, colour, edit_length(edit), "");
+        std::memset(edit, 0, sizeof edit);
+        Xpos = x;
+        Ypos = y;
+        pos = 0;
+        initCode();
+        break;
+      case kKeySpace: {
+        int shift = shift_state();
+        commit_within_field(edit);
+        if (shift & kShiftLeft) {
+          mode = mode == 1 ? 0 : 1;
+          tone(kHanEngToneHz);
+        } else if (shift & kShiftRight) {
+          HANMETHOD = HANMETHOD == 3 ? 2 : 3;
+          tone(kLayoutToneHz);
+        } else {
+          layout_dispatch(edit, key);
+        }
+        break;
+      }
+      case kKeyF4:
+        // A syllable under composition stays pending while the picker runs.
+        if (edit_length(edit) + 1 <= in_max) {
+          const bool pending = !is_complete();
+          const i16 before = pos;
+          if (MODE_FLAG == 0) GRAPH_C_V(edit);
+          else GRAPH_C_H(edit);
+          // Overwrite mode: the symbol took the pending syllable's two bytes;
+          // the syllable goes on in the two bytes after the symbol, and is
+          // written there now, so that it always has its bytes at the cursor
+          // (a second symbol could otherwise make the text outgrow the field).
+          if (pending && !ins_flag && pos != before) store_syllable(edit);
+        }
+        break;
+      case kKeyHome:
+        home_proc(edit);
+        break;
+      case kKeyLeft:
+        left_proc(edit);
+        break;
+      case kKeyRight:
+        right_proc(edit);
+        break;
+      case kKeyEnd:
+        end_proc(edit);
+        break;
+      case kKeyIns:
+        ins_flag = static_cast<i16>(1 - ins_flag);
+        commit_within_field(edit);
+        break;
+      case kKeyDel:
+        del_proc(edit);
+        break;
+      default:
+        layout_dispatch(edit, key);
+        break;
+    }
+  }
+}

@@ -1,0 +1,79 @@
+// Johab syllable composition and string output.
+#include "hangul/text/text.h"
+#include "hangul/text/detail/text_internal.h"
+#include "hangul/text/detail/text_transcript.h"
+
+using namespace text_detail;
+
+SyllableSets syllable_sets(uint8_t lead, uint8_t second) {
+  int i = TABLE[0][(lead & 0x7C) >> 2];
+  int v = TABLE[1][(lead & 0x03) << 3 | second >> 5];
+  int f = TABLE[2][second & 0x1F];
+  int row = f == 0 ? 0 : 1;
+  // With neither vowel nor final MIDtable row 1 at vowel 0 gives set 0.
+  return {i, v, f, MIDtable[1 + row][v], FSTtable[row][i], MIDtable[0][v]};
+}
+
+namespace {
+
+constexpr uint8_t kNoPart[32] = {};  // stands for a missing part: ORing it changes nothing
+
+// The three part glyphs of a syllable in the current Hangul font. A missing
+// part (index 0) is never read from the font; choosing the empty glyph
+// instead of branching keeps the composition free of unpredictable jumps.
+struct SyllableParts {
+  const uint8_t *initial, *vowel, *final;
+};
+
+inline SyllableParts syllable_parts(uint8_t lead, uint8_t second) {
+  SyllableSets s = syllable_sets(lead, second);
+  const HanFontRecord& f = *hfb;
+  return {s.initial ? f.initials + (s.initial_set * kInitialsPerSet + s.initial) * 32 : kNoPart,
+          s.vowel ? f.vowels + (s.vowel_set * kVowelsPerSet + s.vowel) * 32 : kNoPart,
+          s.final ? f.finals + (s.final_set * kFinalsPerSet + s.final) * 32 : kNoPart};
+}
+
+}  // namespace
+
+void compose_syllable(uint8_t lead, uint8_t second, uint8_t* glyph) {
+  SyllableParts p = syllable_parts(lead, second);
+  or3_32(glyph, glyph, p.initial, p.vowel, p.final);
+}
+
+void text_detail::build_syllable(uint8_t lead, uint8_t second, uint8_t* glyph) {
+  SyllableParts p = syllable_parts(lead, second);
+  or3_32(glyph, kNoPart, p.initial, p.vowel, p.final);
+}
+
+void text_detail::draw_mixed(i16 x, i16 y, i16 colour, const char* text) {
+  const uint8_t* s = bytes(text);
+  i16 p = x;
+  for (int n; (n = load_char(s, FNTbuf)) != 0; s += n) {
+    if (n == 1) {
+      english_out(p, y, colour, *s);
+      p = static_cast<i16>(p + 1);
+    } else {
+      put_glyph(p, y, FNTbuf, 32, colour);
+      p = static_cast<i16>(p + 2);
+    }
+  }
+}
+
+void HE_OUTS(i16 x, i16 y, i16 colour, const char* text) {
+  if (*text == 0) return;
+  TextOperation op("HE_OUTS", x, y, colour, text);
+  draw_mixed(x, y, colour, text);
+}
+
+void ENG_OUT(i16 x, i16 y, i16 colour, i16 character) {
+  const char one[2] = {static_cast<char>(character & 0xFF), 0};
+  TextOperation op("ENG_OUT", x, y, colour, one, 1, TextCoding::english);
+  english_out(x, y, colour, static_cast<unsigned>(character));
+}
+
+void ENG_OUTS(i16 x, i16 y, i16 colour, const char* text) {
+  if (*text == 0) return;
+  TextOperation op("ENG_OUTS", x, y, colour, text, static_cast<std::size_t>(-1), TextCoding::english);
+  i16 p = x;
+  for (const uint8_t* s = bytes(text); *s; ++s, p = static_cast<i16>(p + 1)) english_out(p, y, colour, *s);
+}

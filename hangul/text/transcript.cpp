@@ -1,0 +1,3 @@
+#include "hangul/text/text.h"
+
+TranscriptSink* g_transcript = nullptr;

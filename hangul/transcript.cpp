@@ -1,3 +1,0 @@
-#include "hangul/transcript.h"
-
-TranscriptSink* g_transcript = nullptr;

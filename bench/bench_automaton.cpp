@@ -19,7 +19,8 @@ constexpr int kFieldKeys = 48;  // keys typed into one field before it is cleare
 // Syllables of initial, vowel and optional final keys, as a person types them.
 const std::string& random_2set_keys() {
   static const std::string keys = [] {
-    const char* initials[] = {"r", "R", "s", "e", "E", "f", "a", "q", "Q", "t", "T", "d", "w", "W", "c", "z", "x", "v", "g"};
+    const char* initials[] = {"r", "R", "s", "e", "E", "f", "a", "q", "Q", "t",
+                              "T", "d", "w", "W", "c", "z", "x", "v", "g"};
     const char* vowels[] = {"k", "o", "i", "j", "p", "u", "h", "hk", "y", "n", "nj", "nl", "b", "m", "ml", "l"};
     const char* finals[] = {"", "", "", "r", "s", "f", "a", "q", "t", "d", "w", "c", "g", "fr", "fa", "rt", "qt", "sg"};
     std::mt19937 rng(7);

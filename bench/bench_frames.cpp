@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "bench/fixture.h"
@@ -52,7 +52,8 @@ void BM_memory_SCROLL_BOX_question(benchmark::State& state) {
       }
       for (int line : {8 * y1 - 2, 8 * y1 - 1, 8 * y2, 8 * y2 + 1})
         std::fill(base + line * 80 + x1 - 1, base + line * 80 + x2 + 1, 0x0F0F0F0Fu);
-      for (int line = 8 * y1; line < 8 * y2; ++line) std::fill(base + line * 80 + x1, base + line * 80 + x2, 0x01010101u);
+      for (int line = 8 * y1; line < 8 * y2; ++line)
+        std::fill(base + line * 80 + x1, base + line * 80 + x2, 0x01010101u);
       for (int x = x1 + 1; x < x2; ++x)
         for (int l = 0; l < 8; ++l) rmw((8 * y2 + l) * 80 + x, 0x55555555u);
       for (int y = y1 + 1; y <= y2 + 1; ++y)

@@ -7,9 +7,9 @@
 
 #include "bench/fixture.h"
 #include "bench/ratios.h"
+#include "hangul/display/detail/raster.h"
 #include "hangul/display/display.h"
 #include "hangul/library.h"
-#include "hangul/display/detail/raster.h"
 #include "platform/machine.h"
 
 namespace {
@@ -96,8 +96,10 @@ void BM_save_restore_overlay(benchmark::State& state) {
   const int w = 57, lines = 8 * 29;
   std::vector<uint8_t> planes(4 * w * lines);
   for (auto _ : state) {
-    for (int k = 0; k < 4; ++k) IMAGE_R_V(10, 144, 67, 376, static_cast<i16>(k), planes.data() + k * w * lines, Y_TABLE[18]);
-    for (int k = 0; k < 4; ++k) IMAGE_W_V(10, 144, 67, 376, static_cast<i16>(1 << k), planes.data() + k * w * lines, Y_TABLE[18]);
+    for (int k = 0; k < 4; ++k)
+      IMAGE_R_V(10, 144, 67, 376, static_cast<i16>(k), planes.data() + k * w * lines, Y_TABLE[18]);
+    for (int k = 0; k < 4; ++k)
+      IMAGE_W_V(10, 144, 67, 376, static_cast<i16>(1 << k), planes.data() + k * w * lines, Y_TABLE[18]);
     benchmark::DoNotOptimize(planes.data());
   }
   state.SetBytesProcessed(state.iterations() * 2 * 4 * w * lines);
@@ -109,9 +111,11 @@ void BM_memcpy_overlay(benchmark::State& state) {
   std::vector<uint8_t> planes(4 * w * lines), screen(4 * 80 * 480);
   for (auto _ : state) {
     for (int k = 0; k < 4; ++k)
-      for (int l = 0; l < lines; ++l) std::memcpy(&planes[k * w * lines + l * w], &screen[k * 38400 + (144 + l) * 80 + 10], w);
+      for (int l = 0; l < lines; ++l)
+        std::memcpy(&planes[k * w * lines + l * w], &screen[k * 38400 + (144 + l) * 80 + 10], w);
     for (int k = 0; k < 4; ++k)
-      for (int l = 0; l < lines; ++l) std::memcpy(&screen[k * 38400 + (144 + l) * 80 + 10], &planes[k * w * lines + l * w], w);
+      for (int l = 0; l < lines; ++l)
+        std::memcpy(&screen[k * 38400 + (144 + l) * 80 + 10], &planes[k * w * lines + l * w], w);
     benchmark::DoNotOptimize(planes.data());
     benchmark::ClobberMemory();
   }

@@ -16,8 +16,8 @@
 
 #include "bench/ratios.h"
 #include "hangul/display/display.h"
-#include "hangul/text/text.h"
 #include "hangul/library.h"
+#include "hangul/text/text.h"
 #include "platform/machine.h"
 
 namespace {
@@ -72,7 +72,8 @@ void BM_HE_OUTS_page(benchmark::State& state) {
   int finals = 0;
   for (char32_t c : p.syllables) finals += (c - 0xAC00) % 28 != 0;
   for (auto _ : state) {
-    for (int l = 0; l < kLines; ++l) HE_OUTS(0, static_cast<i16>(2 * l), 15, p.johab_lines[static_cast<std::size_t>(l)].c_str());
+    for (int l = 0; l < kLines; ++l)
+      HE_OUTS(0, static_cast<i16>(2 * l), 15, p.johab_lines[static_cast<std::size_t>(l)].c_str());
     benchmark::DoNotOptimize(machine.planar().memory());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(p.syllables.size()));
@@ -128,7 +129,8 @@ void blit(uint8_t* screen, const FT_Bitmap& b, int x, int y) {
       int px = x + static_cast<int>(8 * k);
       int byte = px >> 3, shift = px & 7;
       if (byte >= 0 && byte < 80) dst[byte] = static_cast<uint8_t>(dst[byte] | src[k] >> shift);
-      if (shift && byte + 1 >= 0 && byte + 1 < 80) dst[byte + 1] = static_cast<uint8_t>(dst[byte + 1] | src[k] << (8 - shift));
+      if (shift && byte + 1 >= 0 && byte + 1 < 80)
+        dst[byte + 1] = static_cast<uint8_t>(dst[byte + 1] | src[k] << (8 - shift));
     }
   }
 }

@@ -38,10 +38,8 @@ class RecordingReporter : public benchmark::ConsoleReporter {
         continue;
       }
       double ns = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        median_[r.run_name.str()] = ns;
-      else if (r.run_type == Run::RT_Iteration)
-        single_[r.run_name.str()] = ns;
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") median_[r.run_name.str()] = ns;
+      else if (r.run_type == Run::RT_Iteration) single_[r.run_name.str()] = ns;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -140,7 +138,8 @@ int main(int argc, char** argv) {
   std::size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
   if (!quick) bench::print_ratios(reporter);
   auto keys = bench::print_scaling(reporter, "BM_editor_keys", "line editor, keys into one field", "ns per key", 1);
-  auto sessions = bench::print_scaling(reporter, "BM_whole_session", "whole sessions in one process", "ms per session", 1e6);
+  auto sessions =
+      bench::print_scaling(reporter, "BM_whole_session", "whole sessions in one process", "ms per session", 1e6);
   if (!plot.empty()) {
     std::string err;
     if (!keys.empty())

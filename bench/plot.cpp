@@ -70,7 +70,8 @@ std::string write_plot(const std::string& path, const std::string& title, const 
     double v = top * i / 4;
     int y = py(v);
     HORZ_LINE(kLeft - 4, static_cast<i16>(y), kLeft, 0);
-    for (int x = kLeft + 8; x < kRight; x += 8) HORZ_LINE(static_cast<i16>(x), static_cast<i16>(y), static_cast<i16>(x), 7);
+    for (int x = kLeft + 8; x < kRight; x += 8)
+      HORZ_LINE(static_cast<i16>(x), static_cast<i16>(y), static_cast<i16>(x), 7);
     std::snprintf(text, sizeof text, "%9.3g", v);
     label(1, std::clamp(y / 8 - 1, 0, 58), 0, text);
   }

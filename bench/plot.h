@@ -8,8 +8,8 @@
 namespace bench {
 
 struct PlotPoint {
-  double work;    // x: keys, sessions, ... (drawn on a log scale)
-  double value;   // y: time per unit of work
+  double work;   // x: keys, sessions, ... (drawn on a log scale)
+  double value;  // y: time per unit of work
 };
 
 // Draws the points joined by lines, x on a log10 scale, y from 0 to a little

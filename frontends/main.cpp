@@ -53,9 +53,10 @@ int printed(int status) {
 }
 
 int parse_and_run(int argc, char** argv) {
-  CLI::App app{"ossendra - a Korean personality questionnaire on a modelled DOS-era PC.\n"
-               "Without --headless it opens a window; F11 toggles full screen, F12 saves a screenshot,\n"
-               "Shift+F12 starts and stops a recording (an animated GIF)."};
+  CLI::App app{
+      "ossendra - a Korean personality questionnaire on a modelled DOS-era PC.\n"
+      "Without --headless it opens a window; F11 toggles full screen, F12 saves a screenshot,\n"
+      "Shift+F12 starts and stops a recording (an animated GIF)."};
   app.set_version_flag("--version", std::string("ossendra ") + OSSENDRA_VERSION);
   app.footer(
       "In the window: Left Shift+Space switches Hangul/English input, Right Shift+Space the 2-set/3-set\n"
@@ -88,8 +89,8 @@ int parse_and_run(int argc, char** argv) {
   std::string shot_at_end, transcript, audio_out;
   auto* shot = app.add_option("--shot-at-end", shot_at_end, "Write a PNG of the screen when the run ends")
                    ->type_name("FILE.png");
-  auto* trans = app.add_option("--transcript", transcript, "Write every drawn text operation to this file")
-                    ->type_name("FILE");
+  auto* trans =
+      app.add_option("--transcript", transcript, "Write every drawn text operation to this file")->type_name("FILE");
   auto* audio = app.add_option("--audio-out", audio_out, "Write every tone and bell to a WAV file (virtual time)")
                     ->type_name("FILE.wav");
   std::string record;
@@ -119,17 +120,19 @@ int parse_and_run(int argc, char** argv) {
                             ""))
                         ->type_name("N|fit")
                         ->group(window_group);
-  auto* aspect_opt = app.add_option("--aspect", aspect, "Picture shape: 4:3 as the monitors showed it, or square pixels")
-      ->check(CLI::IsMember({"4:3", "square"}))
-      ->capture_default_str()
-      ->group(window_group);
-  auto* phosphor_opt = app.add_option("--phosphor", phosphor, "Colour of lit pixels on Hercules (window and recordings)")
-      ->check(CLI::IsMember({"white", "paperwhite", "amber", "green"}))
-      ->capture_default_str();
+  auto* aspect_opt =
+      app.add_option("--aspect", aspect, "Picture shape: 4:3 as the monitors showed it, or square pixels")
+          ->check(CLI::IsMember({"4:3", "square"}))
+          ->capture_default_str()
+          ->group(window_group);
+  auto* phosphor_opt =
+      app.add_option("--phosphor", phosphor, "Colour of lit pixels on Hercules (window and recordings)")
+          ->check(CLI::IsMember({"white", "paperwhite", "amber", "green"}))
+          ->capture_default_str();
   auto* speed_opt = app.add_option("--speed", speed, "normal: the pace of a PC of the time; max: draw unpaced")
-      ->check(CLI::IsMember({"normal", "max"}))
-      ->capture_default_str()
-      ->group(window_group);
+                        ->check(CLI::IsMember({"normal", "max"}))
+                        ->capture_default_str()
+                        ->group(window_group);
   auto* mute_opt = app.add_flag("--mute", mute, "No sound (no sound device is opened)")->group(window_group);
   auto* volume_opt = app.add_option("--volume", volume,
                                     "Listening volume in percent (default 50); Ctrl+F11 and Ctrl+F12 "
@@ -207,7 +210,8 @@ int parse_and_run(int argc, char** argv) {
   if (rec->count()) o.record = record;
   return window::run(o);
 #else
-  std::cerr << "ossendra: this build has no window front end (built without SDL2); " << "run with --headless\n";
+  std::cerr << "ossendra: this build has no window front end (built without SDL2); "
+            << "run with --headless\n";
   return 2;
 #endif
 }

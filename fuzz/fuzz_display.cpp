@@ -32,9 +32,9 @@
 #include <memory>
 #include <vector>
 
+#include "hangul/display/detail/raster.h"
 #include "hangul/display/display.h"
 #include "hangul/library.h"
-#include "hangul/display/detail/raster.h"
 #include "hangul/text/text.h"
 #include "platform/machine.h"
 
@@ -257,7 +257,7 @@ class Run {
       case 4: CLOSE_MODE(); break;
       default: {
         // One of the library's own codes.
-        static const i16 codes[] = {kModeVga640x480, kModeEga640x350, kModeEga640x200, kModeSvga800x600,
+        static const i16 codes[] = {kModeVga640x480, kModeEga640x350,  kModeEga640x200, kModeSvga800x600,
                                     kModeColourText, kModeTakeoverVga, kModeTakeoverEga};
         static const i16 herc[] = {kModeHgc640x400, kModeHgc720x348, kModeTakeoverHgc, kModeMonoText};
         uint8_t b = in_.byte();
@@ -346,11 +346,27 @@ class Run {
       case 0: on([&] { HE_OUTS(x, y, c, t); }); break;
       case 1: on([&] { ENG_OUTS(x, y, c, t); }); break;
       case 2: on([&] { ENG_OUT(x, y, c, static_cast<i16>(static_cast<uint8_t>(t[0]))); }); break;
-      case 3: { i16 b = in_.cell(); on([&] { HE_OUTS_BK(x, y, b, c, t); }); break; }
-      case 4: { i16 b = in_.cell(); on([&] { ENG_OUTS_BK(x, y, b, c, t); }); break; }
+      case 3: {
+        i16 b = in_.cell();
+        on([&] { HE_OUTS_BK(x, y, b, c, t); });
+        break;
+      }
+      case 4: {
+        i16 b = in_.cell();
+        on([&] { ENG_OUTS_BK(x, y, b, c, t); });
+        break;
+      }
       case 5: on([&] { HE_OUTS_F(x, y, c, "%s", t); }); break;
-      case 6: { i16 w = in_.cell(); on([&] { HE_OUTS_LEN(x, y, c, w, t); }, w); break; }
-      case 7: { i16 w = in_.cell(); on([&] { ENG_OUTS_LEN(x, y, c, w, t); }, w); break; }
+      case 6: {
+        i16 w = in_.cell();
+        on([&] { HE_OUTS_LEN(x, y, c, w, t); }, w);
+        break;
+      }
+      case 7: {
+        i16 w = in_.cell();
+        on([&] { ENG_OUTS_LEN(x, y, c, w, t); }, w);
+        break;
+      }
       case 8: {
         i16 a = in_.cell();
         on([&] { HE_OUTS_ATTR(x, y, a, c, t); });
@@ -411,7 +427,8 @@ class Run {
         i16 x = in_.cell(), y = in_.cell(), w = in_.cell(), h = in_.cell(), c = in_.cell();
         const int per_line = w < 8 ? 1 : w / 8;
         // The bitmap the call reads (none past what the raster rule draws).
-        std::size_t need = h > 0 && extent_fits(per_line, h) ? static_cast<std::size_t>(per_line) * static_cast<std::size_t>(h) : 0;
+        std::size_t need =
+            h > 0 && extent_fits(per_line, h) ? static_cast<std::size_t>(per_line) * static_cast<std::size_t>(h) : 0;
         std::vector<uint8_t> bitmap = in_.bytes(need);
         draw(x, x + per_line, y, y + (h + 7) / 8, [&] { FONT_XY_SIZE(x, y, w, h, c, bitmap.data()); });
         break;

@@ -26,19 +26,19 @@
 // was well-formed Johab within that, so is the text: every two-byte
 // character a valid code, no lead byte alone.
 #include <cstddef>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "hangul/input/detail/automaton.h"
-#include "hangul/text/text.h"
 #include "hangul/display/display.h"
+#include "hangul/input/detail/automaton.h"
 #include "hangul/input/input.h"
 #include "hangul/library.h"
+#include "hangul/text/text.h"
 #include "platform/machine.h"
 
 namespace {
@@ -201,7 +201,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (what == 1 && mode != 0) fail("English editor left Hangul input on");
   }
   if (m.heap().blocks() != blocks) fail("heap blocks left behind");
-  if (METHOD != method || COLORB != background || COLORT != text_colour) fail("colours or write operation not restored");
+  if (METHOD != method || COLORB != background || COLORT != text_colour)
+    fail("colours or write operation not restored");
   m.set_host(nullptr);
   return 0;
 }

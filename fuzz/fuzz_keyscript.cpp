@@ -84,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       if (t.is_shot() && t.shot.empty()) fail("a screenshot without a file");
   } else {
     const std::vector<int> widths = line_widths(script);
-    if (o.line < 1 || o.line > static_cast<int>(widths.size())) fail("error on a line outside the script", o.line, o.column);
+    if (o.line < 1 || o.line > static_cast<int>(widths.size()))
+      fail("error on a line outside the script", o.line, o.column);
     if (o.column < 1 || o.column > widths[static_cast<std::size_t>(o.line - 1)])
       fail("error at a column outside its line", o.line, o.column);
   }

@@ -117,8 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     at += length;
 
     const i16 method = METHOD, text_colour = COLORT, back_colour = COLORB;
-    static const char* const kNames[] = {"HE_OUTS", "ENG_OUT", "ENG_OUTS", "HE_OUTS_BK", "ENG_OUTS_BK", "HE_OUTS_F",
-                                         "ENG_OUTS_F", "HE_OUTS_LEN", "ENG_OUTS_LEN", "HE_OUTS_SIZE_XY", "HE_OUTS_ATTR"};
+    static const char* const kNames[] = {"HE_OUTS",      "ENG_OUT",         "ENG_OUTS",    "HE_OUTS_BK",
+                                         "ENG_OUTS_BK",  "HE_OUTS_F",       "ENG_OUTS_F",  "HE_OUTS_LEN",
+                                         "ENG_OUTS_LEN", "HE_OUTS_SIZE_XY", "HE_OUTS_ATTR"};
     transcript.expected = kNames[what];
     transcript.lines = 0;
     const char* t = text.get();
@@ -134,7 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       case 8: ENG_OUTS_LEN(x, y, colour, static_cast<int8_t>(extra), t); break;
       case 9:  // enlarged: every pixel drawn one by one, so a short text and scales up to 3
         if (length > kMaxScaledText) text[kMaxScaledText] = '\0';
-        HE_OUTS_SIZE_XY(x, y, static_cast<i16>(1 + (extra & 3) % 3), static_cast<i16>(1 + (extra >> 2 & 3) % 3), colour, t);
+        HE_OUTS_SIZE_XY(x, y, static_cast<i16>(1 + (extra & 3) % 3), static_cast<i16>(1 + (extra >> 2 & 3) % 3), colour,
+                        t);
         break;
       default: HE_OUTS_ATTR(x, y, extra, colour, t); break;
     }

@@ -1,7 +1,7 @@
 #include "hangul/library.h"
 
-#include "hangul/input/detail/automaton.h"
 #include "hangul/display/display.h"
+#include "hangul/input/detail/automaton.h"
 #include "hangul/input/input.h"
 #include "hangul/text/text.h"
 

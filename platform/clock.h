@@ -9,10 +9,10 @@
 namespace pc {
 
 struct ClockCosts {
-  uint64_t video_access_ns = 1'000;   // one byte read or written over the ISA bus
+  uint64_t video_access_ns = 1'000;     // one byte read or written over the ISA bus
   uint64_t keyboard_poll_ns = 220'000;  // INT 16h 01h on an empty buffer
-  uint64_t bios_call_ns = 20'000;     // any other BIOS service
-  uint64_t port_write_ns = 1'000;     // one OUT
+  uint64_t bios_call_ns = 20'000;       // any other BIOS service
+  uint64_t port_write_ns = 1'000;       // one OUT
 };
 
 class Clock {

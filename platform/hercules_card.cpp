@@ -7,8 +7,14 @@ namespace pc {
 void HerculesCard::out(uint16_t port, uint8_t value) {
   switch (port) {
     case 0x3B4: crtc_index_ = value & 31; break;
-    case 0x3B5: crtc_[crtc_index_] = value; dirty_ = true; break;
-    case 0x3B8: mode_control_ = value; dirty_ = true; break;
+    case 0x3B5:
+      crtc_[crtc_index_] = value;
+      dirty_ = true;
+      break;
+    case 0x3B8:
+      mode_control_ = value;
+      dirty_ = true;
+      break;
     case 0x3BF: config_ = value; break;
     default: break;
   }
@@ -52,8 +58,7 @@ static bool wraps(uint16_t off, std::size_t count) { return count > HerculesCard
 void HerculesCard::store_string(uint16_t off, uint8_t v, std::size_t count) {
   accesses_ += count;
   dirty_ = dirty_ || count > 0;
-  if (!wraps(off, count))
-    std::memset(mem_.data() + off, v, count);
+  if (!wraps(off, count)) std::memset(mem_.data() + off, v, count);
   else
     for (std::size_t k = 0; k < count; ++k) mem_[static_cast<uint16_t>(off + k)] = v;
   spanned();
@@ -88,8 +93,7 @@ void HerculesCard::read_string(uint16_t src, uint8_t* dst, std::size_t count) {
 void HerculesCard::write_string(uint16_t dst, const uint8_t* src, std::size_t count) {
   accesses_ += count;
   dirty_ = dirty_ || count > 0;
-  if (!wraps(dst, count))
-    std::memcpy(mem_.data() + dst, src, count);
+  if (!wraps(dst, count)) std::memcpy(mem_.data() + dst, src, count);
   else
     for (std::size_t k = 0; k < count; ++k) mem_[static_cast<uint16_t>(dst + k)] = src[k];
   spanned();

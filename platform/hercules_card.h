@@ -28,22 +28,35 @@ class HerculesCard {
   // What the BIOS does for mode 7: text CRTC values, video on, text mode.
   void set_text_mode();
 
-  uint8_t read(uint16_t off) { ++accesses_; return mem_[off]; }
-  void write(uint16_t off, uint8_t v) { ++accesses_; dirty_ = true; mem_[off] = v; }
+  uint8_t read(uint16_t off) {
+    ++accesses_;
+    return mem_[off];
+  }
+  void write(uint16_t off, uint8_t v) {
+    ++accesses_;
+    dirty_ = true;
+    mem_[off] = v;
+  }
   void store_string(uint16_t off, uint8_t v, std::size_t count);
   void move_string(uint16_t dst, uint16_t src, std::size_t count);
   void move_string_backward(uint16_t dst, uint16_t src, std::size_t count);
   void read_string(uint16_t src, uint8_t* dst, std::size_t count);
   void write_string(uint16_t dst, const uint8_t* src, std::size_t count);
 
-  void clear_memory() { std::memset(mem_.data(), 0, sizeof mem_); dirty_ = true; }
+  void clear_memory() {
+    std::memset(mem_.data(), 0, sizeof mem_);
+    dirty_ = true;
+  }
 
   // Called after every string instruction that writes video memory. The
   // Hercules drawing routines write no port after mode setup, so this is
   // where the machine gets its safe points (and a front end its ticks)
   // while a Hercules program draws.
   using SpanHook = void (*)(void* context);
-  void set_span_hook(SpanHook hook, void* context) { hook_ = hook; hook_context_ = context; }
+  void set_span_hook(SpanHook hook, void* context) {
+    hook_ = hook;
+    hook_context_ = context;
+  }
 
   uint8_t crtc(int index) const { return crtc_[index & 31]; }
   uint8_t mode_control() const { return mode_control_; }
@@ -69,9 +82,16 @@ class HerculesCard {
 
   uint8_t byte(uint16_t off) const { return mem_[off]; }
   const uint8_t* memory() const { return mem_.data(); }
-  void set_byte(uint16_t off, uint8_t v) { mem_[off] = v; dirty_ = true; }
+  void set_byte(uint16_t off, uint8_t v) {
+    mem_[off] = v;
+    dirty_ = true;
+  }
   uint64_t accesses() const { return accesses_; }
-  bool take_dirty() { bool d = dirty_; dirty_ = false; return d; }
+  bool take_dirty() {
+    bool d = dirty_;
+    dirty_ = false;
+    return d;
+  }
 
  private:
   [[no_unique_address, maybe_unused]] VideoGuard guard_before_;
@@ -85,7 +105,9 @@ class HerculesCard {
   bool dirty_ = true;
   SpanHook hook_ = nullptr;
   void* hook_context_ = nullptr;
-  void spanned() { if (hook_) hook_(hook_context_); }
+  void spanned() {
+    if (hook_) hook_(hook_context_);
+  }
 };
 
 }  // namespace pc

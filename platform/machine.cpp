@@ -6,8 +6,8 @@
 #include <array>
 #include <bit>
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -104,10 +104,8 @@ bool Machine::mode_exists(uint8_t mode) const {
              (mode == 0x29 && profile_.has_mode_29h);
     case Adapter::kEga:
       return mode == 0x0D || mode == 0x0E || mode == 0x10 || mode == (profile_.mono_display ? 0x07 : 0x03);
-    case Adapter::kHercules:
-      return mode == 0x07;
-    case Adapter::kCga:
-      return mode == 0x03;
+    case Adapter::kHercules: return mode == 0x07;
+    case Adapter::kCga: return mode == 0x03;
   }
   return false;
 }
@@ -221,7 +219,7 @@ constexpr std::array<uint64_t, 256> kSpread = [] {
   return t;
 }();
 constexpr PlanarMode kPlanarModes[] = {
-    {0x0D, 320, 200, 40, true}, {0x0E, 640, 200, 80, true}, {0x10, 640, 350, 80, true},
+    {0x0D, 320, 200, 40, true}, {0x0E, 640, 200, 80, true},  {0x10, 640, 350, 80, true},
     {0x12, 640, 480, 80, true}, {0x29, 800, 600, 100, true},
 };
 }  // namespace
@@ -270,8 +268,8 @@ Machine::Frame Machine::visible_frame() const {
   for (int line = 0; line < f.height; ++line) {
     for (int b = 0; b < mode->bytes_per_line; ++b, out += 8) {
       uint32_t c = mem[static_cast<uint16_t>(line * mode->bytes_per_line + b)];
-      uint64_t eight = kSpread[c & 0xFF] | kSpread[(c >> 8) & 0xFF] << 1 | kSpread[(c >> 16) & 0xFF] << 2 |
-                       kSpread[c >> 24] << 3;
+      uint64_t eight =
+          kSpread[c & 0xFF] | kSpread[(c >> 8) & 0xFF] << 1 | kSpread[(c >> 16) & 0xFF] << 2 | kSpread[c >> 24] << 3;
       std::memcpy(out, &eight, 8);
     }
   }
@@ -302,9 +300,7 @@ bool Machine::take_frame_dirty(FrameReader reader) {
 static Regs video_service(Machine& m, Regs r) {
   const Profile& p = m.profile();
   switch (r.ah()) {
-    case 0x00:
-      m.bios_set_mode(r.al());
-      break;
+    case 0x00: m.bios_set_mode(r.al()); break;
     case 0x0F:
       r.set_al(static_cast<uint8_t>(m.video_mode()));
       r.set_ah(m.video_mode() == 0x0D ? 40 : 80);
@@ -324,8 +320,7 @@ static Regs video_service(Machine& m, Regs r) {
         r.set_bh(0);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return r;
 }
@@ -346,11 +341,8 @@ static Regs keyboard_service(Machine& m, Regs r) {
         r.zf = true;
       }
       break;
-    case 0x02:
-      r.set_al(m.shift_flags());
-      break;
-    default:
-      break;
+    case 0x02: r.set_al(m.shift_flags()); break;
+    default: break;
   }
   return r;
 }
@@ -364,11 +356,8 @@ Regs int86(uint8_t vector, Regs in) {
       out = video_service(m, in);
       m.tick();
       break;
-    case 0x16:
-      out = keyboard_service(m, in);
-      break;
-    default:
-      break;
+    case 0x16: out = keyboard_service(m, in); break;
+    default: break;
   }
   return out;
 }

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/inline.h"
 #include "platform/hercules_card.h"
+#include "platform/inline.h"
 #include "platform/keyboard.h"
 #include "platform/planar_adapter.h"
 #include "platform/profile.h"

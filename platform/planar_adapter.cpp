@@ -196,8 +196,8 @@ void PlanarAdapter::read_string(uint16_t src, uint8_t* dst, std::size_t count) {
 
 void PlanarAdapter::write_string(uint16_t dst, const uint8_t* src, std::size_t count) {
   if (count == 0) return;
-  if (!wraps(dst, count) && write_mode_ == 0 && esr32_ == 0 && function_ == 0 &&
-      (gc_[kGcDataRotate] & 7) == 0 && gc_[kGcBitMask] == 0xFF) {
+  if (!wraps(dst, count) && write_mode_ == 0 && esr32_ == 0 && function_ == 0 && (gc_[kGcDataRotate] & 7) == 0 &&
+      gc_[kGcBitMask] == 0xFF) {
     accesses_ += count;
     dirty_ = true;
     uint32_t* __restrict p = mem_.data() + dst;
@@ -259,12 +259,16 @@ uint32_t PlanarAdapter::glyph_loop(uint16_t off, uint16_t stride, const uint8_t*
   uint32_t* mem = mem_.data();
   const uint32_t map = map_mask32_, l = latch_;
   if (opaque) {
-    if (bytes == 2) return glyph_loop_span<kFunction, true, 2>(mem, off, stride, glyph, rows, 2, map, background, colour, l);
-    if (bytes == 1) return glyph_loop_span<kFunction, true, 1>(mem, off, stride, glyph, rows, 1, map, background, colour, l);
+    if (bytes == 2)
+      return glyph_loop_span<kFunction, true, 2>(mem, off, stride, glyph, rows, 2, map, background, colour, l);
+    if (bytes == 1)
+      return glyph_loop_span<kFunction, true, 1>(mem, off, stride, glyph, rows, 1, map, background, colour, l);
     return glyph_loop_span<kFunction, true, 0>(mem, off, stride, glyph, rows, bytes, map, background, colour, l);
   }
-  if (bytes == 2) return glyph_loop_span<kFunction, false, 2>(mem, off, stride, glyph, rows, 2, map, background, colour, l);
-  if (bytes == 1) return glyph_loop_span<kFunction, false, 1>(mem, off, stride, glyph, rows, 1, map, background, colour, l);
+  if (bytes == 2)
+    return glyph_loop_span<kFunction, false, 2>(mem, off, stride, glyph, rows, 2, map, background, colour, l);
+  if (bytes == 1)
+    return glyph_loop_span<kFunction, false, 1>(mem, off, stride, glyph, rows, 1, map, background, colour, l);
   return glyph_loop_span<kFunction, false, 0>(mem, off, stride, glyph, rows, bytes, map, background, colour, l);
 }
 
@@ -311,9 +315,8 @@ std::size_t PlanarAdapter::glyph_rows(uint16_t off, uint16_t stride, const uint8
   return outs;
 }
 
-std::size_t PlanarAdapter::glyph_write_general(uint16_t off, uint16_t stride, const uint8_t* glyph, int rows,
-                                               int bytes, uint8_t function, uint8_t colour, bool opaque,
-                                               uint8_t background) {
+std::size_t PlanarAdapter::glyph_write_general(uint16_t off, uint16_t stride, const uint8_t* glyph, int rows, int bytes,
+                                               uint8_t function, uint8_t colour, bool opaque, uint8_t background) {
   // The opening writes: the function, set/reset, set/reset on every plane,
   // write mode 0 (read mode 0). The map mask and read map select stay.
   gc_[kGcDataRotate] = function;

@@ -26,8 +26,15 @@ class PlanarAdapter {
   enum SeqIndex : uint8_t { kSeqReset = 0, kSeqClocking = 1, kSeqMapMask = 2, kSeqCharMap = 3, kSeqMemMode = 4 };
   // Graphics controller register indices (port 3CEh/3CFh).
   enum GcIndex : uint8_t {
-    kGcSetReset = 0, kGcEnableSetReset = 1, kGcColorCompare = 2, kGcDataRotate = 3,
-    kGcReadMapSelect = 4, kGcMode = 5, kGcMisc = 6, kGcColorDontCare = 7, kGcBitMask = 8
+    kGcSetReset = 0,
+    kGcEnableSetReset = 1,
+    kGcColorCompare = 2,
+    kGcDataRotate = 3,
+    kGcReadMapSelect = 4,
+    kGcMode = 5,
+    kGcMisc = 6,
+    kGcColorDontCare = 7,
+    kGcBitMask = 8
   };
 
   PlanarAdapter();
@@ -158,9 +165,9 @@ class PlanarAdapter {
                           : planar_detail::replace_rows<1>(mem_.data() + off, stride, glyph, rows, map_mask32_, fg);
     else  // the rows wrap at 64 KiB
       latch_ = bytes == 2 ? planar_detail::glyph_loop_span<0, false, 2>(mem_.data(), off, stride, glyph, rows, 2,
-                                                                      map_mask32_, 0, fg, latch_)
-                        : planar_detail::glyph_loop_span<0, false, 1>(mem_.data(), off, stride, glyph, rows, 1,
-                                                                      map_mask32_, 0, fg, latch_);
+                                                                        map_mask32_, 0, fg, latch_)
+                          : planar_detail::glyph_loop_span<0, false, 1>(mem_.data(), off, stride, glyph, rows, 1,
+                                                                        map_mask32_, 0, fg, latch_);
     const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(bytes);
     accesses_ += 2 * count;
     dirty_ = true;
@@ -178,7 +185,11 @@ class PlanarAdapter {
   const uint32_t* memory() const { return mem_.data(); }
 
   uint64_t accesses() const { return accesses_; }
-  bool take_dirty() { bool d = dirty_; dirty_ = false; return d; }
+  bool take_dirty() {
+    bool d = dirty_;
+    dirty_ = false;
+    return d;
+  }
 
   // True when the registers are in the rest state every raster routine
   // leaves behind.
@@ -250,11 +261,8 @@ class PlanarAdapter {
         data = apply_function(data);
         return (data & bit_mask32_) | (latch_ & ~bit_mask32_);
       }
-      case 1:
-        return latch_;
-      case 2:
-        data = apply_function(expand_bits(v & 0x0F));
-        return (data & bit_mask32_) | (latch_ & ~bit_mask32_);
+      case 1: return latch_;
+      case 2: data = apply_function(expand_bits(v & 0x0F)); return (data & bit_mask32_) | (latch_ & ~bit_mask32_);
       default: {  // write mode 3: rotated byte ANDed into the bit mask, set/reset colour
         uint32_t mask = (rotate(v) & gc_[kGcBitMask]) * 0x01010101u;
         data = apply_function(sr32_);

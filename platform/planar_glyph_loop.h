@@ -22,8 +22,8 @@ PC_HOT T set_reset_data(T sr, T latch) {
 // matter: each write puts the (combined) set/reset colour under the bit mask
 // and the latches elsewhere, within the map mask. Returns the last latches.
 template <unsigned kFunction, bool kOpaque, int kBytes>
-PC_HOT uint32_t glyph_loop_span(uint32_t* mem, uint16_t off, uint16_t stride, const uint8_t* glyph, int rows,
-                           int bytes, uint32_t map, uint32_t background, uint32_t colour, uint32_t latch) {
+PC_HOT uint32_t glyph_loop_span(uint32_t* mem, uint16_t off, uint16_t stride, const uint8_t* glyph, int rows, int bytes,
+                                uint32_t map, uint32_t background, uint32_t colour, uint32_t latch) {
   const int per_line = kBytes ? kBytes : bytes;
   for (int r = 0; r < rows; ++r, off = static_cast<uint16_t>(off + stride)) {
     if (kBytes == 2 && off != 0xFFFF) {
@@ -34,7 +34,8 @@ PC_HOT uint32_t glyph_loop_span(uint32_t* mem, uint16_t off, uint16_t stride, co
       std::memcpy(&cells, mem + off, 8);
       if constexpr (kOpaque)
         cells ^= (cells ^ set_reset_data<kFunction, uint64_t>(background * 0x100000001ull, cells)) & map2;
-      uint64_t mask = (glyph[2 * r] * 0x01010101ull | static_cast<uint64_t>(glyph[2 * r + 1] * 0x01010101u) << 32) & map2;
+      uint64_t mask =
+          (glyph[2 * r] * 0x01010101ull | static_cast<uint64_t>(glyph[2 * r + 1] * 0x01010101u) << 32) & map2;
       latch = static_cast<uint32_t>(cells >> 32);
       cells ^= (cells ^ set_reset_data<kFunction, uint64_t>(colour * 0x100000001ull, cells)) & mask;
       std::memcpy(mem + off, &cells, 8);

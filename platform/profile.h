@@ -15,8 +15,8 @@ struct Profile {
   std::string_view name;   // as the command line and the web page's address give it
   std::string_view title;  // for people: "EGA, monochrome display"
   Adapter adapter;
-  bool mono_display;     // monochrome monitor attached
-  bool has_mode_29h;     // 800 x 600 x 16 offered by the video BIOS
+  bool mono_display;           // monochrome monitor attached
+  bool has_mode_29h;           // 800 x 600 x 16 offered by the video BIOS
   unsigned char display_code;  // INT 10h 1Ah active display code (VGA only)
 };
 

@@ -13,34 +13,34 @@ namespace catalogue {
 inline constexpr i16 kQuestionColumn = 14;
 
 struct Question {
-  i16 direction;         // opening direction of the box
-  const char* line[5];   // question, second line (nullptr: none), options 1-3
+  i16 direction;        // opening direction of the box
+  const char* line[5];  // question, second line (nullptr: none), options 1-3
 };
 // Questions 1-12 at their own numbers; entry 0 is unused.
 extern const Question kQuestions[13];
 
 // --- title screen ------------------------------------------------------------------
-extern const char* const kTitle;                  // "OSSENDRA II"
+extern const char* const kTitle;  // "OSSENDRA II"
 inline constexpr i16 kCreditColumn = 22;
-extern const char* const kCredits[4];             // school, club, two makers
+extern const char* const kCredits[4];  // school, club, two makers
 
 // --- story introduction ----------------------------------------------------------
 extern const char* const kIntroHeading;
 inline constexpr i16 kIntroColumn = 8;
 extern const char* const kIntroLines[5];
-inline constexpr int kIntroEvenWidth = 63;        // lines 2-4 are this wide
+inline constexpr int kIntroEvenWidth = 63;  // lines 2-4 are this wide
 
 // --- interludes ------------------------------------------------------------------------
 struct Interlude {
   i16 column;
-  int width;            // every line is blank-padded to this width
+  int width;  // every line is blank-padded to this width
   const char* line[3];
 };
 extern const Interlude kCont1, kCont2, kEnd;
 
 // --- help box, pagers, play-again prompt --------------------------------------------------
-extern const char* const kClubTab;                // " Q&J "
-extern const char* const kHelpEntries[3];         // Alt-C, Alt-H, Alt-X
+extern const char* const kClubTab;         // " Q&J "
+extern const char* const kHelpEntries[3];  // Alt-C, Alt-H, Alt-X
 extern const char* const kSpacePrompt;
 extern const char* const kReturnPrompt;
 extern const char* const kPlayAgainPrompt;

@@ -1,6 +1,6 @@
 // Personal details: name, sex and blood type, then the status line.
-#include "hangul/input/input.h"
 #include "hangul/display/display.h"
+#include "hangul/input/input.h"
 #include "hangul/text/text.h"
 #include "questionnaire/catalogue.h"
 #include "questionnaire/runtime.h"

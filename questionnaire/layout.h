@@ -45,16 +45,16 @@ struct Layout {
   Wipe wipe;
   i16 status_row;
 
-  Box tab;              // the club's yellow tab
+  Box tab;  // the club's yellow tab
   Box help_box;
-  i16 help_rows[3];     // Alt-C, Alt-H, Alt-X
+  i16 help_rows[3];  // Alt-C, Alt-H, Alt-X
 
   Box title_box;
-  i16 title_row;        // the title, three times as tall
+  i16 title_row;  // the title, three times as tall
   i16 credit_rows[4];
 
   Box details_box;
-  i16 field_rows[3];    // name, sex, blood type
+  i16 field_rows[3];  // name, sex, blood type
 
   Box intro_box;
   i16 heading_row;
@@ -77,7 +77,7 @@ struct Layout {
   i16 return_row;
   Wipe report_wipe;
   int pages;
-  int page[kQuestions + 1];      // by question 1-12; entry 0 unused
+  int page[kQuestions + 1];  // by question 1-12; entry 0 unused
   i16 block_row[kQuestions + 1];
 };
 

@@ -4,8 +4,8 @@
 
 #include <cctype>
 
-#include "hangul/input/input.h"
 #include "hangul/display/display.h"
+#include "hangul/input/input.h"
 #include "hangul/text/text.h"
 #include "platform/dos.h"
 #include "questionnaire/catalogue.h"
@@ -57,12 +57,36 @@ void main2(Session& s) {
     start3(s);
     scroll(s);
     help(s);
-    mun1(s); scroll(s); mun2(s); scroll(s); mun3(s); scroll(s); mun4(s); scroll(s); mun5(s); scroll(s);
-    cont1(s); scroll(s);
-    mun6(s); scroll(s); mun7(s); scroll(s); mun8(s); scroll(s);
-    cont2(s); scroll(s);
-    mun9(s); scroll(s); mun10(s); scroll(s); mun11(s); scroll(s); mun12(s); scroll(s);
-    end(s); scroll(s);
+    mun1(s);
+    scroll(s);
+    mun2(s);
+    scroll(s);
+    mun3(s);
+    scroll(s);
+    mun4(s);
+    scroll(s);
+    mun5(s);
+    scroll(s);
+    cont1(s);
+    scroll(s);
+    mun6(s);
+    scroll(s);
+    mun7(s);
+    scroll(s);
+    mun8(s);
+    scroll(s);
+    cont2(s);
+    scroll(s);
+    mun9(s);
+    scroll(s);
+    mun10(s);
+    scroll(s);
+    mun11(s);
+    scroll(s);
+    mun12(s);
+    scroll(s);
+    end(s);
+    scroll(s);
     finish(s);
     try_again(s);
   }
@@ -96,9 +120,18 @@ void key(Session& s) {
   ++s.m;
   while (b != 0) {
     switch (KEY_GETC()) {
-      case kKey1: dap(s, 1); b = 0; break;
-      case kKey2: dap(s, 2); b = 0; break;
-      case kKey3: dap(s, 3); b = 0; break;
+      case kKey1:
+        dap(s, 1);
+        b = 0;
+        break;
+      case kKey2:
+        dap(s, 2);
+        b = 0;
+        break;
+      case kKey3:
+        dap(s, 3);
+        b = 0;
+        break;
       case kAltH: help2(s); break;
       case kAltC: cc(s); break;
       case kAltX: shutdown("Thanks You.....", 1);

@@ -8,8 +8,8 @@
 namespace questionnaire {
 
 [[noreturn]] void main2(Session& s);  // the session loop
-void scroll(const Session& s);  // pager: space-bar prompt, wait, wipe of the question window
-void mun1(Session& s);          // question screens: the box, then key
+void scroll(const Session& s);        // pager: space-bar prompt, wait, wipe of the question window
+void mun1(Session& s);                // question screens: the box, then key
 void mun2(Session& s);
 void mun3(Session& s);
 void mun4(Session& s);
@@ -21,10 +21,10 @@ void mun9(Session& s);
 void mun10(Session& s);
 void mun11(Session& s);
 void mun12(Session& s);
-void key(Session& s);           // waits for the answer to the question on screen
-void dap(Session& s, int k);    // marks answer k and stores it in slot m
-void help2(const Session& s);   // Alt-H overlay: the introduction over the question
-void cc(const Session& s);      // Alt-C overlay: the title screen over the question
+void key(Session& s);              // waits for the answer to the question on screen
+void dap(Session& s, int k);       // marks answer k and stores it in slot m
+void help2(const Session& s);      // Alt-H overlay: the introduction over the question
+void cc(const Session& s);         // Alt-C overlay: the title screen over the question
 void try_again(const Session& s);  // the play-again prompt (returns for Y, ends the program for N)
 
 }  // namespace questionnaire

@@ -14,9 +14,9 @@
 
 namespace {
 
+using testing_support::Bytes;
 using testing_support::c_bytes;
 using testing_support::johab_bytes;
-using testing_support::Bytes;
 using testing_support::operator+;
 
 class Automaton : public testing_support::MachineTest {
@@ -114,9 +114,9 @@ TEST_F(Automaton, BackspaceTakesBackTheLastPart) {
   };
   const Case cases[] = {
       {2, "rkqt", {johab_code(2, 3, 19), johab_code(2, 3, 1), johab_code(2, 2, 1), kEmptySyllable}},  // 값 갑 가 ㄱ
-      {2, "dhk", {johab_code(13, 13, 1), johab_code(13, 2, 1), kEmptySyllable}},                 // 와 오 ㅇ
-      {2, "dml", {johab_code(13, 27, 1), johab_code(13, 2, 1), kEmptySyllable}},                 // 의 으 ㅇ
-      {3, "kk", {kEmptySyllable}},                                                     // ㄲ whole
+      {2, "dhk", {johab_code(13, 13, 1), johab_code(13, 2, 1), kEmptySyllable}},                      // 와 오 ㅇ
+      {2, "dml", {johab_code(13, 27, 1), johab_code(13, 2, 1), kEmptySyllable}},                      // 의 으 ㅇ
+      {3, "kk", {kEmptySyllable}},                                                                    // ㄲ whole
       {3, "kfS", {johab_code(2, 3, 5), johab_code(2, 3, 1), johab_code(2, 2, 1), kEmptySyllable}},    // 갆 간 가 ㄱ
       {3, "z", {kEmptySyllable}},
   };
@@ -208,21 +208,23 @@ TEST_F(Automaton, LayoutDispatch) {
     i16 value;
   };
   const Case cases[] = {
-      {2, 1, 'g', false, LayoutKey::kJamo, 20},   {2, 1, 'G', false, LayoutKey::kJamo, 20},
-      {2, 1, 'r', true, LayoutKey::kJamo, 3},     {2, 1, 'o', true, LayoutKey::kJamo, 106},
+      {2, 1, 'g', false, LayoutKey::kJamo, 20},
+      {2, 1, 'G', false, LayoutKey::kJamo, 20},
+      {2, 1, 'r', true, LayoutKey::kJamo, 3},
+      {2, 1, 'o', true, LayoutKey::kJamo, 106},
       {2, 1, '1', false, LayoutKey::kCharacter, '1'},
       {2, 0, 'g', false, LayoutKey::kCharacter, 'g'},
       {3, 1, 'n', true, LayoutKey::kCharacter, '0'},   // Shift-N types 0
       {3, 1, 'N', false, LayoutKey::kJamo, 11},        // Caps Lock has no effect
       {3, 1, ',', false, LayoutKey::kCharacter, ','},  // no jamo on this key
       {3, 1, '?', true, LayoutKey::kCharacter, '?'},
-      {3, 1, '1', true, LayoutKey::kCharacter, '1'},   // not on the shifted layer
+      {3, 1, '1', true, LayoutKey::kCharacter, '1'},  // not on the shifted layer
       {3, 1, '"', true, LayoutKey::kCharacter, '"'},
       {3, 1, '8', false, LayoutKey::kJamo, 128},
       {3, 0, 'n', true, LayoutKey::kCharacter, 'n'},
       {3, 1, ' ', false, LayoutKey::kCharacter, ' '},
-      {2, 1, 301, false, LayoutKey::kIgnore, 0},       // Alt-X
-      {3, 1, -32, false, LayoutKey::kIgnore, 0},       // byte E0h from the keypad
+      {2, 1, 301, false, LayoutKey::kIgnore, 0},  // Alt-X
+      {3, 1, -32, false, LayoutKey::kIgnore, 0},  // byte E0h from the keypad
       {4, 1, 'g', false, LayoutKey::kIgnore, 0},
   };
   for (const auto& c : cases) {
@@ -255,7 +257,7 @@ TEST_F(Automaton, LookupsAndSwitches) {
   EXPECT_EQ(last_by_first(6), -1);  // ㄸ has no final
   EXPECT_EQ(first_by_last(29), 20);
   EXPECT_EQ(first_by_last(4), -1);  // ㄳ has no initial
-  hanin = johab_code(13, 3, 20);         // 앖
+  hanin = johab_code(13, 3, 20);    // 앖
   EXPECT_EQ(last2_find_mo(), 11);
   EXPECT_EQ(johab_final(hanin), 19);
   EXPECT_EQ(last2_find_mo(), -1);

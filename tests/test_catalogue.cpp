@@ -24,9 +24,7 @@ int leading_blanks(const char* text) {
 }
 
 // Every two-byte code decodes to something the fonts show.
-void expect_drawable(const char* text) {
-  EXPECT_EQ(utf8(text).find("\xEF\xBF\xBD"), std::string::npos) << utf8(text);
-}
+void expect_drawable(const char* text) { EXPECT_EQ(utf8(text).find("\xEF\xBF\xBD"), std::string::npos) << utf8(text); }
 
 struct ParagraphShape {
   int lines[4];  // by answer 1-3 (entry 0 unused)
@@ -34,9 +32,19 @@ struct ParagraphShape {
 };
 // Line counts as the report's table gives them, and the last row of each block.
 const ParagraphShape kShapes[13] = {
-    {}, {{0, 2, 2, 3}, 15}, {{0, 4, 4, 2}, 24}, {{0, 5, 4, 4}, 35}, {{0, 3, 4, 5}, 46},
-    {{0, 4, 2, 2}, 17}, {{0, 1, 3, 3}, 24}, {{0, 3, 3, 4}, 33}, {{0, 3, 3, 2}, 40},
-    {{0, 6, 4, 3}, 21}, {{0, 1, 1, 1}, 24}, {{0, 1, 1, 1}, 27}, {{0, 2, 2, 5}, 38},
+    {},
+    {{0, 2, 2, 3}, 15},
+    {{0, 4, 4, 2}, 24},
+    {{0, 5, 4, 4}, 35},
+    {{0, 3, 4, 5}, 46},
+    {{0, 4, 2, 2}, 17},
+    {{0, 1, 3, 3}, 24},
+    {{0, 3, 3, 4}, 33},
+    {{0, 3, 3, 2}, 40},
+    {{0, 6, 4, 3}, 21},
+    {{0, 1, 1, 1}, 24},
+    {{0, 1, 1, 1}, 27},
+    {{0, 2, 2, 5}, 38},
 };
 
 TEST(Catalogue, ParagraphLinesFitTheirBlocksAndFormat) {

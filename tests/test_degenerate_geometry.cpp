@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "hangul/display/display.h"
 #include "hangul/display/detail/raster.h"
+#include "hangul/display/display.h"
 #include "hangul/text/text.h"
 #include "platform/dos.h"
 #include "tests/support/fixture.h"
@@ -47,7 +47,8 @@ class Geometry : public MachineTest, public ::testing::WithParamInterface<const 
   Memory memory() {
     Memory m;
     m.planar.assign(machine().planar().memory(), machine().planar().memory() + 0x10000);
-    for (uint32_t off = 0; off < 0x10000; ++off) m.herc.push_back(machine().hercules().byte(static_cast<uint16_t>(off)));
+    for (uint32_t off = 0; off < 0x10000; ++off)
+      m.herc.push_back(machine().hercules().byte(static_cast<uint16_t>(off)));
     return m;
   }
   // The address of byte `b` of pixel line `line` in the current mode.
@@ -97,8 +98,8 @@ TEST_P(Geometry, DegenerateCallsReturnAndDrawNothing) {
     cases.push_back({"box, wider than a line" + s, [=] { BOX_S(-10, 10, 200, 20, style, 15, 1); }});
   }
   for (i16 dir = 0; dir <= 8; ++dir) {
-    cases.push_back({"animation, inverted, direction " + std::to_string(dir),
-                     [=] { SCROLL_BOX(30, 30, 10, 10, dir, 2, 15, 1); }});
+    cases.push_back(
+        {"animation, inverted, direction " + std::to_string(dir), [=] { SCROLL_BOX(30, 30, 10, 10, dir, 2, 15, 1); }});
     cases.push_back({"animation, huge, direction " + std::to_string(dir),
                      [=] { SCROLL_BOX(-30000, -30000, 30000, 30000, dir, 1, 15, 1); }});
   }
@@ -165,11 +166,11 @@ TEST_P(Geometry, ImageSizeIsTheTrueSizeOrNothing) {
   const Case cases[] = {
       {5, 5, 6, 6, 8},
       {0, 0, 80, 40, 25600},
-      {0, 0, 81, 101, 65448},       // the largest that fits 16 bits with these widths
-      {0, 0, 80, 103, 0},           // 65,920 bytes: once 384
-      {10, 10, 0, 0, 0},            // both edges inverted: once a positive 800
-      {0, 0, 0, 10, 0},             // empty
-      {0, 0, 10, 0, 0},             // empty
+      {0, 0, 81, 101, 65448},             // the largest that fits 16 bits with these widths
+      {0, 0, 80, 103, 0},                 // 65,920 bytes: once 384
+      {10, 10, 0, 0, 0},                  // both edges inverted: once a positive 800
+      {0, 0, 0, 10, 0},                   // empty
+      {0, 0, 10, 0, 0},                   // empty
       {-32768, -32768, 32767, 32767, 0},  // once a signed overflow
   };
   for (const auto& c : cases) {

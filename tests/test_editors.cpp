@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "hangul/input/detail/automaton.h"
 #include "hangul/display/display.h"
+#include "hangul/input/detail/automaton.h"
 #include "hangul/input/input.h"
 #include "hangul/library.h"
 #include "hangul/text/text.h"
@@ -18,9 +18,9 @@
 
 namespace {
 
+using testing_support::Bytes;
 using testing_support::c_bytes;
 using testing_support::johab_bytes;
-using testing_support::Bytes;
 using testing_support::operator+;
 
 class Editors : public testing_support::InputTest {
@@ -57,22 +57,57 @@ TEST_F(Editors, HeGetsKeySequences) {
       {2, 1, 1, 4, {}, "gkgkgk<Enter>", johab_bytes("하하"), 13, "insert mode, full field of syllables"},
       {2, 0, 0, 3, {}, "abcde<Enter>", Bytes{'a', 'b', 'e'}, 13, "overwrite at the last cell"},
       {2, 0, 0, 4, Bytes{'a', 'b', 'c', 'd'}, "<Home>xy<Enter>", Bytes{'x', 'y', 'c', 'd'}, 13, "overwrite"},
-      {2, 0, 1, 2, {}, "a<LShift-Space>dus<Enter>", Bytes{'a'} + johab_bytes("연"), 13,
+      {2,
+       0,
+       1,
+       2,
+       {},
+       "a<LShift-Space>dus<Enter>",
+       Bytes{'a'} + johab_bytes("연"),
+       13,
        "sex field: a syllable after one letter"},
       {2, 1, 1, 2, Bytes{'a'}, "<End>dus<Enter>", Bytes{'a'} + johab_bytes("연"), 13,
        "sex field holding a letter by default"},
       {2, 1, 0, 2, Bytes{'a'}, "<End>dus<Enter>", Bytes{'a'} + johab_bytes("연"), 13, "the same in overwrite mode"},
-      {2, 0, 1, 3, {}, "ab<LShift-Space>gk<Enter>", Bytes{'a', 'b'} + johab_bytes("하"), 13,
+      {2,
+       0,
+       1,
+       3,
+       {},
+       "ab<LShift-Space>gk<Enter>",
+       Bytes{'a', 'b'} + johab_bytes("하"),
+       13,
        "a syllable may end one byte past the capacity"},
       {2, 1, 1, 6, {}, "gk<Space>gk<Enter>", johab_bytes("하 하"), 13, "a plain Space is a space"},
       {2, 1, 1, 6, {}, "rkqt<Backspace><Enter>", johab_bytes("갑"), 13, "Backspace while composing 값"},
-      {2, 1, 1, 6, {}, "rkqt<Backspace><Backspace><Backspace><Backspace>gk<Enter>", johab_bytes("하"), 13,
+      {2,
+       1,
+       1,
+       6,
+       {},
+       "rkqt<Backspace><Backspace><Backspace><Backspace>gk<Enter>",
+       johab_bytes("하"),
+       13,
        "Backspace until the syllable is gone"},
       {2, 1, 1, 6, Bytes{'a', 'b'}, "<Home><Backspace><Enter>", Bytes{'a', 'b'}, 13, "Backspace at the start"},
       {2, 1, 1, 6, {}, "rkdi<Del><Enter>", johab_bytes("가"), 13, "Del removes the syllable being composed"},
-      {2, 1, 1, 6, {}, "rkdi<Left><LShift-Space>x<Enter>", Bytes{'x'} + johab_bytes("가야"), 13,
+      {2,
+       1,
+       1,
+       6,
+       {},
+       "rkdi<Left><LShift-Space>x<Enter>",
+       Bytes{'x'} + johab_bytes("가야"),
+       13,
        "Left while composing: the cursor on the character before"},
-      {2, 1, 1, 6, {}, "rk<Home>dk<Right><LShift-Space>x<Enter>", johab_bytes("아x가"), 13,
+      {2,
+       1,
+       1,
+       6,
+       {},
+       "rk<Home>dk<Right><LShift-Space>x<Enter>",
+       johab_bytes("아x가"),
+       13,
        "Right while composing: the cursor after it"},
       {2, 1, 1, 6, {}, "rkdk<Ctrl-Y>dk<Enter>", johab_bytes("아"), 13, "Ctrl-Y while composing"},
       {3, 1, 1, 6, {}, "<Shift-n><Enter>", Bytes{'0'}, 13, "3-set Shift-N types 0"},
@@ -228,9 +263,17 @@ TEST_F(Editors, FuzzRegressions) {
       {0, 6, Bytes{0xFF, 0x55, '4', '2', 0x84, 0x63, 0x80}, "<Home>G<Right>B<Right>7G<Enter>",
        Bytes{0xD0, 0x41, 0x87, 0x41, '7', 0xD0, 0x41},
        "overwriting before a lead byte that ends the text does not blank the terminator"},
-      {0, 6, {}, "k<F4><Right><Enter><Backspace><Enter>", Bytes{0xD4, 0x81},
+      {0,
+       6,
+       {},
+       "k<F4><Right><Enter><Backspace><Enter>",
+       Bytes{0xD4, 0x81},
        "Backspace empties a syllable whose bytes the symbol took: nothing to delete"},
-      {0, 6, {}, "k<F4><Enter><F4><Enter><F4><Enter><End><Enter>", Bytes{0xD4, 0x80, 0xD4, 0x80, 0x84, 0x61},
+      {0,
+       6,
+       {},
+       "k<F4><Enter><F4><Enter><F4><Enter><End><Enter>",
+       Bytes{0xD4, 0x80, 0xD4, 0x80, 0x84, 0x61},
        "a syllable pending over two symbols keeps its bytes: the third F4 finds the field full"},
       // A field holding in_max + 1 bytes: End stops on the last whole
       // character, so that Del takes both of its bytes.
@@ -302,8 +345,7 @@ TEST_F(Editors, FieldOnScreenPlanar) {
         EXPECT_TRUE(cell_is(39, 27, 2, composed(ha[0], ha[1]).data(), 14, 13));
         EXPECT_TRUE(cell_is(41, 27, 1, english('b'), 14, 1));
         break;
-      default:
-        break;
+      default: break;
     }
   };
   EXPECT_EQ(HE_GETS(38, 27, 1, 14, 6, buffer), 13);
@@ -465,16 +507,36 @@ struct LimitCase {
 // shift key: each case once went wrong under a one-line change.
 TEST_F(Editors, CommitsStepBacksAndShiftKeys) {
   const LimitCase cases[] = {
-      {2, 1, 6, {}, "rk<Ins>s<Enter>", johab_bytes("가") + Bytes{0x90, 0x41},
+      {2,
+       1,
+       6,
+       {},
+       "rk<Ins>s<Enter>",
+       johab_bytes("가") + Bytes{0x90, 0x41},
        "Ins commits 가: ㄴ begins a syllable of its own, not 간"},
-      {2, 0, 4, {}, "gkgkrk<Enter>", johab_bytes("하가"),
+      {2,
+       0,
+       4,
+       {},
+       "gkgkrk<Enter>",
+       johab_bytes("하가"),
        "a syllable filling the field steps back: the next one replaces it"},
       {2, 1, 4, {}, "gkgkrk<Enter>", johab_bytes("하가"), "the same in insert mode"},
-      {2, 0, 2, {}, "rksk<Enter>", johab_bytes("나"),
+      {2,
+       0,
+       2,
+       {},
+       "rksk<Enter>",
+       johab_bytes("나"),
        "at the limit a final moving on (간 to 가, 나) replaces the syllable just completed"},
       {2, 1, 3, Bytes{'a', 'b'}, "<End>gk<Ins>1<Enter>", Bytes{'a', 'b', '1'},
        "Ins on a syllable in the last cell leaves the cursor on it"},
-      {2, 0, 4, {}, "k<F4><Enter>1<Enter>", Bytes{0xD4, 0x80, '1', ' '},
+      {2,
+       0,
+       4,
+       {},
+       "k<F4><Enter>1<Enter>",
+       Bytes{0xD4, 0x80, '1', ' '},
        "a symbol picked over a pending ㅏ pushes it into the last cell: committed there, the cursor stays on it"},
       {3, 1, 6, {}, "<RShift-n><Enter>", Bytes{'0'}, "3-set: Right Shift shifts like Left Shift"},
       {3, 1, 6, {}, "<RShift-k><RShift-f><Enter>", Bytes{'5', 0x84, 0x43}, "3-set: Right Shift with letters"},

@@ -52,7 +52,9 @@ class EndOfRun : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  void write(const std::string& name, const std::string& text) const { std::ofstream(path(name), std::ios::binary) << text; }
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(path(name), std::ios::binary) << text;
+  }
   // Every file in the folder, so that a temporary file left behind shows.
   std::set<std::string> files() const {
     std::set<std::string> names;
@@ -82,9 +84,10 @@ TEST_F(EndOfRun, AWriteThatFailsIsOneLineNamingTheFileAndStatusTwo) {
   std::vector<Case> cases;
   for (const auto& o : kOutputs) {
     bool transcript = std::string(o.what) == "transcript";
-    cases.push_back({o.option, "/dev/full", std::string("cannot write ") + o.what + " /dev/full: No space left on device", true});
-    cases.push_back({o.option, dir_.string(), std::string("cannot write ") + o.what + " " + dir_.string() + ": Is a directory",
-                     !transcript});
+    cases.push_back(
+        {o.option, "/dev/full", std::string("cannot write ") + o.what + " /dev/full: No space left on device", true});
+    cases.push_back({o.option, dir_.string(),
+                     std::string("cannot write ") + o.what + " " + dir_.string() + ": Is a directory", !transcript});
   }
   for (const auto& c : cases) {
     ProcessResult r = run_ossendra({"--headless", kAltX, c.option + c.target});
@@ -142,9 +145,8 @@ TEST_F(EndOfRun, AnOutputReplacesTheOldFileWhole) {
   ::chmod(path("end.png").c_str(), 0640);
   write("real.txt", kOld);
   fs::create_symlink(path("real.txt"), path("link.txt"));
-  ProcessResult r = run_ossendra(
-      {"--headless", kAltX, "--shot-at-end=" + path("end.png"), "--transcript=" + path("link.txt"),
-       "--audio-out=" + path("new.wav")});
+  ProcessResult r = run_ossendra({"--headless", kAltX, "--shot-at-end=" + path("end.png"),
+                                  "--transcript=" + path("link.txt"), "--audio-out=" + path("new.wav")});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "");
   auto img = png_io::read(path("end.png"));
@@ -194,8 +196,8 @@ TEST_F(EndOfRun, TwoOutputsOnOneFileAreAUsageError) {
   // Nor may an output go over the key script it runs.
   ProcessResult r = run_ossendra({"--headless", "--keys=" + path("old.txt"), "--shot-at-end=" + path("symlink.txt")});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "ossendra: the screenshot would be written over the key script " + path("symlink.txt") +
-                       " (see --help)\n");
+  EXPECT_EQ(r.err,
+            "ossendra: the screenshot would be written over the key script " + path("symlink.txt") + " (see --help)\n");
   EXPECT_EQ(slurp(path("old.txt")), kOld);
   EXPECT_EQ(files(), (std::set<std::string>{"old.txt", "symlink.txt", "hardlink.txt"}));
 }
@@ -247,10 +249,10 @@ TEST_F(EndOfRun, ASignalEndsTheRunWithStatusOneAfterItsOutputs) {
       char buf[4096];
       for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) transcript.append(buf, static_cast<std::size_t>(n));
     };
-    ProcessResult r = run_ossendra({"--headless", "--keys=" OSSENDRA_SOURCE_DIR "/tests/scripts/full-session.keys",
-                                    "--transcript=" + fifo, "--shot-at-end=" + path("end.png"),
-                                    "--audio-out=" + path("end.wav")},
-                                   o);
+    ProcessResult r =
+        run_ossendra({"--headless", "--keys=" OSSENDRA_SOURCE_DIR "/tests/scripts/full-session.keys",
+                      "--transcript=" + fifo, "--shot-at-end=" + path("end.png"), "--audio-out=" + path("end.wav")},
+                     o);
     ::close(fd);
     EXPECT_EQ(r.signal, 0) << strsignal(sig);
     EXPECT_EQ(r.status, 1) << strsignal(sig);

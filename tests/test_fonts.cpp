@@ -54,16 +54,24 @@ struct PartTable {
 };
 
 const PartTable kParts[] = {
-    {"initial", r_han_f, 8, 20, 19,
-     {{2, 9, 0, 9}, {1, 8, 1, 13}, {1, 7, 1, 13}, {1, 7, 1, 10}, {1, 7, 1, 10}, {1, 8, 0, 9},
-      {1, 6, 1, 13}, {1, 7, 1, 10}}},
+    {"initial",
+     r_han_f,
+     8,
+     20,
+     19,
+     {{2, 9, 0, 9},
+      {1, 8, 1, 13},
+      {1, 7, 1, 13},
+      {1, 7, 1, 10},
+      {1, 7, 1, 10},
+      {1, 8, 0, 9},
+      {1, 6, 1, 13},
+      {1, 7, 1, 10}}},
     {"vowel", r_han_m, 4, 22, 21, {{1, 13, 1, 15}, {1, 14, 1, 15}, {1, 10, 1, 15}, {1, 9, 1, 15}}},
     {"final", r_han_l, 4, 28, 27, {{10, 14, 3, 14}, {10, 14, 3, 15}, {10, 14, 3, 15}, {10, 14, 1, 14}}},
 };
 
-Glyph16 part(const PartTable& t, int set, int index) {
-  return glyph16(t.data + (set * t.per_set + index) * 32);
-}
+Glyph16 part(const PartTable& t, int set, int index) { return glyph16(t.data + (set * t.per_set + index) * 32); }
 
 TEST(FontTables, HangulPartsLieInTheirSetsBoxes) {
   for (const auto& t : kParts) {
@@ -190,8 +198,7 @@ struct Composed {
 
 // i 1-19, v 1-21, f 0-27 (0 = no final).
 Composed compose(int i, int v, int f) {
-  const Glyph16 parts[3] = {part(kParts[0], kInitialSet[f != 0][v], i),
-                            part(kParts[1], vowel_set(i, f != 0), v),
+  const Glyph16 parts[3] = {part(kParts[0], kInitialSet[f != 0][v], i), part(kParts[1], vowel_set(i, f != 0), v),
                             f ? part(kParts[2], kFinalSet[v], f) : Glyph16{}};
   Composed c;
   for (int r = 0; r < 16; ++r) {

@@ -19,9 +19,7 @@ class Frames : public MachineTest {
     use_profile(*pc::profile_by_name(profile));
     ASSERT_EQ(INIT_MODE(0), 0);
   }
-  std::vector<uint8_t> screen() const {
-    return const_cast<Frames*>(this)->machine().visible_frame().pixels;
-  }
+  std::vector<uint8_t> screen() const { return const_cast<Frames*>(this)->machine().visible_frame().pixels; }
 };
 
 // The outline of the two rings and the fill, worked out from the box alone:
@@ -40,8 +38,8 @@ TEST_F(Frames, StylesWithoutDecorationDrawRingsAndFillOnly) {
     int style, c1, c2;
   };
   const Case cases[] = {
-      {"vga", 0, 1, 15}, {"vga", 5, 4, 14}, {"vga", -1, 2, 9}, {"ega", 0, 1, 15},
-      {"hercules", 0, 0, 15}, {"hercules", 5, 15, 0},
+      {"vga", 0, 1, 15}, {"vga", 5, 4, 14},      {"vga", -1, 2, 9},
+      {"ega", 0, 1, 15}, {"hercules", 0, 0, 15}, {"hercules", 5, 15, 0},
   };
   for (const auto& c : cases) {
     start(c.profile);
@@ -145,34 +143,34 @@ TEST_F(Frames, RaisedAndPanelStylesOnPlanar) {
   start("vga");
   BOX_S(10, 10, 30, 20, 3, 1, 15);
   // X1 = 80, Y1 = 80, X2 = 240, Y2 = 160.
-  EXPECT_EQ(pixel(78, 78), 15);    // c2 top-left
-  EXPECT_EQ(pixel(200, 78), 15);   // c2 top edge
-  EXPECT_EQ(pixel(78, 120), 15);   // c2 left edge
-  EXPECT_EQ(pixel(241, 120), 8);   // dark grey right edge, two thick
+  EXPECT_EQ(pixel(78, 78), 15);   // c2 top-left
+  EXPECT_EQ(pixel(200, 78), 15);  // c2 top edge
+  EXPECT_EQ(pixel(78, 120), 15);  // c2 left edge
+  EXPECT_EQ(pixel(241, 120), 8);  // dark grey right edge, two thick
   EXPECT_EQ(pixel(242, 120), 8);
   EXPECT_EQ(pixel(243, 120), 0);
-  EXPECT_EQ(pixel(150, 161), 8);   // dark grey bottom edge, two thick
+  EXPECT_EQ(pixel(150, 161), 8);  // dark grey bottom edge, two thick
   EXPECT_EQ(pixel(150, 162), 8);
   EXPECT_EQ(pixel(150, 163), 0);
-  EXPECT_EQ(pixel(240, 120), 1);   // first ring
-  EXPECT_EQ(pixel(120, 120), 1);   // fill
+  EXPECT_EQ(pixel(240, 120), 1);  // first ring
+  EXPECT_EQ(pixel(120, 120), 1);  // fill
 
   start("vga");
   BOX_S(10, 10, 30, 20, 4, 1, 15);
-  EXPECT_EQ(pixel(80, 80), 7);     // the grey panel
-  EXPECT_EQ(pixel(79, 79), 7);     // outer edge (k = 7 on planar)
-  EXPECT_EQ(pixel(78, 78), 15);    // c2 top-left
+  EXPECT_EQ(pixel(80, 80), 7);   // the grey panel
+  EXPECT_EQ(pixel(79, 79), 7);   // outer edge (k = 7 on planar)
+  EXPECT_EQ(pixel(78, 78), 15);  // c2 top-left
   EXPECT_EQ(pixel(241, 100), 8);
   // The inset: xl = 85, yt = 85, xr = 234, yb = 146.
-  EXPECT_EQ(pixel(85, 85), 0);     // black top-left
+  EXPECT_EQ(pixel(85, 85), 0);  // black top-left
   EXPECT_EQ(pixel(150, 85), 0);
   EXPECT_EQ(pixel(85, 120), 0);
   EXPECT_EQ(pixel(234, 120), 15);  // white right, two thick
   EXPECT_EQ(pixel(235, 120), 15);
   EXPECT_EQ(pixel(150, 146), 15);  // white bottom, two thick
   EXPECT_EQ(pixel(150, 147), 15);
-  EXPECT_EQ(pixel(150, 120), 1);   // c1 inside
-  EXPECT_EQ(pixel(84, 120), 7);    // grey outside the inset
+  EXPECT_EQ(pixel(150, 120), 1);  // c1 inside
+  EXPECT_EQ(pixel(84, 120), 7);   // grey outside the inset
   EXPECT_EQ(pixel(236, 120), 7);
   EXPECT_EQ(pixel(150, 148), 7);
 }
@@ -188,8 +186,8 @@ TEST_F(Frames, HerculesFillsRaisedAndPanelBoxesWithTheGreyPattern) {
   }
   start("hercules");
   BOX_S(10, 10, 30, 20, 4, 1, 15);
-  EXPECT_EQ(pixel(79, 79), 15);  // outer edge lit (k = 15 on Hercules)
-  EXPECT_EQ(pixel(120, 120), 0);  // inset in c1, dark
+  EXPECT_EQ(pixel(79, 79), 15);                  // outer edge lit (k = 15 on Hercules)
+  EXPECT_EQ(pixel(120, 120), 0);                 // inset in c1, dark
   EXPECT_EQ(pixel(81, 81) + pixel(80, 81), 15);  // the grey pattern outside the inset
 }
 
@@ -228,7 +226,7 @@ TEST_F(Frames, ScrollBoxEndsWithTheFullBox) {
     const char* profile;
     int style;
   };
-  const Case cases[] = {{"vga", 1}, {"vga", 2}, {"vga", 3}, {"vga", 4}, {"ega", 2},
+  const Case cases[] = {{"vga", 1},      {"vga", 2},      {"vga", 3},      {"vga", 4},     {"ega", 2},
                         {"hercules", 1}, {"hercules", 2}, {"hercules", 3}, {"hercules", 4}};
   for (const auto& c : cases) {
     start(c.profile);
@@ -248,8 +246,8 @@ TEST_F(Frames, ScrollBoxTooSmallForItsDirection) {
   struct Case {
     int x1, y1, x2, y2, direction;
   };
-  const Case cases[] = {{10, 10, 13, 13, 0}, {10, 10, 11, 20, 1}, {10, 10, 30, 13, 3}, {10, 10, 13, 30, 5},
-                        {10, 10, 30, 12, 8}};
+  const Case cases[] = {
+      {10, 10, 13, 13, 0}, {10, 10, 11, 20, 1}, {10, 10, 30, 13, 3}, {10, 10, 13, 30, 5}, {10, 10, 30, 12, 8}};
   for (const auto& c : cases) {
     auto i = [](int v) { return static_cast<i16>(v); };
     start("vga");

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <string>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -89,7 +89,10 @@ TEST(GlyphEffects, OutlineAndRelief) {
       {"outline of the bottom line", IMAGE_OUL, 32, {{4, 15}}, {{3, 15}, {5, 15}, {4, 14}}},
       // An 8x16 glyph's bottom line keeps its own ink.
       {"relief of line 15, 8x16", IMAGE_THR, 16, {{2, 15}}, {{2, 15}, {3, 15}}},
-      {"outline of a bar", IMAGE_OUL, 32, {{5, 3}, {6, 3}, {7, 3}, {8, 3}},
+      {"outline of a bar",
+       IMAGE_OUL,
+       32,
+       {{5, 3}, {6, 3}, {7, 3}, {8, 3}},
        {{4, 3}, {9, 3}, {5, 2}, {6, 2}, {7, 2}, {8, 2}, {5, 4}, {6, 4}, {7, 4}, {8, 4}}},
       {"empty outline", IMAGE_OUL, 32, {}, {}},
       {"empty relief", IMAGE_THR, 16, {}, {}},

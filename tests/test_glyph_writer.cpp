@@ -8,9 +8,9 @@
 #include <memory>
 #include <random>
 
+#include "hangul/display/detail/raster.h"
 #include "hangul/display/display.h"
 #include "hangul/library.h"
-#include "hangul/display/detail/raster.h"
 #include "platform/planar_adapter.h"
 #include "tests/support/fixture.h"
 
@@ -18,8 +18,12 @@ namespace {
 
 using pc::PlanarAdapter;
 
-void set_gc(PlanarAdapter& a, uint8_t index, uint8_t value) { a.out_word(0x3CE, static_cast<uint16_t>(value << 8 | index)); }
-void set_seq(PlanarAdapter& a, uint8_t index, uint8_t value) { a.out_word(0x3C4, static_cast<uint16_t>(value << 8 | index)); }
+void set_gc(PlanarAdapter& a, uint8_t index, uint8_t value) {
+  a.out_word(0x3CE, static_cast<uint16_t>(value << 8 | index));
+}
+void set_seq(PlanarAdapter& a, uint8_t index, uint8_t value) {
+  a.out_word(0x3C4, static_cast<uint16_t>(value << 8 | index));
+}
 
 TEST(GlyphWriterEntryPoint, MatchesSingleAccesses) {
   std::mt19937 rng(77);
@@ -84,9 +88,9 @@ TEST(GlyphWriterEntryPoint, MatchesSingleAccesses) {
                 slow.write(a, 0);
                 ++slow_outs;
               }
-            SCOPED_TRACE(testing::Message() << "mode " << int(p.mode) << " function " << int(p.function) << " map "
-                                            << int(p.map_mask) << " off " << off << " stride " << stride
-                                            << " bytes " << bytes << " opaque " << opaque);
+            SCOPED_TRACE(testing::Message()
+                         << "mode " << int(p.mode) << " function " << int(p.function) << " map " << int(p.map_mask)
+                         << " off " << off << " stride " << stride << " bytes " << bytes << " opaque " << opaque);
             ASSERT_EQ(outs, slow_outs);
             ASSERT_EQ(fast.latches(), slow.latches());
             ASSERT_EQ(0, std::memcmp(fast.memory(), slow.memory(), 0x10000 * sizeof(uint32_t)));
@@ -123,7 +127,8 @@ TEST(GlyphWriterEntryPoint, WholeCallMatchesSingleSteps) {
     int rows, bytes;
   };
   const Shape shapes[] = {{16, 2}, {16, 1}, {8, 1}, {3, 1}, {0, 2}};
-  const uint8_t functions[] = {0x00, 0x20, 0x07, 0x08, 0x10, 0x18, 0x1D};  // replace (also with rotate bits), AND, OR, XOR
+  const uint8_t functions[] = {0x00, 0x20, 0x07, 0x08,
+                               0x10, 0x18, 0x1D};  // replace (also with rotate bits), AND, OR, XOR
   const uint16_t starts[] = {0, 4321, 0xFFFF};
   auto filled = std::make_unique<PlanarAdapter>();
   for (int k = 0; k < 4; ++k)
@@ -155,8 +160,8 @@ TEST(GlyphWriterEntryPoint, WholeCallMatchesSingleSteps) {
             glyph[2] = 0xFF;
             const uint8_t background = byte() & 0x0F, colour = byte() & 0x0F;
             const uint16_t stride = 80;
-            std::size_t outs = fast.glyph_write(off, stride, glyph, shape.rows, shape.bytes, function, colour, opaque,
-                                                background);
+            std::size_t outs =
+                fast.glyph_write(off, stride, glyph, shape.rows, shape.bytes, function, colour, opaque, background);
             std::size_t slow_outs = 0;
             auto gc = [&](uint8_t index, uint8_t value) {
               set_gc(slow, index, value);
@@ -184,9 +189,9 @@ TEST(GlyphWriterEntryPoint, WholeCallMatchesSingleSteps) {
             gc(8, 0xFF);
             gc(3, 0x00);
             gc(5, 0x00);
-            SCOPED_TRACE(testing::Message() << "entry mode " << int(e.mode) << " map " << int(e.map_mask)
-                                            << " rows " << shape.rows << " bytes " << shape.bytes << " function "
-                                            << int(function) << " off " << off << " opaque " << opaque);
+            SCOPED_TRACE(testing::Message() << "entry mode " << int(e.mode) << " map " << int(e.map_mask) << " rows "
+                                            << shape.rows << " bytes " << shape.bytes << " function " << int(function)
+                                            << " off " << off << " opaque " << opaque);
             ASSERT_EQ(outs, slow_outs);
             ASSERT_EQ(fast.latches(), slow.latches());
             ASSERT_EQ(0, std::memcmp(fast.memory(), slow.memory(), 0x10000 * sizeof(uint32_t)));
@@ -249,7 +254,9 @@ TEST_F(GlyphWriterCall, MachineMatchesSingleSteps) {
     METHOD = c.method;
     FNT_OUT(c.x, c.y, glyph, c.size, 13);
     bool opaque = c.method == -1;
-    auto gc = [&](uint8_t index, uint8_t value) { reference.out_word(0x3CE, static_cast<uint16_t>(value << 8 | index)); };
+    auto gc = [&](uint8_t index, uint8_t value) {
+      reference.out_word(0x3CE, static_cast<uint16_t>(value << 8 | index));
+    };
     pc::PlanarAdapter& vga = reference.planar();
     gc(3, opaque ? 0 : static_cast<uint8_t>(c.method));
     gc(0, 13);

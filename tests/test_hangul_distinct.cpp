@@ -42,7 +42,7 @@ std::string utf8(char32_t c) {
 constexpr int kFar = 5;  // distances 0..4 are counted one by one
 
 struct Figures {
-  std::array<long, kFar> pairs{};             // pairs at distance 0..4
+  std::array<long, kFar> pairs{};                      // pairs at distance 0..4
   std::vector<std::pair<char32_t, char32_t>> closest;  // at the least distance
   int least = 256;
 };
@@ -110,8 +110,7 @@ TEST_F(HangulDistinctness, CommonSyllablesStayApartAndAllAreDistinct) {
   const std::vector<Ink> ink = draw(all);
   ASSERT_EQ(ink.size(), all.size());
   // A syllable drawn without ink would mean the read-back looked elsewhere.
-  for (std::size_t k = 0; k < ink.size(); ++k)
-    ASSERT_NE(ink[k], Ink{}) << utf8(all[k]) << " drew nothing";
+  for (std::size_t k = 0; k < ink.size(); ++k) ASSERT_NE(ink[k], Ink{}) << utf8(all[k]) << " drew nothing";
   std::vector<Ink> common_ink;
   for (char32_t u : common) common_ink.push_back(ink[u - 0xAC00]);
 

@@ -101,7 +101,8 @@ TEST_F(Headless, NoSupportedAdapter) {
 
 TEST_F(Headless, AltXLeavesThroughTheShutdownPath) {
   // Title, three empty fields, two pagers, then Alt-X on the first question.
-  Result r = run({"--headless", "--keys-text=x<Enter><Enter><Enter><Space><Space><Alt-X>", "--shot-at-end=" + path("end.png")});
+  Result r = run(
+      {"--headless", "--keys-text=x<Enter><Enter><Enter><Space><Space><Alt-X>", "--shot-at-end=" + path("end.png")});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Thanks You.....");  // no line end
   EXPECT_EQ(r.err, "");
@@ -142,16 +143,20 @@ TEST_F(Headless, BadInputIsOneClearLineAndStatusTwo) {
   const Case cases[] = {
       {{"--headless", "--keys-text=ab\n <Nope>"}, "--keys-text:2:2: unknown key <Nope>", 2},
       {{"--headless", "--keys=" + path("missing.txt")}, "cannot read key script", 2},
-      {{"--headless", "--keys=" + dir_.string()}, "ossendra: cannot read key script " + dir_.string() + ": Is a directory", 2},
+      {{"--headless", "--keys=" + dir_.string()},
+       "ossendra: cannot read key script " + dir_.string() + ": Is a directory",
+       2},
       {{"--headless", "--keys=/dev/zero"}, "ossendra: key script /dev/zero is larger than 16 MiB", 2},
       {{"--headless", "--adapter=cga"}, "--adapter", 2},
       {{"--headless", "--frobnicate"}, "--frobnicate", 2},
       {{"--headless", "--keys=a", "--keys-text=b"}, "excludes", 2},
       {{"--headless", "--keys-text=", "--transcript=" + path("no/such/dir/t.txt")},
-       "cannot write transcript " + path("no/such/dir/t.txt") + ": No such file or directory", 2},
+       "cannot write transcript " + path("no/such/dir/t.txt") + ": No such file or directory",
+       2},
       // The run itself happened, but the picture at its end could not be kept.
       {{"--headless", "--keys-text=", "--shot-at-end=" + path("no/such/dir/x.png")},
-       "cannot write screenshot " + path("no/such/dir/x.png") + ": No such file or directory", 2},
+       "cannot write screenshot " + path("no/such/dir/x.png") + ": No such file or directory",
+       2},
   };
   for (const auto& c : cases) {
     Result r = run(c.args);
@@ -174,7 +179,8 @@ TEST_F(Headless, WindowOptionsAreUsageErrorsWithoutAWindow) {
       {{"--headless", "--scale=2"}, "ossendra: --scale is for the window"},
       {{"--headless", "--scale=fit"}, "ossendra: --scale is for the window"},
       {{"--headless", "--aspect=square"}, "ossendra: --aspect is for the window"},
-      {{"--headless", "--phosphor=amber", "--adapter=hercules"}, "ossendra: --phosphor is for the window"},  // or a recording
+      {{"--headless", "--phosphor=amber", "--adapter=hercules"},
+       "ossendra: --phosphor is for the window"},  // or a recording
       {{"--headless", "--speed=max"}, "ossendra: --speed is for the window"},
       {{"--headless", "--mute"}, "ossendra: --mute is for the window"},
       {{"--headless", "--volume=30"}, "ossendra: --volume is for the window"},
@@ -230,8 +236,8 @@ TEST_F(Headless, ScreenshotPaletteIsTheStandardOne) {
 // them along with the goldens).
 TEST_F(Headless, ReadmeScreenshotsGolden) {
   std::string script = std::string(OSSENDRA_SOURCE_DIR) + "/tests/scripts/readme-shots.keys";
-  std::string cmd = "cd " + quote(dir_.string()) + " && " + quote(OSSENDRA_BINARY) + " --headless --keys=" +
-                    quote(script) + " >/dev/null 2>&1";
+  std::string cmd = "cd " + quote(dir_.string()) + " && " + quote(OSSENDRA_BINARY) +
+                    " --headless --keys=" + quote(script) + " >/dev/null 2>&1";
   int raw = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
   ASSERT_EQ(WEXITSTATUS(raw), 1) << "the script ends with Alt-X";
@@ -341,8 +347,8 @@ TEST_F(Headless, RecordingOfAWholeSessionShowsEveryScreenshotInTurn) {
     std::ofstream f(path("session.keys"));
     f << script;
   }
-  const std::vector<std::string> args = {"--headless", "--keys=" + path("session.keys"), "--audio-out=" + path("run.wav"),
-                                         "--shot-at-end=" + path("end.png")};
+  const std::vector<std::string> args = {"--headless", "--keys=" + path("session.keys"),
+                                         "--audio-out=" + path("run.wav"), "--shot-at-end=" + path("end.png")};
   auto with = [&](const std::string& gif) {
     auto a = args;
     a.push_back("--record=" + gif);
@@ -390,17 +396,16 @@ TEST_F(Headless, RecordingOnEveryAdapter) {
   };
   const frontend::Rgb white = frontend::kPalette[15], amber{0xFF, 0xB0, 0x00};
   const Case cases[] = {
-      {"vga", nullptr, white, 3, 16},        {"ega", nullptr, white, 3, 16},
-      {"ega-mono", nullptr, white, 3, 16},   {"hercules", nullptr, white, 3, 2},
-      {"hercules", "amber", amber, 3, 2},    {"vga-mono", nullptr, white, 2, 16},
+      {"vga", nullptr, white, 3, 16},     {"ega", nullptr, white, 3, 16},     {"ega-mono", nullptr, white, 3, 16},
+      {"hercules", nullptr, white, 3, 2}, {"hercules", "amber", amber, 3, 2}, {"vga-mono", nullptr, white, 2, 16},
       {"none", nullptr, white, 2, 16},
   };
   for (const auto& c : cases) {
     std::string what = std::string(c.adapter) + (c.phosphor ? std::string(" ") + c.phosphor : "");
     std::string gif = path(what + ".gif"), shot = path(what + "-title.png"), end = path(what + "-end.png");
-    std::vector<std::string> args = {"--headless", std::string("--adapter=") + c.adapter,
-                                     "--keys-text=<shot:" + shot + "> x ghd", "--shot-at-end=" + end,
-                                     "--audio-out=" + path("run.wav"), "--record=" + gif};
+    std::vector<std::string> args = {
+        "--headless",           std::string("--adapter=") + c.adapter, "--keys-text=<shot:" + shot + "> x ghd",
+        "--shot-at-end=" + end, "--audio-out=" + path("run.wav"),      "--record=" + gif};
     if (c.phosphor) args.push_back(std::string("--phosphor=") + c.phosphor);
     Result r = run(args);
     EXPECT_EQ(r.status, c.status) << what << ": " << r.err;
@@ -429,8 +434,8 @@ TEST_F(Headless, RecordingOnEveryAdapter) {
 TEST_F(Headless, AWaitInTheScriptShowsTheCursorBlinking) {
   // The name field waits a second with no key: its cursor cell blinks, a
   // phase of about 154 ms, and each stroke is a frame of that cell alone.
-  Result r = run({"--headless", "--keys-text=x <wait:1000>", "--record=" + path("blink.gif"),
-                  "--audio-out=" + path("run.wav")});
+  Result r = run(
+      {"--headless", "--keys-text=x <wait:1000>", "--record=" + path("blink.gif"), "--audio-out=" + path("run.wav")});
   EXPECT_EQ(r.status, 3) << r.err;
   std::string err;
   auto d = testing_support::read_gif(path("blink.gif"), &err);
@@ -454,7 +459,8 @@ TEST_F(Headless, ARecordingThatCannotBeWrittenIsOneLineAndStatusTwo) {
     std::string err;
   };
   const Case cases[] = {
-      {{"--record=" + path("taken.gif")}, "ossendra: cannot write recording " + path("taken.gif") + ": Is a directory\n"},
+      {{"--record=" + path("taken.gif")},
+       "ossendra: cannot write recording " + path("taken.gif") + ": Is a directory\n"},
       {{"--record=" + path("no-such-folder/x.gif")},
        "ossendra: cannot write recording " + path("no-such-folder/x.gif") + ": No such file or directory\n"},
       {{"--record=/dev/full"},

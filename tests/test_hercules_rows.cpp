@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "hangul/display/display.h"
 #include "hangul/display/detail/raster.h"
+#include "hangul/display/display.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -32,10 +32,9 @@ class HerculesRows : public MachineTest {
   }
   // A scene of every Hercules primitive, its top at cell row `top`, 20 rows tall.
   void draw_scene(int top) {
-    static const uint8_t glyph[32] = {0xFF, 0x81, 0x42, 0x24, 0x18, 0x3C, 0x7E, 0xFF,
-                                      0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80,
-                                      0xAA, 0x55, 0xAA, 0x55, 0xF0, 0x0F, 0xF0, 0x0F,
-                                      0x11, 0x22, 0x44, 0x88, 0x99, 0x66, 0x99, 0x66};
+    static const uint8_t glyph[32] = {0xFF, 0x81, 0x42, 0x24, 0x18, 0x3C, 0x7E, 0xFF, 0x01, 0x02, 0x04,
+                                      0x08, 0x10, 0x20, 0x40, 0x80, 0xAA, 0x55, 0xAA, 0x55, 0xF0, 0x0F,
+                                      0xF0, 0x0F, 0x11, 0x22, 0x44, 0x88, 0x99, 0x66, 0x99, 0x66};
     auto y = [&](int r) { return static_cast<i16>(top + r); };
     BOX_FILL(2, y(0), 30, y(20), 15);
     BOX_FILL(40, y(1), 70, y(19), static_cast<i16>(0x55AA));
@@ -89,7 +88,8 @@ TEST_F(HerculesRows, RowsAcrossTheEdgeDrawAsHigherUp) {
   for (int l = 0; l < 320; ++l) ASSERT_EQ(layout_line(l), std::vector<uint8_t>(80, 0)) << l;
   // The tail of each bank after the grid's 100 byte rows is never used.
   for (int bank = 0; bank < 4; ++bank)
-    for (int a = 8000; a < 0x2000; ++a) EXPECT_EQ(machine().hercules().byte(static_cast<uint16_t>(bank * 0x2000 + a)), 0);
+    for (int a = 8000; a < 0x2000; ++a)
+      EXPECT_EQ(machine().hercules().byte(static_cast<uint16_t>(bank * 0x2000 + a)), 0);
 
   use_profile(*pc::profile_by_name("hercules"));
   ASSERT_EQ(INIT_MODE(0), 0);

@@ -21,7 +21,7 @@ std::string bytes(std::initializer_list<int> b) {
 // not build.
 static_assert(std::string_view("가"_jh) == "\x88\x61");
 static_assert(johab::literal<"한 A">().size() == 5);
-static_assert(johab::encode_utf8("€") == -1);       // no Johab or symbol code
+static_assert(johab::encode_utf8("€") == -1);         // no Johab or symbol code
 static_assert(johab::encode_utf8("\xEA\xB0") == -1);  // cut UTF-8
 static_assert(johab::encode_utf8("\xC0\x80") == -1);  // overlong NUL
 
@@ -116,7 +116,7 @@ TEST(Johab, Symbols) {
     ASSERT_EQ(johab::encode_utf8(utf8, again, sizeof again), 2) << n;
     EXPECT_EQ(std::string(again, 2), std::string(text, 2)) << n;
   }
-  EXPECT_EQ(shown, 126);  // all but the blank glyph 0 and the last
+  EXPECT_EQ(shown, 126);                                      // all but the blank glyph 0 and the last
   EXPECT_EQ(johab::decode_utf8("\xD4\x41"), "\xEF\xBF\xBD");  // no symbol below 80h
 }
 
@@ -129,7 +129,9 @@ TEST(Johab, DecodeText) {
   // A lead byte directly before the NUL: nothing past it is read.
   EXPECT_EQ(johab::decode_utf8(bytes({'a', 0x88, 0}).c_str()), "a\xEF\xBF\xBD");
   EXPECT_EQ(johab::decode_utf8("\x88\x61\x88\x61", 3), "가\xEF\xBF\xBD");
-  EXPECT_EQ(johab::decode_english_utf8("\x88\x61\x01"), "\xC3\xAA" "a\\x01");  // ê a
+  EXPECT_EQ(johab::decode_english_utf8("\x88\x61\x01"),
+            "\xC3\xAA"
+            "a\\x01");  // ê a
 }
 
 }  // namespace

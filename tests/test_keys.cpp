@@ -24,10 +24,19 @@ TEST_F(Keys, KeyCodes) {
     const char* key;
   };
   const Case cases[] = {
-      {0, 0x23, 291, "Alt-H"}, {0, 0x2D, 301, "Alt-X"},  {0, 0x2E, 302, "Alt-C"}, {0, 0x3E, 318, "F4"},
-      {0, 0x47, 327, "Home"},  {0, 0x53, 339, "Del"},    {0xE0, 0, -32, "E0h from the keypad"},
-      {0x80, 0, -128, "80h"},  {0xFF, 0, -1, "FFh"},     {'1', 0x02, 49, "1"},     {13, 0x1C, 13, "Enter"},
-      {25, 0x15, 25, "Ctrl-Y"}, {0x7F, 0x0E, 127, "7Fh"},
+      {0, 0x23, 291, "Alt-H"},
+      {0, 0x2D, 301, "Alt-X"},
+      {0, 0x2E, 302, "Alt-C"},
+      {0, 0x3E, 318, "F4"},
+      {0, 0x47, 327, "Home"},
+      {0, 0x53, 339, "Del"},
+      {0xE0, 0, -32, "E0h from the keypad"},
+      {0x80, 0, -128, "80h"},
+      {0xFF, 0, -1, "FFh"},
+      {'1', 0x02, 49, "1"},
+      {13, 0x1C, 13, "Enter"},
+      {25, 0x15, 25, "Ctrl-Y"},
+      {0x7F, 0x0E, 127, "7Fh"},
   };
   for (const auto& c : cases) type_raw(c.ch, c.scan);
   for (const auto& c : cases) EXPECT_EQ(KEY_GETC(), c.code) << c.key;

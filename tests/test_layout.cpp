@@ -50,13 +50,17 @@ struct Screen {
 };
 std::vector<Screen> window_screens(const Layout& l) {
   std::vector<Screen> s;
-  s.push_back({"title", l.title_box, kBoxGreyPanel,
+  s.push_back({"title",
+               l.title_box,
+               kBoxGreyPanel,
                {{"title", l.title_row, 6},
                 {"credit 1", l.credit_rows[0]},
                 {"credit 2", l.credit_rows[1]},
                 {"credit 3", l.credit_rows[2]},
                 {"credit 4", l.credit_rows[3]}}});
-  s.push_back({"details", l.details_box, kBoxDitherShadow,
+  s.push_back({"details",
+               l.details_box,
+               kBoxDitherShadow,
                {{"name", l.field_rows[0]}, {"sex", l.field_rows[1]}, {"blood type", l.field_rows[2]}}});
   Screen intro{"introduction", l.intro_box, kBoxDitherShadow, {{"heading", l.heading_row}}};
   for (int k = 0; k < 5; ++k) intro.texts.push_back({"line " + std::to_string(k + 1), l.intro_rows[k]});
@@ -106,9 +110,8 @@ TEST(Layout, EachGridHeightFindsItsTable) {
     int rows;
     const Layout* expected;
   };
-  const Case cases[] = {{60, &layout::kGrid60}, {75, &layout::kGrid60}, {50, &layout::kGrid50},
-                        {59, &layout::kGrid50}, {44, &layout::kGrid44}, {49, &layout::kGrid44},
-                        {25, &layout::kGrid44}};
+  const Case cases[] = {{60, &layout::kGrid60}, {75, &layout::kGrid60}, {50, &layout::kGrid50}, {59, &layout::kGrid50},
+                        {44, &layout::kGrid44}, {49, &layout::kGrid44}, {25, &layout::kGrid44}};
   for (const Case& c : cases) EXPECT_EQ(&layout::for_rows(c.rows), c.expected) << c.rows;
   for (const Layout* l : layout::kAll) {
     EXPECT_LE(l->shown_rows, l->grid_rows) << name(*l);

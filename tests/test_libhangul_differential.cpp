@@ -24,29 +24,26 @@ using testing_support::syllable_of_johab;
 // a choice among key strings.
 struct SyllableClass {
   const char* name;
-  int layout;             // 2 or 3
-  const char* keyboard;   // libhangul keyboard id
+  int layout;                                         // 2 or 3
+  const char* keyboard;                               // libhangul keyboard id
   std::vector<std::string> initials, vowels, finals;  // finals may include "" (none)
 };
 
 const std::vector<std::string> kTwoSetInitials = {"r", "R", "s", "e", "E", "f", "a", "q", "Q", "t",
                                                   "T", "d", "w", "W", "c", "z", "x", "v", "g"};
-const std::vector<std::string> kTwoSetVowels = {"k", "o", "O", "i", "j", "p", "P", "u", "h", "hk", "ho",
+const std::vector<std::string> kTwoSetVowels = {"k",  "o", "O", "i",  "j",  "p",  "P", "u", "h",  "hk", "ho",
                                                 "hl", "y", "n", "nj", "np", "nl", "b", "m", "ml", "l"};
-const std::vector<std::string> kTwoSetFinals = {"",   "",   "",   "r",  "R",  "s",  "e",  "f",  "a",
-                                                "q",  "t",  "T",  "d",  "w",  "c",  "z",  "x",  "v",
-                                                "g",  "rt", "sw", "sg", "fr", "fa", "fq", "ft", "fx",
-                                                "fv", "fg", "qt"};
+const std::vector<std::string> kTwoSetFinals = {"",   "",   "",   "r",  "R",  "s",  "e",  "f",  "a",  "q",
+                                                "t",  "T",  "d",  "w",  "c",  "z",  "x",  "v",  "g",  "rt",
+                                                "sw", "sg", "fr", "fa", "fq", "ft", "fx", "fv", "fg", "qt"};
 
-const std::vector<std::string> kThreeSetInitials = {"k", "kk", "h", "u", "uu", "y", "i", ";", ";;", "n",
-                                                    "nn", "j", "l", "ll", "o", "0", "'", "p", "m"};
-const std::vector<std::string> kThreeSetVowels = {"f", "r", "6", "R", "t", "c", "e", "7", "v", "/", "vf",
-                                                  "vr", "vd", "4", "b", "9", "bt", "bc", "bd", "5", "g",
-                                                  "gd", "8", "d"};
-const std::vector<std::string> kThreeSetFinals = {"",   "",   "",   "x",  "F",  "xq", "s",  "s!", "s1",
-                                                  "S",  "A",  "w",  "wx", "D",  "wz", "C",  "w3", "wq",
-                                                  "wW", "wQ", "w1", "V",  "z",  "3",  "3q", "X",  "q",
-                                                  "2",  "a",  "!",  "Z",  "E",  "W",  "Q",  "1"};
+const std::vector<std::string> kThreeSetInitials = {"k",  "kk", "h", "u",  "uu", "y", "i", ";", ";;", "n",
+                                                    "nn", "j",  "l", "ll", "o",  "0", "'", "p", "m"};
+const std::vector<std::string> kThreeSetVowels = {"f",  "r", "6", "R", "t",  "c",  "e",  "7", "v", "/",  "vf", "vr",
+                                                  "vd", "4", "b", "9", "bt", "bc", "bd", "5", "g", "gd", "8",  "d"};
+const std::vector<std::string> kThreeSetFinals = {"",   "",  "",   "x", "F",  "xq", "s",  "s!", "s1", "S", "A", "w",
+                                                  "wx", "D", "wz", "C", "w3", "wq", "wW", "wQ", "w1", "V", "z", "3",
+                                                  "3q", "X", "q",  "2", "a",  "!",  "Z",  "E",  "W",  "Q", "1"};
 
 const SyllableClass kClasses[] = {
     {"2-set initial-vowel-final syllables", 2, "2", kTwoSetInitials, kTwoSetVowels, kTwoSetFinals},
@@ -55,8 +52,7 @@ const SyllableClass kClasses[] = {
 
 // libhangul's result as Unicode.
 std::u32string libhangul_syllables(const char* keyboard, const std::string& keys) {
-  std::unique_ptr<HangulInputContext, void (*)(HangulInputContext*)> hic(hangul_ic_new(keyboard),
-                                                                         hangul_ic_delete);
+  std::unique_ptr<HangulInputContext, void (*)(HangulInputContext*)> hic(hangul_ic_new(keyboard), hangul_ic_delete);
   std::u32string out;
   for (char k : keys) {
     hangul_ic_process(hic.get(), k);
@@ -119,7 +115,7 @@ TEST_F(LibhangulDifferential, RandomSyllableStringsAgree) {
 TEST_F(LibhangulDifferential, KnownDifferenceConsonantCluster) {
   EXPECT_EQ(libhangul_syllables("2", "ft"), U"\u313D");  // ㄽ
   std::u32string ft = ours(2, "ft");
-  EXPECT_EQ(ft.size(), 2u);  // ㄹ and ㅅ, two lone jamo
+  EXPECT_EQ(ft.size(), 2u);                                     // ㄹ and ㅅ, two lone jamo
   EXPECT_EQ(libhangul_syllables("2", "ftk"), U"\u3139\uC0AC");  // ㄹ 사
   EXPECT_EQ(ours(2, "ftk").substr(1), U"\uC0AC");
 }

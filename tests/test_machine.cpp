@@ -16,14 +16,14 @@ class Machine : public MachineTest {};
 TEST_F(Machine, VideoServicesPerProfile) {
   struct Case {
     const char* profile;
-    bool dcc;          // INT 10h 1Ah answered
-    uint8_t display;   // its display code
-    bool ega_info;     // INT 10h 12h/10h answered
-    uint8_t mode;      // INT 10h 0Fh at power-on
+    bool dcc;         // INT 10h 1Ah answered
+    uint8_t display;  // its display code
+    bool ega_info;    // INT 10h 12h/10h answered
+    uint8_t mode;     // INT 10h 0Fh at power-on
   };
   const Case cases[] = {
-      {"vga", true, 0x08, true, 3},   {"vga-mono", true, 0x07, true, 7}, {"ega", false, 0, true, 3},
-      {"ega-mono", false, 0, true, 7}, {"hercules", false, 0, false, 7}, {"none", false, 0, false, 3},
+      {"vga", true, 0x08, true, 3},    {"vga-mono", true, 0x07, true, 7}, {"ega", false, 0, true, 3},
+      {"ega-mono", false, 0, true, 7}, {"hercules", false, 0, false, 7},  {"none", false, 0, false, 3},
   };
   for (const auto& c : cases) {
     use_profile(*pc::profile_by_name(c.profile));

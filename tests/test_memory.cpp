@@ -50,8 +50,8 @@ std::pair<int, long> run_measured(std::vector<std::string> args) {
 
 TEST(Memory, WholeHeadlessSessionPeaksUnderTwelveMiB) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers' shadow memory is not the program's";
-  auto [status, kib] =
-      run_measured({"--headless", "--keys=" + std::string(OSSENDRA_SOURCE_DIR) + "/tests/scripts/two-sessions-quit.keys"});
+  auto [status, kib] = run_measured(
+      {"--headless", "--keys=" + std::string(OSSENDRA_SOURCE_DIR) + "/tests/scripts/two-sessions-quit.keys"});
   ASSERT_EQ(status, 1) << "the script ends with Alt-X";
   EXPECT_GT(kib, 0);
   EXPECT_LT(kib, 12 * 1024) << "peak resident set size " << kib << " KiB";

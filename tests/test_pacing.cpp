@@ -120,7 +120,7 @@ TEST(Palette, ExpandsEveryIndexToItsColour) {
   f.width = 17;
   f.height = 2;
   for (int k = 0; k < f.width * f.height; ++k) f.pixels.push_back(static_cast<uint8_t>(k % 16));
-  f.pixels[16] = 0x1C;  // the attribute controller uses the low four bits
+  f.pixels[16] = 0x1C;                 // the attribute controller uses the low four bits
   std::vector<uint8_t> rgba(3, 0xEE);  // resized, not appended to
   frontend::to_rgba(f, rgba);
   ASSERT_EQ(rgba.size(), 17u * 2 * 4);
@@ -147,9 +147,9 @@ TEST(Pacing, AheadForHostsThatChooseTheirOwnMoments) {
   EXPECT_EQ(p.ahead_ns(1'030 * kMs, 50 * kMs), 30 * kMs);  // 30 ms drawn at once
   EXPECT_EQ(p.ahead_ns(1'030 * kMs, 80 * kMs), 0u);        // slept it off
   EXPECT_EQ(p.ahead_ns(1'040 * kMs, 85 * kMs), 5 * kMs);
-  EXPECT_EQ(p.ahead_ns(1'040 * kMs, 200 * kMs), 0u);       // behind within the lag: no sleep...
+  EXPECT_EQ(p.ahead_ns(1'040 * kMs, 200 * kMs), 0u);        // behind within the lag: no sleep...
   EXPECT_EQ(p.ahead_ns(1'160 * kMs, 200 * kMs), 10 * kMs);  // ...and the debt is made good
-  EXPECT_EQ(p.ahead_ns(1'160 * kMs, 2'000 * kMs), 0u);     // far behind: dropped
+  EXPECT_EQ(p.ahead_ns(1'160 * kMs, 2'000 * kMs), 0u);      // far behind: dropped
   EXPECT_EQ(p.ahead_ns(1'170 * kMs, 2'000 * kMs), 10 * kMs);
   // Levelled after an unpaced burst: nothing to sleep off.
   p.level(9'000 * kMs, 2'010 * kMs);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "hangul/input/detail/automaton.h"
 #include "hangul/display/display.h"
+#include "hangul/input/detail/automaton.h"
 #include "hangul/input/input.h"
 #include "hangul/text/text.h"
 #include "tests/support/golden.h"
@@ -17,9 +17,9 @@
 
 namespace {
 
+using testing_support::Bytes;
 using testing_support::c_bytes;
 using testing_support::johab_bytes;
-using testing_support::Bytes;
 using testing_support::operator+;
 
 class Picker : public testing_support::InputTest {
@@ -74,7 +74,7 @@ TEST_F(Picker, FirstOpeningShowsSymbolsFromZero) {
   at_poll = {[&] {
     EXPECT_TRUE(slot(11, 0, 0, 4));  // black on red
     for (int i = 1; i < 34; ++i) EXPECT_TRUE(slot(11 + 2 * i, i, 0, 7)) << i;
-    EXPECT_GT(count(8, 8 * row(), 80, 8 * row() + 16, 0), 100);  // the black label
+    EXPECT_GT(count(8, 8 * row(), 80, 8 * row() + 16, 0), 100);   // the black label
     EXPECT_GT(count(8, 8 * row() - 8, 632, 8 * row(), 15), 600);  // the raised edge's white line above the panel
   }};
   run("<Esc>", Bytes{'a'}, 1);
@@ -238,7 +238,8 @@ TEST_F(PickerHercules, WhitePanelAndInverseHighlight) {
 }
 
 TEST_F(PickerHercules, GoldenOpenPanelHercules) {
-  at_poll = {nullptr, [&] { EXPECT_MATCHES_GOLDEN("picker_open_hercules", png_io::from_frame(machine().visible_frame())); }};
+  at_poll = {nullptr,
+             [&] { EXPECT_MATCHES_GOLDEN("picker_open_hercules", png_io::from_frame(machine().visible_frame())); }};
   run("<Right><Esc>");
 }
 

@@ -28,9 +28,9 @@ uint32_t cell(uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3) {
 struct WriteCase {
   const char* what;
   uint8_t mode, set_reset, enable, rotate_function, bit_mask, map_mask;
-  uint32_t latch_source;  // cell read first (loads the latches)
-  uint8_t value;          // processor byte written
-  uint32_t before, after; // destination cell
+  uint32_t latch_source;   // cell read first (loads the latches)
+  uint8_t value;           // processor byte written
+  uint32_t before, after;  // destination cell
 };
 
 TEST(PlanarAdapter, WriteModes) {
@@ -40,7 +40,8 @@ TEST(PlanarAdapter, WriteModes) {
       {"mode 0 map mask 2", 0, 0, 0, 0x00, 0xFF, 0x02, L, 0x3C, cell(1, 2, 3, 4), cell(1, 0x3C, 3, 4)},
       {"mode 0 bit mask keeps latch bits", 0, 0, 0, 0x00, 0x0F, 0x0F, L, 0xFF, 0, cell(0xFF, 0x0F, 0xAF, 0x5F)},
       {"mode 0 set/reset on all planes", 0, 0x05, 0x0F, 0x00, 0xFF, 0x0F, L, 0x00, 0, cell(0xFF, 0x00, 0xFF, 0x00)},
-      {"mode 0 set/reset on planes 0,1 only", 0, 0x01, 0x03, 0x00, 0xFF, 0x0F, L, 0x81, 0, cell(0xFF, 0x00, 0x81, 0x81)},
+      {"mode 0 set/reset on planes 0,1 only", 0, 0x01, 0x03, 0x00, 0xFF, 0x0F, L, 0x81, 0,
+       cell(0xFF, 0x00, 0x81, 0x81)},
       {"mode 0 set/reset under bit mask", 0, 0x0F, 0x0F, 0x00, 0x18, 0x0F, L, 0, 0, cell(0xF8, 0x1F, 0xBA, 0x5D)},
       {"mode 0 AND", 0, 0x0F, 0x0F, 0x08, 0xFF, 0x0F, L, 0, 0, L},
       {"mode 0 OR", 0, 0x00, 0x0F, 0x10, 0xFF, 0x0F, L, 0, 0, L},
@@ -50,7 +51,8 @@ TEST(PlanarAdapter, WriteModes) {
       {"mode 1 latch copy", 1, 0, 0, 0x00, 0x00, 0x0F, L, 0x77, 0, L},
       {"mode 1 ignores the bit mask", 1, 0, 0, 0x00, 0x0F, 0x0F, L, 0x77, 0, L},
       {"mode 2 colour 9", 2, 0, 0, 0x00, 0xFF, 0x0F, L, 0x09, 0, cell(0xFF, 0x00, 0x00, 0xFF)},
-      {"mode 2 colour under bit mask", 2, 0, 0, 0x00, 0x81, 0x0F, 0, 0xF6, cell(1, 2, 3, 4), cell(0x00, 0x81, 0x81, 0x00)},
+      {"mode 2 colour under bit mask", 2, 0, 0, 0x00, 0x81, 0x0F, 0, 0xF6, cell(1, 2, 3, 4),
+       cell(0x00, 0x81, 0x81, 0x00)},
       {"mode 2 XOR", 2, 0, 0, 0x18, 0xFF, 0x0F, L, 0x03, 0, cell(0x0F, 0xF0, 0xAA, 0x55)},
       {"mode 0 bit mask 0 is a latch copy", 0, 0, 0, 0x00, 0x00, 0x0F, L, 0x99, 0, L},
       {"mode 3 byte ANDs the bit mask", 3, 0x0F, 0, 0x00, 0xF0, 0x0F, 0, 0x3C, 0, cell(0x30, 0x30, 0x30, 0x30)},
@@ -223,8 +225,8 @@ TEST(PlanarAdapter, StringInstructionsMatchSingleAccesses) {
                 break;
               }
             }
-            SCOPED_TRACE(testing::Message() << "op " << op << " mode " << int(p.mode) << " dst " << dst
-                                            << " delta " << delta << " n " << n);
+            SCOPED_TRACE(testing::Message() << "op " << op << " mode " << int(p.mode) << " dst " << dst << " delta "
+                                            << delta << " n " << n);
             ASSERT_EQ(fast.latches(), slow.latches());
             ASSERT_EQ(0, std::memcmp(fast.memory(), slow.memory(), 0x10000 * sizeof(uint32_t)));
             ASSERT_EQ(fast.accesses(), slow.accesses());

@@ -38,8 +38,8 @@ struct Drawn {
 
 struct Shot {
   png_io::Image image;
-  std::size_t transcript = 0;  // transcript lines before the shot
-  std::size_t output = 0;      // standard-output bytes before the shot
+  std::size_t transcript = 0;     // transcript lines before the shot
+  std::size_t output = 0;         // standard-output bytes before the shot
   std::vector<uint8_t> hercules;  // the Hercules card's 64 KiB
   std::vector<uint32_t> planes;   // the planar adapter's 64 Ki cells
 };
@@ -165,9 +165,9 @@ TEST(QuestionnaireSession, FullSessionGolden) {
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, "Thanks You...");
   EXPECT_EQ(o.video_mode, 3);
-  for (const char* name : {"title", "details", "introduction", "question", "overlay_help", "overlay_credits",
-                           "answered", "interlude1", "interlude2", "interlude3", "report1", "report2",
-                           "report3", "play_again"}) {
+  for (const char* name :
+       {"title", "details", "introduction", "question", "overlay_help", "overlay_credits", "answered", "interlude1",
+        "interlude2", "interlude3", "report1", "report2", "report3", "play_again"}) {
     ASSERT_TRUE(o.shots.count(name)) << name;
     EXPECT_MATCHES_GOLDEN(std::string("session_") + name, o.shots.at(name).image);
   }
@@ -211,7 +211,8 @@ TEST(QuestionnaireSession, EveryRunStartsFromZero) {
   // A run in the same process starts with the program's data as at process
   // start, whatever the run before it left: quitting on question 1 leaves
   // every answer slot empty.
-  Outcome first = run_session(kDetails + answers("123123123123") + kReport + " y " + kDetails + answers("3") + "<Alt-X>");
+  Outcome first =
+      run_session(kDetails + answers("123123123123") + kReport + " y " + kDetails + answers("3") + "<Alt-X>");
   ASSERT_EQ(first.status, 1);
   ASSERT_EQ(session.i[12], 3);
   Outcome second = run_session("x <Esc> <Esc> <Esc> <Space> <Space> <Alt-X>");
@@ -234,8 +235,10 @@ TEST(QuestionnaireSession, PlayAgainPrompt) {
 TEST(QuestionnaireSession, SecondSessionStartsAfresh) {
   // The second person leaves every field with Enter at once: the fields start
   // empty, although the buffers held the first person's entries.
-  std::string script = kDetails + answers("333333333333") + kReport + " Y <shot:second_title> x <Enter> <Enter> <Enter>"
-                       "<shot:second_details> <Space> <Space>" + answers("121212121212") +
+  std::string script = kDetails + answers("333333333333") + kReport +
+                       " Y <shot:second_title> x <Enter> <Enter> <Enter>"
+                       "<shot:second_details> <Space> <Space>" +
+                       answers("121212121212") +
                        "<shot:second_report1> <Enter> <shot:second_report2> <Enter> <shot:second_report3> <Enter> n";
   Outcome o = run_session(script);
   EXPECT_EQ(o.status, 0);
@@ -263,14 +266,16 @@ TEST(QuestionnaireSession, KeysWithoutACharacterAreTakenWhole) {
   // code is that of the space bar's character (32), Alt-F7's that of "n"
   // (110), Alt-2's that of "y" (121): none of them may pass for that
   // character at a pager or at the play-again prompt.
-  std::string script = "x <Enter> <Enter> <Enter> <Alt-D> <F4> <shot:details> <Space> <Space>" + answers("111111111111") +
-                       "<Alt-D> <shot:report> " + kReport + " <Alt-F7> <Alt-2> <shot:prompt> n";
+  std::string script = "x <Enter> <Enter> <Enter> <Alt-D> <F4> <shot:details> <Space> <Space>" +
+                       answers("111111111111") + "<Alt-D> <shot:report> " + kReport +
+                       " <Alt-F7> <Alt-2> <shot:prompt> n";
   Outcome o = run_session(script);
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, "Thanks You...");
   // Still on the details screen after Alt-D: the introduction's heading was not drawn.
   auto details = drawn_between(o, "", "details");
-  EXPECT_TRUE(std::none_of(details.begin(), details.end(), [](const Drawn& d) { return d.op == "HE_OUTS_SIZE_XY" && d.y == 23; }));
+  EXPECT_TRUE(std::none_of(details.begin(), details.end(),
+                           [](const Drawn& d) { return d.op == "HE_OUTS_SIZE_XY" && d.y == 23; }));
   // Still on the prompt after Alt-F7 and Alt-2: nothing new drawn, no new title.
   EXPECT_EQ(o.shots.at("prompt").transcript, o.drawn.size());
   EXPECT_EQ(o.drawn.back().text, u8(catalogue::kPlayAgainPrompt));
@@ -279,10 +284,11 @@ TEST(QuestionnaireSession, KeysWithoutACharacterAreTakenWhole) {
 // --- answer keys, the bell, overlays -------------------------------------------------------
 
 TEST(QuestionnaireSession, BellForWrongKeysOnlyDuringQuestions) {
-  std::string script = "<F1> ghd<Enter> <Enter> <Enter> q<Enter><Esc>1 <Space> <Enter> <Space>"  // title, details, pagers
-                       "4 <Enter> <Esc> a <F1> 1 <shot:q1_done> x <Enter> 3 <Space>"                 // question 1: five bells
-                       "9 <Alt-Z> 2 <Space>"                                                          // question 2: two bells
-                       + answers("1111111111", 3) + "<Space> <Esc> <Alt-H> 1 <shot:report> " + kReport + " n";
+  std::string script =
+      "<F1> ghd<Enter> <Enter> <Enter> q<Enter><Esc>1 <Space> <Enter> <Space>"  // title, details, pagers
+      "4 <Enter> <Esc> a <F1> 1 <shot:q1_done> x <Enter> 3 <Space>"             // question 1: five bells
+      "9 <Alt-Z> 2 <Space>"                                                     // question 2: two bells
+      + answers("1111111111", 3) + "<Space> <Esc> <Alt-H> 1 <shot:report> " + kReport + " n";
   Outcome o = run_session(script);
   EXPECT_EQ(o.status, 0);
   ASSERT_TRUE(o.shots.count("q1_done"));
@@ -295,8 +301,10 @@ TEST(QuestionnaireSession, BellForWrongKeysOnlyDuringQuestions) {
 
 TEST(QuestionnaireSession, OverlaysReturnToTheSameScreen) {
   // On question 3, several overlays in a row; the answer lands in slot 3.
-  std::string script = kDetails + answers("22") + "<shot:before> <Alt-H> <Space> <shot:after_help>"
-                       "<Alt-C> <Space> <Alt-C> <Space> <Alt-H> <Space> <shot:after_four> 1 <shot:answered> <Space> <Alt-X>";
+  std::string script =
+      kDetails + answers("22") +
+      "<shot:before> <Alt-H> <Space> <shot:after_help>"
+      "<Alt-C> <Space> <Alt-C> <Space> <Alt-H> <Space> <shot:after_four> 1 <shot:answered> <Space> <Alt-X>";
   Outcome o = run_session(script);
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.shots.at("after_help").image.pixels, o.shots.at("before").image.pixels);
@@ -311,7 +319,8 @@ TEST(QuestionnaireSession, OverlayWithoutItsBufferRedrawsTheQuestion) {
   // The heap cannot hold the region buffer (4 x 13,224 bytes) but has room
   // for the title's enlarged glyphs: the overlay shows and the question box
   // is drawn anew, pixel for pixel as before.
-  std::string script = kDetails + answers("2") + "<shot:before> <Alt-C> <shot:credits> <Space> <shot:after_credits>"
+  std::string script = kDetails + answers("2") +
+                       "<shot:before> <Alt-C> <shot:credits> <Space> <shot:after_credits>"
                        "<Alt-H> <Space> <shot:after_help> 3 <Space> <Alt-X>";
   Outcome o = run_session(script, "vga", [](pc::Machine& m) { m.heap().set_limit(20000); });
   EXPECT_EQ(o.status, 1);
@@ -326,16 +335,16 @@ TEST(QuestionnaireSession, OverlayWithoutItsBufferRedrawsTheQuestion) {
 
 TEST(QuestionnaireSession, StatusLineColumns) {
   struct Case {
-    const char* keys;     // title key, then the three fields
+    const char* keys;              // title key, then the three fields
     std::string name, sex, blood;  // as shown, padded
-    int notice;           // column of the maker's notice
+    int notice;                    // column of the maker's notice
   };
   const Case cases[] = {
       {"x ghdrlfehd<Enter> ska<Enter> AB<Enter>", "홍길동  ", "남", "AB", 53},
       {"x <LShift-Space>abc<Enter> M<Enter> O<Enter>", "abc     ", " M", "O ", 53},
       {"x <Esc> <Esc> <Esc>", "        ", "  ", "  ", 53},
-      {"x <LShift-Space>abcde<LShift-Space>gk<Enter> <LShift-Space>a<LShift-Space>rk<Enter> Ozz<Enter>",
-       "abcde하 ", "a가", "Oz", 54},  // a third letter of blood type is not taken
+      {"x <LShift-Space>abcde<LShift-Space>gk<Enter> <LShift-Space>a<LShift-Space>rk<Enter> Ozz<Enter>", "abcde하 ",
+       "a가", "Oz", 54},  // a third letter of blood type is not taken
   };
   for (const Case& c : cases) {
     Outcome o = run_session(c.keys);
@@ -348,8 +357,8 @@ TEST(QuestionnaireSession, StatusLineColumns) {
     // Labels and values at their columns (the exact text above pins the blanks).
     int shift = c.notice - 53;  // a three-byte sex entry moves the rest one column right
     EXPECT_EQ(column_of(*s, "♣ 이"), 1);
-    EXPECT_EQ(column_of(*s, "이 름 : " + c.name), 4);  // the name in columns 12-19
-    EXPECT_EQ(column_of(*s, "성 별 : " + c.sex), 23);   // the sex in columns 31-32
+    EXPECT_EQ(column_of(*s, "이 름 : " + c.name), 4);                    // the name in columns 12-19
+    EXPECT_EQ(column_of(*s, "성 별 : " + c.sex), 23);                    // the sex in columns 31-32
     EXPECT_EQ(column_of(*s, "혈액형 : " + c.blood + "형"), 36 + shift);  // blood type 45-46, 형 47-48
     EXPECT_EQ(column_of(*s, u8(catalogue::kMakerNotice)), c.notice);
     EXPECT_LE(c.notice + width_of(u8(catalogue::kMakerNotice)), 80);
@@ -368,11 +377,17 @@ TEST(QuestionnaireSession, ReportRowsAndLineCounts) {
   const Case cases[] = {
       {"333312312312", 1, {11, 13, 15, 18, 20, 27, 29, 31, 33, 38, 40, 42, 44, 46}, {}},
       {"111111111111", 2, {11, 13, 15, 17, 20, 27, 29, 31, 36, 38, 40}, {}},
-      {"111111112312", 3, {11, 13, 15, 17, 24, 27, 30, 32},
+      {"111111112312",
+       3,
+       {11, 13, 15, 17, 24, 27, 30, 32},
        {{24, "♠ 사회성이 있는 사람"}, {27, "♠ 사회에서 활약할 수 있는 사람"}}},
-      {"222222221123", 3, {11, 13, 15, 17, 19, 21, 24, 27, 30, 32, 34, 36, 38},
+      {"222222221123",
+       3,
+       {11, 13, 15, 17, 19, 21, 24, 27, 30, 32, 34, 36, 38},
        {{24, "♠ 독립심이 강한 사람"}, {27, "♠ 지적인 영역에서 성공하는 사람"}}},
-      {"333333333233", 3, {11, 13, 15, 24, 27, 30, 32, 34, 36, 38},
+      {"333333333233",
+       3,
+       {11, 13, 15, 24, 27, 30, 32, 34, 36, 38},
        {{24, "♠ 정이 많은 사람"}, {27, "♠ 자신과 자신의 가족 밖에 모르는 사람"}}},
   };
   for (const Case& c : cases) {
@@ -484,9 +499,9 @@ TEST(QuestionnaireSession, ShortGridSessionGolden) {
     EXPECT_EQ(o.out, "Thanks You...") << c.adapter;
     EXPECT_EQ(o.video_mode, c.text_mode) << c.adapter;
     EXPECT_EQ(o.heap_in_use, 0u) << c.adapter;
-    for (const char* shot : {"title", "details", "introduction", "question", "overlay_help", "overlay_credits",
-                             "answered", "interlude1", "interlude2", "interlude3", "report1", "report2", "report3",
-                             "report4", "play_again"}) {
+    for (const char* shot :
+         {"title", "details", "introduction", "question", "overlay_help", "overlay_credits", "answered", "interlude1",
+          "interlude2", "interlude3", "report1", "report2", "report3", "report4", "play_again"}) {
       ASSERT_TRUE(o.shots.count(shot)) << c.adapter << " " << shot;
       const png_io::Image& image = o.shots.at(shot).image;
       EXPECT_EQ(image.width, c.width);
@@ -545,8 +560,9 @@ TEST(QuestionnaireScripts, RunHeadless) {
                    ("ossendra-scripts-" + std::to_string(::getpid()) + "-" + c.adapter + "-" + c.script);
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::string cmd = "cd '" + dir.string() + "' && '" + OSSENDRA_BINARY + "' --headless --adapter=" + c.adapter + " --keys='" +
-                      OSSENDRA_SOURCE_DIR + "/tests/scripts/" + c.script + "' --shot-at-end=end.png >out 2>err";
+    std::string cmd = "cd '" + dir.string() + "' && '" + OSSENDRA_BINARY + "' --headless --adapter=" + c.adapter +
+                      " --keys='" + OSSENDRA_SOURCE_DIR + "/tests/scripts/" + c.script +
+                      "' --shot-at-end=end.png >out 2>err";
     int raw = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(raw)) << c.script;
     EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.script;

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "hangul/display/display.h"
 #include "hangul/display/detail/raster.h"
+#include "hangul/display/display.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -34,8 +34,8 @@ TEST_F(HerculesRaster, LineStepping) {
   struct Case {
     u16 from, next;
   };
-  const Case cases[] = {{0x0000, 0x2000}, {0x2000, 0x4000}, {0x4000, 0x6000}, {0x6000, 0x0050},
-                        {0x6010, 0x0060}, {0x7E50, 0x1EA0}};  // lines 391 -> 392
+  const Case cases[] = {{0x0000, 0x2000}, {0x2000, 0x4000}, {0x4000, 0x6000},
+                        {0x6000, 0x0050}, {0x6010, 0x0060}, {0x7E50, 0x1EA0}};  // lines 391 -> 392
   for (const auto& c : cases) {
     EXPECT_EQ(herc_next_line(c.from, 80), c.next) << std::hex << c.from;
     EXPECT_EQ(herc_prev_line(c.next, 80), c.from) << std::hex << c.next;
@@ -102,10 +102,10 @@ TEST_F(HerculesRaster, FillWrapsThroughTheBanks) {
   BOX_FILL(10, 0, 11, 2, 15);
   EXPECT_EQ(count(80, 0, 88, 16, 15), 128);
   EXPECT_EQ(count(0, 0, 640, 400, 15), 128);
-  EXPECT_EQ(byte(0x6000 + 10), 0xFF);          // line 3
-  EXPECT_EQ(byte(80 + 10), 0xFF);              // line 4
-  EXPECT_EQ(byte(3 * 80 + 0x6000 + 10), 0xFF); // line 15
-  EXPECT_EQ(byte(4 * 80 + 10), 0x00);          // line 16
+  EXPECT_EQ(byte(0x6000 + 10), 0xFF);           // line 3
+  EXPECT_EQ(byte(80 + 10), 0xFF);               // line 4
+  EXPECT_EQ(byte(3 * 80 + 0x6000 + 10), 0xFF);  // line 15
+  EXPECT_EQ(byte(4 * 80 + 10), 0x00);           // line 16
 }
 
 const uint8_t kGlyph[16] = {0x00, 0x18, 0x3C, 0x66, 0xC3, 0xFF, 0xC3, 0xC3,
@@ -117,9 +117,9 @@ TEST_F(HerculesRaster, GlyphCombinations) {
     int one_bits, zero_bits;
   };
   const Case cases[] = {
-      {-1, 15, 15, 15, 0}, {-1, 0, 0, 0, 15},   {-1, 7, 0, 0, 15},  // opaque: COLORB plays no part
-      {32, 15, 0, 15, 0},  {32, 0, 15, 0, 15},  {16, 15, 0, 15, 0},
-      {24, 15, 0, 15, 0},  {8, 15, 0, 15, 0},   {0, 0, 15, 0, 15},  // the other codes act like 32
+      {-1, 15, 15, 15, 0}, {-1, 0, 0, 0, 15},  {-1, 7, 0, 0, 15},  // opaque: COLORB plays no part
+      {32, 15, 0, 15, 0},  {32, 0, 15, 0, 15}, {16, 15, 0, 15, 0},
+      {24, 15, 0, 15, 0},  {8, 15, 0, 15, 0},  {0, 0, 15, 0, 15},  // the other codes act like 32
   };
   for (const auto& c : cases) {
     BOX_FILL(0, 0, 80, 50, static_cast<i16>(c.screen));
@@ -128,7 +128,7 @@ TEST_F(HerculesRaster, GlyphCombinations) {
     FNT_OUT(3, 2, kGlyph, 16, static_cast<i16>(c.colour));
     EXPECT_EQ(pixel(24, 16 + 4), c.one_bits) << c.method << "/" << c.colour;   // C3h: bit 7 set
     EXPECT_EQ(pixel(26, 16 + 4), c.zero_bits) << c.method << "/" << c.colour;  // bit 5 clear
-    EXPECT_EQ(pixel(23, 16 + 4), c.screen);  // outside the glyph
+    EXPECT_EQ(pixel(23, 16 + 4), c.screen);                                    // outside the glyph
   }
 }
 
@@ -184,9 +184,16 @@ class ShiftParity : public testing_support::MachineTest {
 
 TEST_F(ShiftParity, AllFourDirectionsMatchPlanar) {
   const std::pair<const char*, std::function<void()>> shifts[] = {
-      {"up", [] { MODE_FLAG ? UP_H(1, 16, 80, 50, 2, 0, Y_TABLE[16], Y_TABLE[20]) : UP_V(1, 16, 80, 50, 2, 0, Y_TABLE[16]); }},
-      {"down", [] { MODE_FLAG ? DN_H(5, 3, 70, 47, 3, 15, Y_TABLE[47], Y_TABLE[41]) : DN_V(5, 3, 70, 47, 3, 15, Y_TABLE[47]); }},
-      {"right", [] { MODE_FLAG ? LEFT_H(10, 5, 60, 45, 7, 15, Y_TABLE[5]) : LEFT_V(10, 5, 60, 45, 7, 15, Y_TABLE[5]); }},
+      {"up",
+       [] {
+         MODE_FLAG ? UP_H(1, 16, 80, 50, 2, 0, Y_TABLE[16], Y_TABLE[20]) : UP_V(1, 16, 80, 50, 2, 0, Y_TABLE[16]);
+       }},
+      {"down",
+       [] {
+         MODE_FLAG ? DN_H(5, 3, 70, 47, 3, 15, Y_TABLE[47], Y_TABLE[41]) : DN_V(5, 3, 70, 47, 3, 15, Y_TABLE[47]);
+       }},
+      {"right",
+       [] { MODE_FLAG ? LEFT_H(10, 5, 60, 45, 7, 15, Y_TABLE[5]) : LEFT_V(10, 5, 60, 45, 7, 15, Y_TABLE[5]); }},
       {"left", [] { MODE_FLAG ? RIGHT_H(10, 5, 60, 45, 7, 0, Y_TABLE[5]) : RIGHT_V(10, 5, 60, 45, 7, 0, Y_TABLE[5]); }},
   };
   for (const auto& [name, shift] : shifts) {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "hangul/display/display.h"
 #include "hangul/display/detail/raster.h"
+#include "hangul/display/display.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -128,11 +128,9 @@ TEST_F(PlanarRaster, GlyphWriteOperations) {
     int before, colour, after_one, after_zero;
   };
   const Case cases[] = {
-      {0, 6, 9, 9, 6},   // replace: 1-bits take the colour, 0-bits keep the screen
-      {4, 6, 9, 9, 6},   // code 0 replaces too
-      {1, 6, 9, 6 ^ 9, 6},
-      {2, 6, 9, 6 | 9, 6},
-      {3, 6, 12, 6 & 12, 6},
+      {0, 6, 9, 9, 6},  // replace: 1-bits take the colour, 0-bits keep the screen
+      {4, 6, 9, 9, 6},  // code 0 replaces too
+      {1, 6, 9, 6 ^ 9, 6}, {2, 6, 9, 6 | 9, 6}, {3, 6, 12, 6 & 12, 6},
   };
   for (const auto& c : cases) {
     BOX_FILL(0, 0, 80, 60, static_cast<i16>(c.before));
@@ -164,7 +162,7 @@ TEST_F(PlanarRaster, WideGlyphTakesTwoColumnsAndTwoRows) {
 
 TEST_F(PlanarRaster, BitmapWriterRowsAndPartialBytes) {
   const uint8_t bitmap[6] = {0xFF, 0x81, 0x81, 0xFF, 0xAA, 0x55};
-  FONT_XY_SIZE(2, 3, 20, 3, 13, bitmap);  // 20 px wide: two bytes a row, the partial one lost
+  FONT_XY_SIZE(2, 3, 20, 3, 13, bitmap);     // 20 px wide: two bytes a row, the partial one lost
   EXPECT_EQ(count(16, 24, 32, 25, 13), 10);  // FFh 81h
   EXPECT_EQ(count(16, 25, 32, 26, 13), 10);  // 81h FFh
   EXPECT_EQ(count(16, 26, 32, 27, 13), 8);   // AAh 55h
@@ -176,7 +174,8 @@ TEST_F(PlanarRaster, BitmapWriterRowsAndPartialBytes) {
 
 TEST_F(PlanarRaster, ShiftUpMovesTextLinesAndFillsTheBottom) {
   // A 10-row box whose every pixel line carries its own colour.
-  for (int line = 0; line < 80; ++line) HORZ_LINE(8 * 10 + 7, static_cast<i16>(80 + line), 8 * 20 - 1, static_cast<i16>(line % 16));
+  for (int line = 0; line < 80; ++line)
+    HORZ_LINE(8 * 10 + 7, static_cast<i16>(80 + line), 8 * 20 - 1, static_cast<i16>(line % 16));
   auto colour_of = [&](int line) { return pixel(8 * 15, 80 + line); };
   UP_V(11, 10, 20, 20, 1, 9, Y_TABLE[10]);
   for (int line = 0; line < 64; ++line) EXPECT_EQ(colour_of(line), (line + 16) % 16) << line;
@@ -195,12 +194,13 @@ TEST_F(PlanarRaster, ShiftDownMirrorsShiftUp) {
 
 TEST_F(PlanarRaster, ColumnShifts) {
   // Columns 10..19 of rows 0..1 get colours 1..10.
-  for (int col = 10; col < 20; ++col) BOX_FILL(static_cast<i16>(col), 0, static_cast<i16>(col + 1), 2, static_cast<i16>(col - 9));
+  for (int col = 10; col < 20; ++col)
+    BOX_FILL(static_cast<i16>(col), 0, static_cast<i16>(col + 1), 2, static_cast<i16>(col - 9));
   LEFT_V(10, 0, 20, 2, 1, 14, Y_TABLE[0]);  // content moves right
   EXPECT_EQ(pixel(80, 3), 14);
   for (int col = 11; col < 20; ++col) EXPECT_EQ(pixel(8 * col + 4, 9), col - 10) << col;
   EXPECT_EQ(pixel(8 * 20, 0), 0);
-  RIGHT_V(10, 0, 20, 2, 3, 5, Y_TABLE[0]);  // and three to the left
+  RIGHT_V(10, 0, 20, 2, 3, 5, Y_TABLE[0]);                                                 // and three to the left
   for (int col = 10; col < 17; ++col) EXPECT_EQ(pixel(8 * col, 15), col + 3 - 10) << col;  // old column col + 3
   for (int col = 17; col < 20; ++col) EXPECT_EQ(pixel(8 * col, 15), 5) << col;
   EXPECT_EQ(pixel(8 * 9, 0), 0);
@@ -208,13 +208,16 @@ TEST_F(PlanarRaster, ColumnShifts) {
 }
 
 TEST_F(PlanarRaster, PlaneCopiesRestoreARectangle) {
-  for (int k = 0; k < 16; ++k) BOX_FILL(static_cast<i16>(10 + k), 18, static_cast<i16>(11 + k), 47, static_cast<i16>(k));
+  for (int k = 0; k < 16; ++k)
+    BOX_FILL(static_cast<i16>(10 + k), 18, static_cast<i16>(11 + k), 47, static_cast<i16>(k));
   auto before = machine().visible_frame().pixels;
   const int w = 57, lines = 8 * 29;
   std::vector<uint8_t> planes(4 * w * lines);
-  for (int k = 0; k < 4; ++k) IMAGE_R_V(10, 144, 67, 376, static_cast<i16>(k), planes.data() + k * w * lines, Y_TABLE[18]);
+  for (int k = 0; k < 4; ++k)
+    IMAGE_R_V(10, 144, 67, 376, static_cast<i16>(k), planes.data() + k * w * lines, Y_TABLE[18]);
   BOX_FILL(0, 0, 80, 60, 7);
-  for (int k = 0; k < 4; ++k) IMAGE_W_V(10, 144, 67, 376, static_cast<i16>(1 << k), planes.data() + k * w * lines, Y_TABLE[18]);
+  for (int k = 0; k < 4; ++k)
+    IMAGE_W_V(10, 144, 67, 376, static_cast<i16>(1 << k), planes.data() + k * w * lines, Y_TABLE[18]);
   auto after = machine().visible_frame().pixels;
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {
@@ -232,8 +235,18 @@ TEST_F(PlanarRaster, EveryRoutineLeavesTheRestState) {
       {"HORZ_LINE_V", [] { HORZ_LINE_V(3, 3, 90, 4); }},
       {"VERT_LINE_V", [] { VERT_LINE_V(3, 3, 90, 4); }},
       {"FNT_OUT_V", [&] { FNT_OUT_V(3, 3, glyph, 32, 4); }},
-      {"FNT_OUT_V opaque", [&] { METHOD = -1; FNT_OUT_V(3, 3, glyph, 16, 4); METHOD = 32; }},
-      {"FNT_OUT_V xor", [&] { METHOD = 24; FNT_OUT_V(3, 3, glyph, 8, 4); METHOD = 32; }},
+      {"FNT_OUT_V opaque",
+       [&] {
+         METHOD = -1;
+         FNT_OUT_V(3, 3, glyph, 16, 4);
+         METHOD = 32;
+       }},
+      {"FNT_OUT_V xor",
+       [&] {
+         METHOD = 24;
+         FNT_OUT_V(3, 3, glyph, 8, 4);
+         METHOD = 32;
+       }},
       {"FONT_XY_SIZE_V", [&] { FONT_XY_SIZE_V(3, 3, 16, 8, 4, glyph); }},
       {"IMAGE_R_V", [&] { IMAGE_R_V(1, 8, 5, 40, 2, buf.data(), Y_TABLE[1]); }},
       {"IMAGE_W_V", [&] { IMAGE_W_V(1, 8, 5, 40, 4, buf.data(), Y_TABLE[1]); }},

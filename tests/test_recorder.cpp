@@ -21,7 +21,8 @@ const std::vector<frontend::Rgb> k16(frontend::kPalette.begin(), frontend::kPale
 struct Picture {
   int w, h;
   std::vector<uint8_t> px;
-  Picture(int width, int height, uint8_t fill = 0) : w(width), h(height), px(static_cast<std::size_t>(width * height), fill) {}
+  Picture(int width, int height, uint8_t fill = 0)
+      : w(width), h(height), px(static_cast<std::size_t>(width * height), fill) {}
   Picture& set(int x, int y, uint8_t v) {
     px[static_cast<std::size_t>(y * w + x)] = v;
     return *this;
@@ -126,7 +127,7 @@ TEST(GifRecorder, PicturesDecodeBackExactly) {
   const Case cases[] = {
       {640, 480, k16},
       {720, 348, {{0, 0, 0}, {0xFF, 0xB0, 0x00}}},  // black and amber
-      {3, 1, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}},  // padded to four entries
+      {3, 1, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}},    // padded to four entries
   };
   std::mt19937 rng(7);
   for (const auto& c : cases) {
@@ -140,7 +141,8 @@ TEST(GifRecorder, PicturesDecodeBackExactly) {
       int x0 = x(rng), y0 = y(rng), x1 = x(rng), y1 = y(rng);
       if (k == 3) x0 = 0, y0 = 0, x1 = c.w - 1, y1 = c.h - 1;
       for (int yy = std::min(y0, y1); yy <= std::max(y0, y1); ++yy)
-        for (int xx = std::min(x0, x1); xx <= std::max(x0, x1); ++xx) p.set(xx, yy, static_cast<uint8_t>(rng() % colours));
+        for (int xx = std::min(x0, x1); xx <= std::max(x0, x1); ++xx)
+          p.set(xx, yy, static_cast<uint8_t>(rng() % colours));
       rec.picture(static_cast<uint64_t>(k) * 30 * kMs, p.px.data());
       given.push_back(p.px);
     }
@@ -148,13 +150,15 @@ TEST(GifRecorder, PicturesDecodeBackExactly) {
     EXPECT_EQ(d.width, c.w);
     EXPECT_EQ(d.height, c.h);
     ASSERT_GE(d.palette.size(), c.palette.size());
-    EXPECT_EQ(std::vector<frontend::Rgb>(d.palette.begin(), d.palette.begin() + static_cast<long>(c.palette.size())), c.palette);
+    EXPECT_EQ(std::vector<frontend::Rgb>(d.palette.begin(), d.palette.begin() + static_cast<long>(c.palette.size())),
+              c.palette);
     // Equal consecutive pictures (a rectangle that drew what was there) merge.
     std::vector<std::vector<uint8_t>> distinct;
     for (const auto& g : given)
       if (distinct.empty() || distinct.back() != g) distinct.push_back(g);
     ASSERT_EQ(d.frames.size(), distinct.size()) << c.w;
-    for (std::size_t k = 0; k < distinct.size(); ++k) EXPECT_EQ(d.frames[k].picture, distinct[k]) << c.w << " frame " << k;
+    for (std::size_t k = 0; k < distinct.size(); ++k)
+      EXPECT_EQ(d.frames[k].picture, distinct[k]) << c.w << " frame " << k;
   }
 }
 

@@ -25,7 +25,8 @@ class Region : public MachineTest {
       if (MODE_FLAG == 1) {
         machine().hercules().set_byte(static_cast<uint16_t>(off), static_cast<uint8_t>(r));
       } else {
-        for (int k = 0; k < 4; ++k) machine().planar().set_plane_byte(k, static_cast<uint16_t>(off), static_cast<uint8_t>(r >> (8 * k)));
+        for (int k = 0; k < 4; ++k)
+          machine().planar().set_plane_byte(k, static_cast<uint16_t>(off), static_cast<uint8_t>(r >> (8 * k)));
       }
     }
   }
@@ -77,19 +78,20 @@ TEST_F(Region, RestoreGivesBackEveryPixelTwice) {
   };
   // The program's overlay region, one touching the screen's corner, a
   // single cell; on Hercules rows that cross every bank.
-  const Case cases[] = {{"vga", 10, 18, 67, 47}, {"vga", 1, 1, 80, 60}, {"vga", 40, 30, 41, 31},
-                        {"ega", 10, 18, 67, 43}, {"hercules", 10, 18, 67, 47}, {"hercules", 1, 1, 80, 50},
+  const Case cases[] = {{"vga", 10, 18, 67, 47},     {"vga", 1, 1, 80, 60},        {"vga", 40, 30, 41, 31},
+                        {"ega", 10, 18, 67, 43},     {"hercules", 10, 18, 67, 47}, {"hercules", 1, 1, 80, 50},
                         {"hercules", 40, 30, 41, 31}};
   for (const auto& c : cases) {
     start(c.profile);
     auto original = snapshot();
     std::size_t heap_before = machine().heap().in_use();
     IMAGE_BUF buf{};
-    i16 x1 = static_cast<i16>(c.x1), y1 = static_cast<i16>(c.y1), x2 = static_cast<i16>(c.x2), y2 = static_cast<i16>(c.y2);
+    i16 x1 = static_cast<i16>(c.x1), y1 = static_cast<i16>(c.y1), x2 = static_cast<i16>(c.x2),
+        y2 = static_cast<i16>(c.y2);
     ASSERT_EQ(IMAGE_BUF_MALLOC(x1, y1, x2, y2, &buf), 0) << c.profile;
     int planes = MODE_FLAG == 1 ? 1 : 4;
-    EXPECT_EQ(machine().heap().in_use() - heap_before,
-              planes * (IMAGE_SIZE(x1, y1, x2, y2) + pc::Heap::kBlockOverhead)) << c.profile;
+    EXPECT_EQ(machine().heap().in_use() - heap_before, planes * (IMAGE_SIZE(x1, y1, x2, y2) + pc::Heap::kBlockOverhead))
+        << c.profile;
     IMAGE_GET(x1, y1, x2, y2, &buf);
     EXPECT_EQ(snapshot(), original) << "saving changes nothing";
 

@@ -25,8 +25,8 @@ struct ShiftCase {
 std::string describe(const ShiftCase& c) {
   static const char* names[] = {"LEFT_S", "RIGHT_S", "UP_S", "DN_S"};
   return std::string(c.profile) + " " + names[static_cast<int>(c.op)] + "(" + std::to_string(c.x1) + ", " +
-         std::to_string(c.y1) + ", " + std::to_string(c.x2) + ", " + std::to_string(c.y2) + ", " +
-         std::to_string(c.n) + ", " + std::to_string(c.colour) + ")";
+         std::to_string(c.y1) + ", " + std::to_string(c.x2) + ", " + std::to_string(c.y2) + ", " + std::to_string(c.n) +
+         ", " + std::to_string(c.colour) + ")";
 }
 
 class Shifts : public MachineTest {
@@ -41,7 +41,8 @@ class Shifts : public MachineTest {
         machine().hercules().set_byte(static_cast<uint16_t>(off), static_cast<uint8_t>(rng()));
       } else {
         uint32_t r = static_cast<uint32_t>(rng());
-        for (int k = 0; k < 4; ++k) machine().planar().set_plane_byte(k, static_cast<uint16_t>(off), static_cast<uint8_t>(r >> (8 * k)));
+        for (int k = 0; k < 4; ++k)
+          machine().planar().set_plane_byte(k, static_cast<uint16_t>(off), static_cast<uint8_t>(r >> (8 * k)));
       }
     }
   }
@@ -79,12 +80,10 @@ int expected(const ShiftCase& c, bool hercules, const std::vector<int>& before, 
   switch (c.op) {
     case Op::kLeft:  // content moves right
       return x < X1 + dx ? fill_pixel(c, hercules, x, y - Y1, 0, 0) : before[y * w + x - dx];
-    case Op::kRight:
-      return x >= X2 - dx ? fill_pixel(c, hercules, x, y - Y1, 0, 0) : before[y * w + x + dx];
+    case Op::kRight: return x >= X2 - dx ? fill_pixel(c, hercules, x, y - Y1, 0, 0) : before[y * w + x + dx];
     case Op::kUp:
       return y >= Y2 - dy ? fill_pixel(c, hercules, x, y - Y1, y - (Y2 - dy), dy) : before[(y + dy) * w + x];
-    case Op::kDown:
-      return y < Y1 + dy ? fill_pixel(c, hercules, x, y - Y1, y - Y1, dy) : before[(y - dy) * w + x];
+    case Op::kDown: return y < Y1 + dy ? fill_pixel(c, hercules, x, y - Y1, y - Y1, dy) : before[(y - dy) * w + x];
   }
   return -1;
 }
@@ -115,8 +114,8 @@ TEST_F(Shifts, MoveTheContentAndFillTheFreedStrip) {
   for (const auto& c : cases) {
     start_with_noise(c.profile);
     auto before = snapshot();
-    i16 a[] = {static_cast<i16>(c.x1), static_cast<i16>(c.y1), static_cast<i16>(c.x2), static_cast<i16>(c.y2),
-               static_cast<i16>(c.n), static_cast<i16>(c.colour)};
+    i16 a[] = {static_cast<i16>(c.x1), static_cast<i16>(c.y1), static_cast<i16>(c.x2),
+               static_cast<i16>(c.y2), static_cast<i16>(c.n),  static_cast<i16>(c.colour)};
     switch (c.op) {
       case Op::kLeft: LEFT_S(a[0], a[1], a[2], a[3], a[4], a[5]); break;
       case Op::kRight: RIGHT_S(a[0], a[1], a[2], a[3], a[4], a[5]); break;

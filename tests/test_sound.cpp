@@ -30,13 +30,19 @@ std::vector<Burst> bursts(const std::vector<int16_t>& s) {
   const std::size_t gap = 1;
   std::size_t k = 0;
   while (k < s.size()) {
-    if (s[k] == 0) { ++k; continue; }
+    if (s[k] == 0) {
+      ++k;
+      continue;
+    }
     std::size_t begin = k, last = k, zeros = 0;
     int crossings = 0, peak = 0;
     std::size_t first_crossing = 0, last_crossing = 0;
     int16_t previous = s[k];
     for (; k < s.size() && zeros < gap; ++k) {
-      if (s[k] == 0) { ++zeros; continue; }
+      if (s[k] == 0) {
+        ++zeros;
+        continue;
+      }
       zeros = 0;
       last = k;
       peak = std::max(peak, std::abs(static_cast<int>(s[k])));
@@ -96,8 +102,7 @@ TEST_F(Sound, EdgesRampInsteadOfClicking) {
   while (s[first] == 0) ++first;
   // Attack: the first samples are small and grow; release likewise.
   EXPECT_LE(std::abs(s[first]), sound::kAmplitude / sound::kRampSamples + 1);
-  for (int k = 1; k < sound::kRampSamples / 2; ++k)
-    EXPECT_GE(std::abs(s[first + k]), std::abs(s[first + k - 1])) << k;
+  for (int k = 1; k < sound::kRampSamples / 2; ++k) EXPECT_GE(std::abs(s[first + k]), std::abs(s[first + k - 1])) << k;
   std::size_t last = s.size() - 1;
   while (s[last] == 0) --last;
   EXPECT_LE(std::abs(s[last]), sound::kAmplitude / sound::kRampSamples + 1);
@@ -253,7 +258,8 @@ TEST(HeadlessAudio, AudioOutHoldsTheTogglesTonesAndOneBellPerWrongKey) {
   std::string path = ::testing::TempDir() + "headless_audio.wav";
   std::remove(path.c_str());
   EXPECT_EQ(run_headless("--keys-text='x<LShift-Space><RShift-Space><LShift-Space><RShift-Space>"
-                         "<Enter><Enter><Enter><Space><Space>79<Del>1<Space><Alt-X>' --audio-out=" + path),
+                         "<Enter><Enter><Enter><Space><Space>79<Del>1<Space><Alt-X>' --audio-out=" +
+                         path),
             1);
   auto w = read_wav(path);
   ASSERT_TRUE(w) << path;

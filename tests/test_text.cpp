@@ -7,8 +7,8 @@
 #include <string>
 
 #include "hangul/display/display.h"
-#include "hangul/text/text.h"
 #include "hangul/text/detail/text_internal.h"
+#include "hangul/text/text.h"
 #include "platform/machine.h"
 #include "tests/support/text_fixture.h"
 
@@ -35,9 +35,9 @@ struct SetCase {
 
 // The sets each syllable is composed from, read as rules from the tables.
 const SetCase kSetCases[] = {
-    {"가", 0x8861, 1, 1, 0, 0, 0, 0},    {"각", 0x8862, 1, 1, 1, 5, 2, 0},   {"고", 0x89A1, 1, 9, 0, 1, 0, 3},
-    {"글", 0x8B69, 1, 19, 8, 6, 2, 3},   {"의", 0xB781, 12, 20, 0, 3, 1, 1}, {"한", 0xD065, 19, 1, 4, 5, 3, 0},
-    {"뷁", 0xA6CA, 8, 16, 9, 7, 3, 2},   {"ㄱ", 0x8841, 1, 0, 0, 0, 0, 0},
+    {"가", 0x8861, 1, 1, 0, 0, 0, 0},  {"각", 0x8862, 1, 1, 1, 5, 2, 0},   {"고", 0x89A1, 1, 9, 0, 1, 0, 3},
+    {"글", 0x8B69, 1, 19, 8, 6, 2, 3}, {"의", 0xB781, 12, 20, 0, 3, 1, 1}, {"한", 0xD065, 19, 1, 4, 5, 3, 0},
+    {"뷁", 0xA6CA, 8, 16, 9, 7, 3, 2}, {"ㄱ", 0x8841, 1, 0, 0, 0, 0, 0},
 };
 
 TEST_F(Text, CompositionSetChoicesAndPixels) {
@@ -48,9 +48,15 @@ TEST_F(Text, CompositionSetChoicesAndPixels) {
     EXPECT_EQ(s.initial, c.i);
     EXPECT_EQ(s.vowel, c.v);
     EXPECT_EQ(s.final, c.f);
-    if (c.i) { EXPECT_EQ(s.initial_set, c.iset); }
-    if (c.v) { EXPECT_EQ(s.vowel_set, c.vset); }
-    if (c.f) { EXPECT_EQ(s.final_set, c.fset); }
+    if (c.i) {
+      EXPECT_EQ(s.initial_set, c.iset);
+    }
+    if (c.v) {
+      EXPECT_EQ(s.vowel_set, c.vset);
+    }
+    if (c.f) {
+      EXPECT_EQ(s.final_set, c.fset);
+    }
 
     BOX_FILL(0, 0, 80, 4, 0);
     const char text[3] = {static_cast<char>(lead), static_cast<char>(second), 0};
@@ -107,7 +113,8 @@ TEST_F(Text, EverySyllableComposesItsParts) {
     const uint8_t text[3] = {static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code & 0xFF), 0};
     ASSERT_EQ(text_detail::load_char(text, walked), 2);
     for (int k = 0; k < 32; ++k) {
-      ASSERT_EQ(prefilled[k], (static_cast<uint8_t>(0x11 << (k % 4) | k) | expected[k])) << std::hex << code << " " << k;
+      ASSERT_EQ(prefilled[k], (static_cast<uint8_t>(0x11 << (k % 4) | k) | expected[k]))
+          << std::hex << code << " " << k;
       ASSERT_EQ(walked[k], expected[k]) << std::hex << code << " " << k;
     }
   }
@@ -152,9 +159,9 @@ TEST_F(Text, GlyphSetsFollowTheSyllableShapes) {
       }
   // Codes that lack a part: (lead, second, parts, sets of the parts drawn).
   const SetCase partial[] = {
-      {"ㄱ alone", 0x8841, 1, 0, 0, 0, 0, 0},          {"ㄱ and final ㄱ", 0x8842, 1, 0, 1, 0, 0, 0},
-      {"ㅏ alone", 0x8461, 0, 1, 0, 0, 0, 0},          {"ㅏ and final ㄴ", 0x8465, 0, 1, 4, 0, 0, 0},
-      {"ㅗ and final ㄹ", 0x85A9, 0, 9, 8, 0, 0, 3},   {"final ㄳ alone", 0x8444, 0, 0, 3, 0, 0, 0},
+      {"ㄱ alone", 0x8841, 1, 0, 0, 0, 0, 0},        {"ㄱ and final ㄱ", 0x8842, 1, 0, 1, 0, 0, 0},
+      {"ㅏ alone", 0x8461, 0, 1, 0, 0, 0, 0},        {"ㅏ and final ㄴ", 0x8465, 0, 1, 4, 0, 0, 0},
+      {"ㅗ and final ㄹ", 0x85A9, 0, 9, 8, 0, 0, 3}, {"final ㄳ alone", 0x8444, 0, 0, 3, 0, 0, 0},
       {"blank", 0x8441, 0, 0, 0, 0, 0, 0},
   };
   for (const auto& c : partial) {
@@ -163,9 +170,15 @@ TEST_F(Text, GlyphSetsFollowTheSyllableShapes) {
     EXPECT_EQ(s.initial, c.i);
     EXPECT_EQ(s.vowel, c.v);
     EXPECT_EQ(s.final, c.f);
-    if (c.i) { EXPECT_EQ(s.initial_set, c.iset); }
-    if (c.v) { EXPECT_EQ(s.vowel_set, c.vset); }
-    if (c.f) { EXPECT_EQ(s.final_set, c.fset); }
+    if (c.i) {
+      EXPECT_EQ(s.initial_set, c.iset);
+    }
+    if (c.v) {
+      EXPECT_EQ(s.vowel_set, c.vset);
+    }
+    if (c.f) {
+      EXPECT_EQ(s.final_set, c.fset);
+    }
   }
 }
 
@@ -179,9 +192,12 @@ TEST_F(Text, SymbolAndJohabLeadBytes) {
   EXPECT_EQ(cell16(10, 6, 15), fixture_syllable(19, 5, 1, 3, 4, 0));
   // A symbol code below 80h names no glyph: a blank cell, painted when opaque.
   BOX_FILL(20, 6, 24, 8, 4);
-  HE_OUTS(20, 6, 15, "\xD4\x41" "A");
+  HE_OUTS(20, 6, 15,
+          "\xD4\x41"
+          "A");
   EXPECT_TRUE(all(20, 48, 22, 64, 4));
-  EXPECT_EQ(cell(22, 6, 1, 15), std::vector<uint8_t>(fonts.english.begin() + 16 * 'A', fonts.english.begin() + 16 * 'B'));
+  EXPECT_EQ(cell(22, 6, 1, 15),
+            std::vector<uint8_t>(fonts.english.begin() + 16 * 'A', fonts.english.begin() + 16 * 'B'));
   IMAGE_OPSW(-1);
   HE_OUTS(20, 6, 15, "\xD4\x41");
   EXPECT_TRUE(all(20, 48, 22, 64, 0));
@@ -203,7 +219,7 @@ TEST_F(Text, LeadByteBeforeTheEndDrawsNothingAndReadsNoFurther) {
     HE_OUTS_SIZE_XY(20, 0, 1, 1, 15, text.get());
     int english = t[0] == 'A' ? 1 : 0;
     EXPECT_EQ(640 * 16 - count(0, 0, 640, 16, 0), 8 * 16 * english * 3) << t;  // only the A cells are painted
-    EXPECT_EQ(count(0, 16, 32, 32, 0), 0) << t;  // the field is padded with blanks
+    EXPECT_EQ(count(0, 16, 32, 32, 0), 0) << t;                                // the field is padded with blanks
   }
 }
 
@@ -217,7 +233,7 @@ TEST_F(Text, ColumnAdvanceOfMixedText) {
   EXPECT_EQ(cell(13, 4, 1, 15)[1], '\n');
   EXPECT_EQ(cell(14, 4, 2, 15)[0], 5);
   EXPECT_EQ(cell(16, 4, 1, 15)[1], 'B');
-  EXPECT_EQ(count(80, 32, 136, 48, 1) + count(80, 32, 136, 48, 15), 56 * 16);  // columns 10-16 repainted
+  EXPECT_EQ(count(80, 32, 136, 48, 1) + count(80, 32, 136, 48, 15), 56 * 16);        // columns 10-16 repainted
   EXPECT_EQ(count(0, 32, 80, 48, 0) + count(136, 32, 640, 48, 0), (80 + 504) * 16);  // nothing else
 
   // ENG_OUTS draws every byte, the lead byte from the upper half.
@@ -258,15 +274,14 @@ TEST_F(Text, OpaqueAndTransparentOnBothAdapters) {
       IMAGE_OPSW(opaque ? -1 : 0);
       COLORB = static_cast<i16>(paper);
       BOX_FILL(0, 0, 80, 8, 0);
-      for (int line = 0; line < 64; line += 2) HORZ_LINE(0, static_cast<i16>(line), static_cast<i16>(width - 1), static_cast<i16>(under));
+      for (int line = 0; line < 64; line += 2)
+        HORZ_LINE(0, static_cast<i16>(line), static_cast<i16>(width - 1), static_cast<i16>(under));
       auto expected = screen();
       for (int line = 0; line < 64; ++line)
         for (int x = 0; x < width; ++x) {
           auto& px = expected[static_cast<std::size_t>(line * width + x)];
-          if (ink_at(x, line))
-            px = ink;
-          else if (opaque && line >= 16 && line < 32 && x >= 24 && x < 48)
-            px = static_cast<uint8_t>(paper);
+          if (ink_at(x, line)) px = ink;
+          else if (opaque && line >= 16 && line < 32 && x >= 24 && x < 48) px = static_cast<uint8_t>(paper);
         }
       HE_OUTS(3, 2, ink, "A한"_jh);
       EXPECT_EQ(screen(), expected);
@@ -344,18 +359,14 @@ TEST_F(Text, FixedWidthFields) {
     SCOPED_TRACE(c.name);
     COLORB = 1;
     BOX_FILL(0, 0, 80, 4, 9);
-    if (c.mixed)
-      HE_OUTS_LEN(static_cast<i16>(c.x), 0, 15, static_cast<i16>(c.width), c.text.c_str());
-    else
-      ENG_OUTS_LEN(static_cast<i16>(c.x), 0, 15, static_cast<i16>(c.width), c.text.c_str());
+    if (c.mixed) HE_OUTS_LEN(static_cast<i16>(c.x), 0, 15, static_cast<i16>(c.width), c.text.c_str());
+    else ENG_OUTS_LEN(static_cast<i16>(c.x), 0, 15, static_cast<i16>(c.width), c.text.c_str());
     EXPECT_EQ(METHOD, 32);
     auto field = screen();
     BOX_FILL(0, 0, 80, 4, 9);
     IMAGE_OPSW(-1);
-    if (c.mixed || c.shown.empty())
-      HE_OUTS(static_cast<i16>(c.x), 0, 15, c.shown.c_str());
-    else
-      ENG_OUTS(static_cast<i16>(c.x), 0, 15, c.shown.c_str());
+    if (c.mixed || c.shown.empty()) HE_OUTS(static_cast<i16>(c.x), 0, 15, c.shown.c_str());
+    else ENG_OUTS(static_cast<i16>(c.x), 0, 15, c.shown.c_str());
     ENG_OUTS(static_cast<i16>(c.blank_x), 0, 15, c.blanks.c_str());
     IMAGE_OPSW(0);
     EXPECT_EQ(field, screen());

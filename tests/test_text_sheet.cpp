@@ -45,7 +45,7 @@ class TextSheet : public testing_support::MachineTest {
     const struct {
       const char* label;
       int attributes;
-    } effects[] = {{"dim", 0x01}, {"shade", 0x02}, {"outline", 0x04}, {"relief", 0x08},
+    } effects[] = {{"dim", 0x01},  {"shade", 0x02},     {"outline", 0x04}, {"relief", 0x08},
                    {"bold", 0x10}, {"underline", 0x20}, {"out+rel", 0x0C}};
     for (int k = 0; k < 7; ++k) {
       i16 y = static_cast<i16>(24 + 2 * k);

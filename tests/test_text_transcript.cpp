@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "hangul/display/display.h"
-#include "hangul/text/text.h"
 #include "hangul/text/detail/text_transcript.h"
+#include "hangul/text/text.h"
 #include "tests/support/text_fixture.h"
 
 namespace {

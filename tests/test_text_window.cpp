@@ -91,15 +91,15 @@ TEST_F(TextWindow, CursorSettersAndGetters) {
   EXPECT_EQ(GET_WINDOW_Y(), 1);
 
   struct Case {
-    bool x;      // SET_WINDOW_X, else SET_WINDOW_Y
+    bool x;  // SET_WINDOW_X, else SET_WINDOW_Y
     int arg;
     int wx, wy;  // cursor afterwards
   };
   const Case cases[] = {
-      {true, 10, 11, 18}, {true, 79, 80, 18},  // exactly on the right edge is taken
-      {true, 80, 80, 18},                      // beyond it is ignored
+      {true, 10, 11, 18},  {true, 79, 80, 18},   // exactly on the right edge is taken
+      {true, 80, 80, 18},                        // beyond it is ignored
       {false, 16, 80, 48}, {false, 18, 80, 52},  // exactly on the bottom edge is taken
-      {false, 19, 80, 52}, {true, 0, 1, 52},   {false, 0, 1, 16},
+      {false, 19, 80, 52}, {true, 0, 1, 52},    {false, 0, 1, 16},
   };
   for (const auto& c : cases) {
     if (c.x) SET_WINDOW_X(static_cast<i16>(c.arg));
@@ -233,16 +233,18 @@ TEST_F(TextWindow, OutputIsOpaqueAndKeepsTheWriteOperation) {
   auto expected = picture([] {
     IMAGE_OPSW(-1);
     SET_BKCOLOR(1);
-    HE_OUTS(5, 10, 14, "A\xD4\x85"
-                       "B");
+    HE_OUTS(5, 10, 14,
+            "A\xD4\x85"
+            "B");
   });
   auto actual = picture([] {
     SET_BKCOLOR(1);
     SET_COLOR(14);
     IMAGE_OPSW(2);
     SET_WINDOW(5, 10, 40, 20);
-    WHE_OUTS("A\xD4\x85"
-             "B");
+    WHE_OUTS(
+        "A\xD4\x85"
+        "B");
     EXPECT_EQ(IMAGE_OPSR(), 16);
   });
   EXPECT_TRUE(actual == expected);

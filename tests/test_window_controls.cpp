@@ -16,12 +16,18 @@ TEST(WindowControls, TheWindowsOwnKeys) {
     HostKey want;
   };
   const Case cases[] = {
-      {SDL_SCANCODE_F11, KMOD_NONE, HostKey::kFullscreen},   {SDL_SCANCODE_F12, KMOD_NONE, HostKey::kScreenshot},
-      {SDL_SCANCODE_F11, KMOD_LCTRL, HostKey::kVolumeDown},  {SDL_SCANCODE_F12, KMOD_RCTRL, HostKey::kVolumeUp},
-      {SDL_SCANCODE_F11, KMOD_LSHIFT, HostKey::kFullscreen}, {SDL_SCANCODE_VOLUMEDOWN, KMOD_NONE, HostKey::kVolumeDown},
-      {SDL_SCANCODE_VOLUMEUP, KMOD_NONE, HostKey::kVolumeUp}, {SDL_SCANCODE_F10, KMOD_LCTRL, HostKey::kNone},
-      {SDL_SCANCODE_MINUS, KMOD_LCTRL, HostKey::kNone},      {SDL_SCANCODE_KP_PLUS, KMOD_NONE, HostKey::kNone},
-      {SDL_SCANCODE_F12, KMOD_LSHIFT, HostKey::kRecord},     {SDL_SCANCODE_F12, KMOD_RSHIFT, HostKey::kRecord},
+      {SDL_SCANCODE_F11, KMOD_NONE, HostKey::kFullscreen},
+      {SDL_SCANCODE_F12, KMOD_NONE, HostKey::kScreenshot},
+      {SDL_SCANCODE_F11, KMOD_LCTRL, HostKey::kVolumeDown},
+      {SDL_SCANCODE_F12, KMOD_RCTRL, HostKey::kVolumeUp},
+      {SDL_SCANCODE_F11, KMOD_LSHIFT, HostKey::kFullscreen},
+      {SDL_SCANCODE_VOLUMEDOWN, KMOD_NONE, HostKey::kVolumeDown},
+      {SDL_SCANCODE_VOLUMEUP, KMOD_NONE, HostKey::kVolumeUp},
+      {SDL_SCANCODE_F10, KMOD_LCTRL, HostKey::kNone},
+      {SDL_SCANCODE_MINUS, KMOD_LCTRL, HostKey::kNone},
+      {SDL_SCANCODE_KP_PLUS, KMOD_NONE, HostKey::kNone},
+      {SDL_SCANCODE_F12, KMOD_LSHIFT, HostKey::kRecord},
+      {SDL_SCANCODE_F12, KMOD_RSHIFT, HostKey::kRecord},
       {SDL_SCANCODE_F12, KMOD_LCTRL | KMOD_LSHIFT, HostKey::kVolumeUp},
   };
   for (const auto& c : cases) EXPECT_EQ(window::host_key(c.key, c.mod), c.want) << SDL_GetScancodeName(c.key);

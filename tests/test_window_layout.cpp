@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <map>
-#include <set>
 #include <numeric>
+#include <set>
 
 #include "frontends/window/layout.h"
 #include "frontends/window/window.h"
@@ -44,9 +44,9 @@ TEST(WindowLayout, OpeningScaleFitsTheUsableArea) {
     Aspect aspect;
   };
   const Frame frames[] = {
-      {"VGA 640x480 4:3", 640, 480, Aspect::k4x3},         {"VGA 640x480 square", 640, 480, Aspect::kSquare},
-      {"EGA 640x350 4:3", 640, 350, Aspect::k4x3},         {"EGA 640x350 square", 640, 350, Aspect::kSquare},
-      {"Hercules 720x348 4:3", 720, 348, Aspect::k4x3},    {"Hercules 720x348 square", 720, 348, Aspect::kSquare},
+      {"VGA 640x480 4:3", 640, 480, Aspect::k4x3},      {"VGA 640x480 square", 640, 480, Aspect::kSquare},
+      {"EGA 640x350 4:3", 640, 350, Aspect::k4x3},      {"EGA 640x350 square", 640, 350, Aspect::kSquare},
+      {"Hercules 720x348 4:3", 720, 348, Aspect::k4x3}, {"Hercules 720x348 square", 720, 348, Aspect::kSquare},
   };
   struct Case {
     int uw, uh;
@@ -54,12 +54,9 @@ TEST(WindowLayout, OpeningScaleFitsTheUsableArea) {
     int decorated[6];  // with a 1-pixel frame and a 28-pixel title bar (2 x 30)
   };
   const Case cases[] = {
-      {1366, 768, {1, 1, 1, 2, 1, 1}, {1, 1, 1, 2, 1, 1}},
-      {1280, 800, {1, 1, 1, 2, 1, 1}, {1, 1, 1, 1, 1, 1}},
-      {1920, 1080, {2, 2, 2, 3, 2, 2}, {2, 2, 2, 2, 1, 2}},
-      {3840, 2160, {4, 4, 4, 6, 4, 5}, {4, 4, 4, 5, 3, 5}},
-      {800, 600, {1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1}},
-      {2560, 1440, {3, 3, 3, 4, 2, 3}, {2, 2, 2, 3, 2, 3}},
+      {1366, 768, {1, 1, 1, 2, 1, 1}, {1, 1, 1, 2, 1, 1}},  {1280, 800, {1, 1, 1, 2, 1, 1}, {1, 1, 1, 1, 1, 1}},
+      {1920, 1080, {2, 2, 2, 3, 2, 2}, {2, 2, 2, 2, 1, 2}}, {3840, 2160, {4, 4, 4, 6, 4, 5}, {4, 4, 4, 5, 3, 5}},
+      {800, 600, {1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1}},   {2560, 1440, {3, 3, 3, 4, 2, 3}, {2, 2, 2, 3, 2, 3}},
       {500, 300, {1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1}},  // nothing fits: still 1
   };
   for (const auto& c : cases) {
@@ -112,7 +109,8 @@ TEST(WindowLayout, LetterboxKeepsTheLargestWholeScaleCentred) {
       {700, 700, {30, 110, 640, 480}},    {320, 480, {0, 120, 320, 240}},  // below 1x: fitted
       {640, 100, {253, 0, 133, 100}},
   };
-  for (const auto& c : cases) EXPECT_EQ(window::letterbox(640, 480, c.ww, c.wh, Aspect::k4x3), c.want) << c.ww << "x" << c.wh;
+  for (const auto& c : cases)
+    EXPECT_EQ(window::letterbox(640, 480, c.ww, c.wh, Aspect::k4x3), c.want) << c.ww << "x" << c.wh;
   EXPECT_EQ(window::letterbox(640, 350, 1920, 1080, Aspect::kSquare), (Rect{0, 15, 1920, 1050}));
 }
 
@@ -125,7 +123,8 @@ std::map<int, int> rows_per_line(int fw, int fh, Rect pic) {
   std::array<uint32_t, 16> palette;
   std::iota(palette.begin(), palette.end(), 0u);
   std::vector<uint32_t> out(static_cast<std::size_t>(pic.w) * pic.h, 99);
-  Rect drawn = window::Scaler::draw(frame.data(), fw, fh, palette, out.data(), pic.w, Rect{0, 0, pic.w, pic.h}, 0, 0, fw, fh);
+  Rect drawn =
+      window::Scaler::draw(frame.data(), fw, fh, palette, out.data(), pic.w, Rect{0, 0, pic.w, pic.h}, 0, 0, fw, fh);
   EXPECT_EQ(drawn, (Rect{0, 0, pic.w, pic.h}));
   std::map<int, int> count;
   int line = 0;
@@ -162,7 +161,8 @@ TEST(WindowLayout, StretchGivesEveryLineAnEvenShareOfRows) {
     }
   }
   // A whole scale repeats every line exactly.
-  for (auto [line, n] : rows_per_line(640, 480, window::picture_size(640, 480, 2, Aspect::k4x3))) EXPECT_EQ(n, 2) << line;
+  for (auto [line, n] : rows_per_line(640, 480, window::picture_size(640, 480, 2, Aspect::k4x3)))
+    EXPECT_EQ(n, 2) << line;
 }
 
 TEST(WindowLayout, PartialDrawTouchesOnlyTheChangedPart) {
@@ -179,7 +179,8 @@ TEST(WindowLayout, PartialDrawTouchesOnlyTheChangedPart) {
   Rect pic{5, 7, fw * 3, fh * 3};  // inside a larger surface, scale 3
   const int pitch = 300;
   std::vector<uint32_t> surface(static_cast<std::size_t>(pitch) * 200, 0);
-  Rect drawn = window::Scaler::draw(after.data(), fw, fh, palette, surface.data(), pitch, pic, c.x, c.y, c.x + c.w, c.y + c.h);
+  Rect drawn =
+      window::Scaler::draw(after.data(), fw, fh, palette, surface.data(), pitch, pic, c.x, c.y, c.x + c.w, c.y + c.h);
   EXPECT_EQ(drawn, (Rect{5 + 60, 7 + 30, 18, 9}));
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < pitch; ++x) {

@@ -23,8 +23,8 @@
 
 #include "frontends/common/png_io.h"
 #include "hangul/display/display.h"
-#include "hangul/text/text.h"
 #include "hangul/library.h"
+#include "hangul/text/text.h"
 #include "platform/machine.h"
 #include "tools/ks_x_1001.h"
 
@@ -146,7 +146,6 @@ int pages(const std::string& text_path, const std::string& prefix) {
   }
   return 0;
 }
-
 
 }  // namespace
 

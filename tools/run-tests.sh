@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors, and
 # runs every test: the Release suite (with the browser page built for its
-# tests), a bounded run of each fuzz target, and the suite again under
+# tests), the layout of the code, a bounded run of each fuzz target, and the suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the Debian
 # packages built, checked by lintian, installed and run.
 # CI runs exactly this.
@@ -9,6 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export DEBIAN_FRONTEND=noninteractive
 tools/install-deps.sh
+
+# The code follows .clang-format.
+tools/check-format.sh
 
 cmake --preset ci
 cmake --build --preset ci

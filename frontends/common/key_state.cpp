@@ -25,8 +25,7 @@ std::optional<pc::KeyEvent> KeyState::press(const PhysicalKey& key, bool repeat)
     case Kind::kToggle:
       if (!repeat) locks_ ^= key.flag;
       return std::nullopt;
-    default:
-      break;
+    default: break;
   }
   uint8_t f = flags();
   auto k = translate(key, f);

@@ -24,7 +24,10 @@ class KeyState {
   // Lock states as the host reports them (Caps, Num, Scroll Lock bits).
   void set_locks(uint8_t lock_bits);
   // Forget held modifiers (the window lost the keyboard focus).
-  void release_all() { held_ = 0; right_alt_ = left_alt_ = right_ctrl_ = left_ctrl_ = false; }
+  void release_all() {
+    held_ = 0;
+    right_alt_ = left_alt_ = right_ctrl_ = left_ctrl_ = false;
+  }
 
  private:
   uint8_t held_ = 0;   // Shift bits, kept per side

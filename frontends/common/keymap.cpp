@@ -148,8 +148,7 @@ std::optional<pc::Keystroke> translate(const PhysicalKey& key, uint8_t flags) {
   bool alt = flags & kAlt;
   switch (key.kind) {
     case Kind::kModifier:
-    case Kind::kToggle:
-      return std::nullopt;
+    case Kind::kToggle: return std::nullopt;
     case Kind::kExtended: {
       uint8_t scan = key.scan;
       if (scan >= 0x3B && scan <= 0x44) {  // F1..F10 and their shifted forms
@@ -174,13 +173,12 @@ std::optional<pc::Keystroke> translate(const PhysicalKey& key, uint8_t flags) {
       if (digits && !alt && !ctrl) return pc::Keystroke{key.normal, key.scan};
       return pc::Keystroke{0, key.scan};
     }
-    case Kind::kCharacter:
-      break;
+    case Kind::kCharacter: break;
   }
   if (alt) {
     if (key.scan >= 0x02 && key.scan <= 0x0D) return pc::Keystroke{0, static_cast<uint8_t>(key.scan - 0x02 + 0x78)};
-    if (is_letter(key.normal) || key.scan == 0x1A || key.scan == 0x1B || key.scan == 0x27 ||
-        key.scan == 0x28 || key.scan == 0x29 || key.scan == 0x2B || (key.scan >= 0x33 && key.scan <= 0x35))
+    if (is_letter(key.normal) || key.scan == 0x1A || key.scan == 0x1B || key.scan == 0x27 || key.scan == 0x28 ||
+        key.scan == 0x29 || key.scan == 0x2B || (key.scan >= 0x33 && key.scan <= 0x35))
       return pc::Keystroke{0, key.scan};
     return std::nullopt;  // Alt with Space, Enter and the like yields nothing on a PC
   }

@@ -28,7 +28,7 @@ struct PhysicalKey {
   uint8_t normal;             // character byte without Shift (0 for extended keys)
   uint8_t shifted;            // with Shift
   Kind kind;
-  uint8_t flag;               // for modifiers and toggles: their shift-flag bit
+  uint8_t flag;  // for modifiers and toggles: their shift-flag bit
 };
 
 std::span<const PhysicalKey> keys();

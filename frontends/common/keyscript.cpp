@@ -21,13 +21,22 @@ class Parser {
     std::vector<Token> out;
     while (pos_ < s_.size()) {
       unsigned char c = static_cast<unsigned char>(s_[pos_]);
-      if (c == '\n') { advance(); continue; }
-      if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') { advance(); continue; }
+      if (c == '\n') {
+        advance();
+        continue;
+      }
+      if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+        advance();
+        continue;
+      }
       if (c == '#') {
         while (pos_ < s_.size() && s_[pos_] != '\n') advance();
         continue;
       }
-      if (c == '<') { out.push_back(bracket()); continue; }
+      if (c == '<') {
+        out.push_back(bracket());
+        continue;
+      }
       if (c < 0x20 || c > 0x7E) fail(line_, col_, describe_byte(c) + " is not a key (type it as a named key in <...>)");
       const std::optional<keymap::Typed>& typed = typed_by(c);
       if (!typed) fail(line_, col_, "no key types '" + std::string(1, static_cast<char>(c)) + "'");
@@ -58,8 +67,10 @@ class Parser {
   }
 
   void advance() {
-    if (s_[pos_] == '\n') { ++line_; col_ = 1; }
-    else if ((static_cast<unsigned char>(s_[pos_]) & 0xC0) != 0x80) ++col_;
+    if (s_[pos_] == '\n') {
+      ++line_;
+      col_ = 1;
+    } else if ((static_cast<unsigned char>(s_[pos_]) & 0xC0) != 0x80) ++col_;
     ++pos_;
   }
 

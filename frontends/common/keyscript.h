@@ -33,8 +33,7 @@ struct Token {
 
 class ParseError : public std::runtime_error {
  public:
-  ParseError(int line, int column, const std::string& what)
-      : std::runtime_error(what), line_(line), column_(column) {}
+  ParseError(int line, int column, const std::string& what) : std::runtime_error(what), line_(line), column_(column) {}
   int line() const { return line_; }
   int column() const { return column_; }
 

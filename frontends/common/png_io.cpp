@@ -81,7 +81,8 @@ std::optional<Image> read(const std::string& path, std::string* error) {
   if (!png_image_begin_read_from_file(&img, path.c_str())) return fail("cannot read " + path + ": " + img.message);
   img.format = PNG_FORMAT_RGB;
   std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(img));
-  if (!png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr)) return fail("cannot decode " + path + ": " + img.message);
+  if (!png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr))
+    return fail("cannot decode " + path + ": " + img.message);
   Image out{static_cast<int>(img.width), static_cast<int>(img.height), {}};
   out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
   for (std::size_t k = 0; k < out.pixels.size(); ++k) {

@@ -147,7 +147,8 @@ void GifRecorder::write_pending() {
   if (EGifPutImageDesc(gif_, r.left, r.top, r.width, r.height, false, nullptr) != GIF_OK) fail(gif_->Error);
   const auto w = static_cast<std::size_t>(r.width);
   for (int y = r.top; y < r.top + r.height; ++y) {
-    const std::size_t at_row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(r.left);
+    const std::size_t at_row =
+        static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(r.left);
     const uint8_t* src = pending_.data() + at_row;
     std::memcpy(row_.data(), src, w);
     if (EGifPutLine(gif_, row_.data(), r.width) != GIF_OK) fail(gif_->Error);
@@ -200,7 +201,8 @@ const uint8_t* Recording::fit(pc::Machine& m, const pc::Machine::Frame& frame) {
     uint8_t* dst = fitted_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     for (int x = 0; x < w; ++x) {
       uint8_t v = x < frame.width && y < frame.height
-                      ? frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) + static_cast<std::size_t>(x)]
+                      ? frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
+                                     static_cast<std::size_t>(x)]
                       : 0;
       dst[x] = hercules_ ? (v ? 1 : 0) : v;
     }

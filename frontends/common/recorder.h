@@ -63,10 +63,10 @@ class GifRecorder {
 
   int width_, height_;
   std::size_t size_;
-  std::vector<uint8_t> out_;          // the file as it grows
+  std::vector<uint8_t> out_;  // the file as it grows
   GifFileType* gif_ = nullptr;
-  std::vector<uint8_t> shown_;        // the picture after every written frame
-  std::vector<uint8_t> pending_;      // the latest change, not yet written
+  std::vector<uint8_t> shown_;    // the picture after every written frame
+  std::vector<uint8_t> pending_;  // the latest change, not yet written
   bool has_pending_ = false;
   uint64_t pending_cs_ = 0;
   std::optional<std::size_t> last_delay_at_;  // where the latest frame's delay sits in out_

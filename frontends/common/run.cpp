@@ -4,8 +4,8 @@
 
 #include <csignal>
 #include <cstring>
-#include <iostream>
 #include <filesystem>
+#include <iostream>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -113,7 +113,8 @@ class TranscriptOutput : public Output, public TranscriptSink {
 
 class SoundOutput : public Output {
  public:
-  SoundOutput(std::string path, Samples samples) : Output("sound recording", std::move(path)), samples_(std::move(samples)) {}
+  SoundOutput(std::string path, Samples samples)
+      : Output("sound recording", std::move(path)), samples_(std::move(samples)) {}
   std::string finish(pc::Machine& m) override {
     return sound::write_wav(path(), samples_ ? samples_(m) : sound::render_all(m.sound_events(), m.now_ns()));
   }
@@ -166,9 +167,13 @@ int run_program(pc::Machine& machine, pc::Host& host, std::string* message) {
 }
 
 #ifndef __EMSCRIPTEN__
-std::unique_ptr<Output> screenshot_output(std::string path) { return std::make_unique<ScreenshotOutput>(std::move(path)); }
+std::unique_ptr<Output> screenshot_output(std::string path) {
+  return std::make_unique<ScreenshotOutput>(std::move(path));
+}
 #endif
-std::unique_ptr<Output> transcript_output(std::string path) { return std::make_unique<TranscriptOutput>(std::move(path)); }
+std::unique_ptr<Output> transcript_output(std::string path) {
+  return std::make_unique<TranscriptOutput>(std::move(path));
+}
 std::unique_ptr<Output> sound_output(std::string path, Samples samples) {
   return std::make_unique<SoundOutput>(std::move(path), std::move(samples));
 }
@@ -196,7 +201,8 @@ std::string same_file_twice(const Outputs& outputs, const std::vector<NamedFile>
     for (std::size_t b = 0; b < a; ++b) {
       bool same = ids[a].inode && ids[b].inode ? *ids[a].inode == *ids[b].inode : ids[a].resolved == ids[b].resolved;
       if (!same) continue;
-      if (b < inputs.size()) return "the " + files[a].what + " would be written over the " + files[b].what + " " + files[a].path;
+      if (b < inputs.size())
+        return "the " + files[a].what + " would be written over the " + files[b].what + " " + files[a].path;
       return "the " + files[b].what + " and the " + files[a].what + " would both be written to " + files[a].path;
     }
   return {};
@@ -235,8 +241,9 @@ Ending run(pc::Machine& machine, pc::Host& host, Program program, Outputs& outpu
   }
   if (const auto& c = machine.console_error(); c.stream != 0) {
     end.status = 2;
-    end.messages.push_back(std::string("ossendra: cannot write ") + (c.stream == 1 ? "standard output" : "standard error") +
-                           ": " + std::strerror(c.error_number));
+    end.messages.push_back(std::string("ossendra: cannot write ") +
+                           (c.stream == 1 ? "standard output" : "standard error") + ": " +
+                           std::strerror(c.error_number));
   }
   return end;
 }

@@ -76,11 +76,11 @@ std::unique_ptr<Output> sound_output(std::string path, Samples samples = {});
 // The outputs a front end's command line asks for, in the order they are
 // written; `samples` as for sound_output.
 struct OutputPaths {
-  std::optional<std::string> shot_at_end;  // --shot-at-end
-  std::optional<std::string> transcript;   // --transcript
-  std::optional<std::string> audio_out;    // --audio-out
+  std::optional<std::string> shot_at_end;            // --shot-at-end
+  std::optional<std::string> transcript;             // --transcript
+  std::optional<std::string> audio_out;              // --audio-out
   std::optional<std::string> record = std::nullopt;  // --record
-  Rgb phosphor = kPalette[15];             // a Hercules recording's lit pixels
+  Rgb phosphor = kPalette[15];                       // a Hercules recording's lit pixels
 };
 Outputs outputs_for(const OutputPaths& paths, Samples samples = {});
 

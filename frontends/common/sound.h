@@ -20,8 +20,8 @@
 namespace sound {
 
 inline constexpr int kSampleRate = 44'100;
-inline constexpr int kAmplitude = 6'000;           // per voice, of 32767: a modest level
-inline constexpr int kRampSamples = 88;            // 2 ms attack and release
+inline constexpr int kAmplitude = 6'000;            // per voice, of 32767: a modest level
+inline constexpr int kRampSamples = 88;             // 2 ms attack and release
 inline constexpr uint64_t kBellGapNs = 60'000'000;  // silence between queued bells
 
 // Sample index of a virtual time.

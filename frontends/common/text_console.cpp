@@ -49,7 +49,8 @@ pc::Machine::Frame TextConsole::frame(uint8_t colour) const {
     for (int col = 0; col < kColumns; ++col) {
       const uint8_t* glyph = r_eng.glyphs + at(col, row) * 16;
       for (int line = 0; line < kCellHeight; ++line) {
-        uint8_t* out = f.pixels.data() + static_cast<std::ptrdiff_t>(row * kCellHeight + line) * f.width + col * kCellWidth;
+        uint8_t* out =
+            f.pixels.data() + static_cast<std::ptrdiff_t>(row * kCellHeight + line) * f.width + col * kCellWidth;
         for (int bit = 0; bit < 8; ++bit)
           if (glyph[line] & (0x80 >> bit)) out[bit] = colour;
       }

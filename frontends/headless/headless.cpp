@@ -15,7 +15,6 @@ namespace headless {
 
 namespace {
 
-
 class ScriptHost : public pc::Host {
  public:
   ScriptHost(std::vector<keyscript::Token> tokens, recorder::Recording* recording)

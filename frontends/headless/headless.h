@@ -14,8 +14,8 @@ struct Options {
   std::optional<std::string> keys_text;
   std::optional<std::string> shot_at_end;
   std::optional<std::string> transcript;
-  std::optional<std::string> audio_out;  // WAV of every tone and bell
-  std::optional<std::string> record;     // GIF of the picture over the run
+  std::optional<std::string> audio_out;             // WAV of every tone and bell
+  std::optional<std::string> record;                // GIF of the picture over the run
   frontend::Rgb phosphor = frontend::kPalette[15];  // lit pixels on Hercules, in a recording
 };
 

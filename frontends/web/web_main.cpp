@@ -30,6 +30,8 @@
 
 // --- the page's side (page.js keeps its state in window.ossendraPage) -----------
 
+// The bodies below are JavaScript, which the C++ formatter must not touch.
+// clang-format off
 // The key table, one entry per physical key in keymap's order: DOM code, kind
 // and shift-flag bit. The page maps KeyboardEvent.code through it to the
 // index it queues, so the page, the window and the key scripts share one
@@ -70,6 +72,7 @@ EM_JS(void, page_finished, (int status), { ossendraPage.finished(status); });
 EM_ASYNC_JS(void, page_wait, (double ms), { await ossendraPage.wait(ms); });
 // Returns when the person asks to start again.
 EM_ASYNC_JS(void, page_wait_restart, (), { await ossendraPage.waitRestart(); });
+// clang-format on
 
 namespace {
 
@@ -307,7 +310,7 @@ int main(int argc, char** argv) {
         for (;;) machine.read_key();
       }
       frontend::Outputs none;  // a page writes no files
-      g_transcript = &text;     // the screen's text, for screen readers
+      g_transcript = &text;    // the screen's text, for screen readers
       frontend::Ending end = frontend::run(machine, host, program_main, none);
       g_transcript = nullptr;
       for (const auto& line : end.messages) say(line + "\n", 2);

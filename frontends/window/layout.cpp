@@ -52,9 +52,7 @@ Rect letterbox(int fw, int fh, int ww, int wh, Aspect aspect, Fill fill) {
 void Scaler::span(int in, int out, int a, int b, int& first, int& end) {
   // Output r shows line floor(r * in / out); the first r showing line a is
   // ceil(a * out / in).
-  auto begin_of = [&](int line) {
-    return static_cast<int>((static_cast<long long>(line) * out + in - 1) / in);
-  };
+  auto begin_of = [&](int line) { return static_cast<int>((static_cast<long long>(line) * out + in - 1) / in); };
   first = begin_of(a);
   end = begin_of(b);
 }

@@ -72,8 +72,8 @@ void Screen::draw(pc::Machine::Frame f, bool hercules) {
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   if (full_) {
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    Scaler::draw(f.pixels.data(), f.width, f.height, palette, static_cast<uint32_t*>(target->pixels),
-                 target->pitch / 4, pic, 0, 0, f.width, f.height);
+    Scaler::draw(f.pixels.data(), f.width, f.height, palette, static_cast<uint32_t*>(target->pixels), target->pitch / 4,
+                 pic, 0, 0, f.width, f.height);
     updated = Rect{0, 0, s->w, s->h};
   } else {
     Rect c = changed_region(previous_, f.pixels, f.width, f.height);

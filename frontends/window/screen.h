@@ -48,8 +48,8 @@ class Screen {
   uint32_t hercules_lit_ = 0xFFFFFF;
   SDL_Surface* shadow_ = nullptr;
   std::vector<uint8_t> previous_;
-  int width_ = 0, height_ = 0;              // the frame last drawn
-  int surface_w_ = 0, surface_h_ = 0;       // the window's surface then
+  int width_ = 0, height_ = 0;         // the frame last drawn
+  int surface_w_ = 0, surface_h_ = 0;  // the window's surface then
   bool pending_ = true, full_ = true, shown_ = false, fullscreen_ = false;
 };
 

@@ -52,7 +52,8 @@ constexpr uint64_t kServiceNs = 16 * kMs;
 
 uint64_t real_ns() {
   return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
 }
 
 uint8_t lock_bits(SDL_Keymod mod) {
@@ -260,9 +261,7 @@ class WindowHost : public pc::Host {
         screen_.toggle_fullscreen();
         redraw_ = true;
         break;
-      case HostKey::kScreenshot:
-        screenshot(m);
-        break;
+      case HostKey::kScreenshot: screenshot(m); break;
       case HostKey::kRecord:
         if (run_over_) break;
         if (by_key_) stop_recording(m);
@@ -274,8 +273,7 @@ class WindowHost : public pc::Host {
         volume_shown_ = speaker_.volume();
         update_title();
         break;
-      case HostKey::kNone:
-        break;
+      case HostKey::kNone: break;
     }
   }
 
@@ -290,9 +288,7 @@ class WindowHost : public pc::Host {
 
   void handle(pc::Machine& m, const SDL_Event& e) {
     switch (e.type) {
-      case SDL_QUIT:
-        quit_ = true;
-        break;
+      case SDL_QUIT: quit_ = true; break;
       case SDL_KEYDOWN: {
         SDL_Scancode sc = e.key.keysym.scancode;
         if (HostKey k = host_key(sc, static_cast<uint16_t>(e.key.keysym.mod)); k != HostKey::kNone) {
@@ -316,19 +312,15 @@ class WindowHost : public pc::Host {
             screen_.invalidate();
             redraw_ = true;
             break;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            keys_.release_all();
-            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: keys_.release_all(); break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             keys_.release_all();
             keys_.set_locks(lock_bits(SDL_GetModState()));
             break;
-          default:
-            break;
+          default: break;
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
 
@@ -360,7 +352,6 @@ class WindowHost : public pc::Host {
   bool shown_recording_ = false;
   bool run_over_ = false;  // the program has ended
 };
-
 
 // SDL falls back to an invisible driver when there is no display; that is no
 // window a person can see, unless it was asked for by name.
@@ -415,7 +406,8 @@ int run(const Options& o) {
   }
   // On X11 the window's own shared-memory picture is the cheapest way to
   // show a small change (a blinking cursor): only that rectangle is sent.
-  if (std::string(SDL_GetCurrentVideoDriver()) == "x11") SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  if (std::string(SDL_GetCurrentVideoDriver()) == "x11")
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   SDL_Window* win = SDL_CreateWindow("ossendra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 960,
                                      SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!win) {

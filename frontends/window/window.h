@@ -19,13 +19,13 @@ inline constexpr int kDefaultVolume = 50;
 
 struct Options {
   std::string adapter = "vga";
-  int scale = 0;  // 0: the largest whole scale whose window fits the desktop
+  int scale = 0;               // 0: the largest whole scale whose window fits the desktop
   Fill fill = Fill::kInteger;  // kFit: --scale=fit
   Aspect aspect = Aspect::k4x3;
   Phosphor phosphor = Phosphor::kWhite;
-  bool max_speed = false;  // draw unpaced (key waits still follow real time)
-  bool mute = false;           // no sound device at all
-  int volume = kDefaultVolume;  // percent, of the tones' own level (--audio-out keeps that level)
+  bool max_speed = false;                  // draw unpaced (key waits still follow real time)
+  bool mute = false;                       // no sound device at all
+  int volume = kDefaultVolume;             // percent, of the tones' own level (--audio-out keeps that level)
   std::optional<std::string> audio_out;    // WAV of every tone and bell
   std::optional<std::string> shot_at_end;  // PNG of the screen when the run ends
   std::optional<std::string> transcript;   // every drawn text operation

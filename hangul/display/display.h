@@ -12,10 +12,10 @@
 // {planar routine, Hercules routine} indexed by MODE_FLAG.
 
 // --- display state -------------------------------------------------------------
-extern i16 MODE_FLAG;    // 0 planar routines, 1 Hercules routines
-extern i16 MODE_MEM;     // BIOS text mode CLOSE_MODE restores
-extern i16 X_WIDTH_MAX;  // byte columns
-extern i16 Y_HEIGHT_MAX; // cell rows
+extern i16 MODE_FLAG;     // 0 planar routines, 1 Hercules routines
+extern i16 MODE_MEM;      // BIOS text mode CLOSE_MODE restores
+extern i16 X_WIDTH_MAX;   // byte columns
+extern i16 Y_HEIGHT_MAX;  // cell rows
 inline constexpr int kYTableEntries = 102;
 extern u16 Y_TABLE[kYTableEntries];  // video-memory offset of pixel line 8r
 
@@ -26,10 +26,10 @@ inline u16 row_start(int row) {
   if (row >= 0 && row < kYTableEntries) return Y_TABLE[row];
   return static_cast<u16>(row * (MODE_FLAG ? 2 : 8) * X_WIDTH_MAX);
 }
-extern i16 COLORB;       // background colour
-extern i16 COLORT;       // text colour of window output and editors
-extern i16 COLORC;       // editor cursor colour (planar)
-extern i16 METHOD;       // glyph write operation code
+extern i16 COLORB;  // background colour
+extern i16 COLORT;  // text colour of window output and editors
+extern i16 COLORC;  // editor cursor colour (planar)
+extern i16 METHOD;  // glyph write operation code
 // Text window limits (owned by the window output; mode setup sets them).
 extern i16 Wxe, Wye;
 
@@ -46,15 +46,15 @@ inline constexpr i16 kMethodReplace0 = 0;
 void reset_display_state();
 
 // --- adapter detection and mode setup ----------------------------------------------
-i16 CARD_CHECK();          // 1 VGA, 2 EGA, 3 Hercules (monochrome), -1 none
-i16 INIT_MODE(i16 bk);     // 0 graphics mode entered, -1 no supported adapter
-i16 BORLAND_MODE();        // adopt a mode another package has set
-i16 MODE_VGA(i16 mode);    // 0, or -1 for an unknown code
+i16 CARD_CHECK();        // 1 VGA, 2 EGA, 3 Hercules (monochrome), -1 none
+i16 INIT_MODE(i16 bk);   // 0 graphics mode entered, -1 no supported adapter
+i16 BORLAND_MODE();      // adopt a mode another package has set
+i16 MODE_VGA(i16 mode);  // 0, or -1 for an unknown code
 i16 MODE_HGC(i16 mode);
 void CLOSE_MODE();
 
-void IMAGE_OPSW(i16 op);   // -1 .. 4
-i16 IMAGE_OPSR();          // the METHOD code
+void IMAGE_OPSW(i16 op);  // -1 .. 4
+i16 IMAGE_OPSR();         // the METHOD code
 void SET_BKCOLOR(i16 c);
 i16 GET_BKCOLOR();
 void SET_COLOR(i16 c);

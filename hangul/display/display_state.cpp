@@ -1,8 +1,8 @@
 // The display state and the dispatch pairs.
 #include <algorithm>
 
-#include "hangul/display/display.h"
 #include "hangul/display/detail/raster.h"
+#include "hangul/display/display.h"
 
 i16 MODE_FLAG = 0;
 i16 MODE_MEM = 0;

@@ -7,7 +7,6 @@
 // chosen for those extents, so the frames come out as designed on both.
 #include "hangul/display/display.h"
 
-
 const uint8_t kShadowBottom[8] = {0x00, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
 const uint8_t kShadowRight[8] = {0x55, 0x2A, 0x55, 0x2A, 0x55, 0x2A, 0x55, 0x2A};
 const uint8_t kShadowCorner[8] = {0x00, 0x80, 0x00, 0x80, 0x00, 0x80, 0x00, 0x80};
@@ -26,8 +25,8 @@ bool hercules() { return MODE_FLAG == 1; }
 // inverted draw nothing.
 bool box_drawable(i16 x1, i16 y1, i16 x2, i16 y2) {
   auto cell_ok = [](i16 c) { return c >= -4096 && c <= 4095; };
-  return x1 <= x2 && y1 <= y2 && x2 - x1 <= X_WIDTH_MAX && y2 - y1 <= kYTableEntries && cell_ok(x1) &&
-         cell_ok(x2) && cell_ok(y1) && cell_ok(y2);
+  return x1 <= x2 && y1 <= y2 && x2 - x1 <= X_WIDTH_MAX && y2 - y1 <= kYTableEntries && cell_ok(x1) && cell_ok(x2) &&
+         cell_ok(y1) && cell_ok(y2);
 }
 
 // Dark grey right and bottom edge, two pixels thick, and the c2 top and
@@ -109,10 +108,8 @@ void BOX_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 style, i16 c1, i16 c2) {
   HORZ_LINE(add(X1, -2), add(Y2, 1), X2, c2);
   VERT_LINE(add(X1, -2), add(Y1, -2), add(Y2, 1), c2);
 
-  if (hercules() && (style == kBoxRaised || style == kBoxGreyPanel))
-    BOX_FILL(x1, y1, x2, y2, kHercGreyPattern);
-  else
-    BOX_FILL(x1, y1, x2, y2, c1);
+  if (hercules() && (style == kBoxRaised || style == kBoxGreyPanel)) BOX_FILL(x1, y1, x2, y2, kHercGreyPattern);
+  else BOX_FILL(x1, y1, x2, y2, c1);
 
   switch (style) {
     case kBoxThinShadow: thin_shadow(X1, Y1, X2, Y2, c2); break;
@@ -130,10 +127,18 @@ void SCROLL_BOX(i16 x1, i16 y1, i16 x2, i16 y2, i16 direction, i16 style, i16 c1
   const i16 w = static_cast<i16>(x2 - x1), h_cells = static_cast<i16>(y2 - y1);
   i16 h = 0, v = 0;
   switch (direction) {
-    case 0: h = static_cast<i16>(w / 2 - 2); v = static_cast<i16>(h_cells / 2 - 2); break;
-    case 1: case 2: h = static_cast<i16>(w - 2); break;
-    case 3: case 4: v = static_cast<i16>(h_cells - 5); break;
-    default: h = static_cast<i16>(w - 4); v = static_cast<i16>(h_cells - 4); break;
+    case 0:
+      h = static_cast<i16>(w / 2 - 2);
+      v = static_cast<i16>(h_cells / 2 - 2);
+      break;
+    case 1:
+    case 2: h = static_cast<i16>(w - 2); break;
+    case 3:
+    case 4: v = static_cast<i16>(h_cells - 5); break;
+    default:
+      h = static_cast<i16>(w - 4);
+      v = static_cast<i16>(h_cells - 4);
+      break;
   }
   // A box too small for its direction starts from its full size rather than
   // from one larger than asked for.
@@ -142,15 +147,32 @@ void SCROLL_BOX(i16 x1, i16 y1, i16 x2, i16 y2, i16 direction, i16 style, i16 c1
   for (;;) {
     i16 l = x1, t = y1, r = x2, b = y2;
     switch (direction) {
-      case 0: l = add(x1, h); t = add(y1, v); r = add(x2, -h); b = add(y2, -v); break;
+      case 0:
+        l = add(x1, h);
+        t = add(y1, v);
+        r = add(x2, -h);
+        b = add(y2, -v);
+        break;
       case 1: l = add(x1, h); break;
       case 2: r = add(x2, -h); break;
       case 3: t = add(y1, v); break;
       case 4: b = add(y2, -v); break;
-      case 5: l = add(x1, h); b = add(y2, -v); break;
-      case 6: l = add(x1, h); t = add(y1, v); break;
-      case 7: r = add(x2, -h); b = add(y2, -v); break;
-      case 8: t = add(y1, v); r = add(x2, -h); break;
+      case 5:
+        l = add(x1, h);
+        b = add(y2, -v);
+        break;
+      case 6:
+        l = add(x1, h);
+        t = add(y1, v);
+        break;
+      case 7:
+        r = add(x2, -h);
+        b = add(y2, -v);
+        break;
+      case 8:
+        t = add(y1, v);
+        r = add(x2, -h);
+        break;
     }
     BOX_S(l, t, r, b, style, c1, c2);
     if (h < 1 && v < 1) return;

@@ -2,8 +2,8 @@
 // Hercules CRTC programming, and the return to text mode.
 #include <algorithm>
 
-#include "hangul/display/display.h"
 #include "hangul/display/detail/raster.h"
+#include "hangul/display/display.h"
 #include "platform/bios.h"
 
 namespace {
@@ -14,9 +14,11 @@ struct HercRegisterSet {
   uint8_t mode_control;
 };
 constexpr HercRegisterSet kHercSetA = {  // 640 x 400
-    {0x31, 0x28, 0x29, 0x08, 0x68, 0x02, 0x64, 0x65, 0x02, 0x03, 0x02, 0x01, 0x00, 0x00}, 0x1E};
+    {0x31, 0x28, 0x29, 0x08, 0x68, 0x02, 0x64, 0x65, 0x02, 0x03, 0x02, 0x01, 0x00, 0x00},
+    0x1E};
 constexpr HercRegisterSet kHercSetB = {  // 720 x 348
-    {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02, 0x57, 0x57, 0x02, 0x03, 0x00, 0x00, 0x00, 0x00}, 0x0A};
+    {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02, 0x57, 0x57, 0x02, 0x03, 0x00, 0x00, 0x00, 0x00},
+    0x0A};
 
 void bios_set_mode(i16 mode) {
   pc::Regs r;
@@ -51,10 +53,8 @@ void fill_hercules_rows() {
   const uint32_t row_bytes = 2u * static_cast<uint32_t>(X_WIDTH_MAX);
   const int hidden = herc_page1_rows_per_bank(X_WIDTH_MAX) / 2;
   for (int r = 0; r < kYTableEntries; ++r) {
-    if (r < Y_HEIGHT_MAX)
-      Y_TABLE[r] = static_cast<u16>(static_cast<uint32_t>(r) * row_bytes);
-    else
-      Y_TABLE[r] = static_cast<u16>(kHercPage1 + static_cast<uint32_t>((r - Y_HEIGHT_MAX) % hidden) * row_bytes);
+    if (r < Y_HEIGHT_MAX) Y_TABLE[r] = static_cast<u16>(static_cast<uint32_t>(r) * row_bytes);
+    else Y_TABLE[r] = static_cast<u16>(kHercPage1 + static_cast<uint32_t>((r - Y_HEIGHT_MAX) % hidden) * row_bytes);
   }
 }
 
@@ -62,11 +62,14 @@ void fill_hercules_rows() {
 
 i16 MODE_VGA(i16 mode) {
   switch (mode) {
-    case kModeVga640x480: case kModeEga640x350: case kModeEga640x200: case kModeSvga800x600:
-    case kModeColourText: case kModeTakeoverVga: case kModeTakeoverEga:
-      break;
-    default:
-      return -1;
+    case kModeVga640x480:
+    case kModeEga640x350:
+    case kModeEga640x200:
+    case kModeSvga800x600:
+    case kModeColourText:
+    case kModeTakeoverVga:
+    case kModeTakeoverEga: break;
+    default: return -1;
   }
   if (mode == kModeTakeoverVga || mode == kModeTakeoverEga) {
     X_WIDTH_MAX = 80;
@@ -78,10 +81,22 @@ i16 MODE_VGA(i16 mode) {
     return 0;
   }
   switch (mode) {
-    case kModeVga640x480: X_WIDTH_MAX = 80; Y_HEIGHT_MAX = 60; break;
-    case kModeEga640x350: X_WIDTH_MAX = 80; Y_HEIGHT_MAX = 44; break;
-    case kModeEga640x200: X_WIDTH_MAX = 80; Y_HEIGHT_MAX = 25; break;
-    case kModeSvga800x600: X_WIDTH_MAX = 100; Y_HEIGHT_MAX = 75; break;
+    case kModeVga640x480:
+      X_WIDTH_MAX = 80;
+      Y_HEIGHT_MAX = 60;
+      break;
+    case kModeEga640x350:
+      X_WIDTH_MAX = 80;
+      Y_HEIGHT_MAX = 44;
+      break;
+    case kModeEga640x200:
+      X_WIDTH_MAX = 80;
+      Y_HEIGHT_MAX = 25;
+      break;
+    case kModeSvga800x600:
+      X_WIDTH_MAX = 100;
+      Y_HEIGHT_MAX = 75;
+      break;
     default: break;  // text mode keeps the grid
   }
   fill_planar_rows();
@@ -145,16 +160,24 @@ i16 INIT_MODE(i16 bk) {
       COLORT = bk < 14 ? 15 : 0;
       COLORB = COLORT == 15 ? 0 : 15;
       return 0;
-    default:
-      return -1;
+    default: return -1;
   }
 }
 
 i16 BORLAND_MODE() {
   switch (CARD_CHECK()) {
-    case 1: MODE_MEM = 3; MODE_VGA(kModeTakeoverVga); return 0;
-    case 2: MODE_MEM = 3; MODE_VGA(kModeTakeoverEga); return 0;
-    case 3: MODE_MEM = 7; MODE_HGC(kModeTakeoverHgc); return 0;
+    case 1:
+      MODE_MEM = 3;
+      MODE_VGA(kModeTakeoverVga);
+      return 0;
+    case 2:
+      MODE_MEM = 3;
+      MODE_VGA(kModeTakeoverEga);
+      return 0;
+    case 3:
+      MODE_MEM = 7;
+      MODE_HGC(kModeTakeoverHgc);
+      return 0;
     default: return -1;
   }
 }

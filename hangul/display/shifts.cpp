@@ -1,7 +1,7 @@
 // The region shifts: dispatch pairs and their thin members, which add the
 // row offsets of the raster routines and pass everything else through.
-#include "hangul/display/display.h"
 #include "hangul/display/detail/raster.h"
+#include "hangul/display/display.h"
 
 void LEFT_V_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) { LEFT_V(x1, y1, x2, y2, n, colour, row_start(y1)); }
 void RIGHT_V_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) { RIGHT_V(x1, y1, x2, y2, n, colour, row_start(y1)); }

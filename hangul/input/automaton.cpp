@@ -36,11 +36,9 @@ void set_initial(int v) { hanin = static_cast<u16>((hanin & ~(31u << 10)) | (v &
 void set_medial(int v) { hanin = static_cast<u16>((hanin & ~(31u << 5)) | (v & 31) << 5); }
 void set_final(int v) { hanin = static_cast<u16>((hanin & ~31u) | (v & 31)); }
 
-
 }  // namespace
 
 void initCode() { hanin = kEmptySyllable; }
-
 
 // --- lookups -----------------------------------------------------------------------------
 
@@ -70,8 +68,6 @@ i16 middle2_find_mo() {
   set_medial(split[0]);
   return split[1];
 }
-
-
 
 // --- emitting ------------------------------------------------------------------------------
 
@@ -142,9 +138,7 @@ void ja_process(uint8_t* buf) {
   const int c = h_code;
   switch (state_bits()) {
     case 0:  // empty
-    case kHasFinal:
-      set_initial(c);
-      return;
+    case kHasFinal: set_initial(c); return;
     case kHasInitial:
     case kHasInitial | kHasFinal:
       complete(buf);
@@ -274,7 +268,6 @@ void han_take_back() {
 }
 
 // --- the jamo path of the editor -------------------------------------------------------
-
 
 bool jamo_store_general(uint8_t* buf, i16 code) {
   if (pos >= in_max) return false;

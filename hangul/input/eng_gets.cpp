@@ -89,12 +89,8 @@ i16 ENG_GETS(i16 x, i16 y, i16 bkcolour, i16 colour, i16 max, char* buffer) {
       return key;
     }
     switch (key) {
-      case kKeyBackspace:
-        e_bs_proc(edit);
-        break;
-      case kKeyEsc:
-        saved.restore();
-        return kKeyEsc;
+      case kKeyBackspace: e_bs_proc(edit); break;
+      case kKeyEsc: saved.restore(); return kKeyEsc;
       case kKeyCtrlY:
         ENG_OUTS_LEN(x, y, colour, edit_length(edit), "");
         std::memset(edit, 0, sizeof edit);
@@ -102,21 +98,11 @@ i16 ENG_GETS(i16 x, i16 y, i16 bkcolour, i16 colour, i16 max, char* buffer) {
         Ypos = y;
         pos = 0;
         break;
-      case kKeyHome:
-        home_proc(edit);
-        break;
-      case kKeyLeft:
-        e_left_proc();
-        break;
-      case kKeyRight:
-        e_right_proc(edit);
-        break;
-      case kKeyEnd:
-        end_proc(edit);
-        break;
-      case kKeyIns:
-        ins_flag = static_cast<i16>(1 - ins_flag);
-        break;
+      case kKeyHome: home_proc(edit); break;
+      case kKeyLeft: e_left_proc(); break;
+      case kKeyRight: e_right_proc(edit); break;
+      case kKeyEnd: end_proc(edit); break;
+      case kKeyIns: ins_flag = static_cast<i16>(1 - ins_flag); break;
       case kKeyDel:
         e_del_proc(edit);
         redraw_from(edit, pos);

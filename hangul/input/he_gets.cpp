@@ -52,7 +52,7 @@ void tone(unsigned hz) {
 // the gap on screen.
 void remove_at_cursor(uint8_t* buf) {
   int n = edit_length(buf);
-  if (pos >= n) return;  // the cursor after the text: nothing to remove
+  if (pos >= n) return;                             // the cursor after the text: nothing to remove
   int w = buf[pos] >= 0x80 && pos + 1 < n ? 2 : 1;  // a lead byte ending the text goes alone
   std::memmove(buf + pos, buf + pos + w, static_cast<std::size_t>(n - pos - w));
   for (int k = n - w; k < n; ++k) buf[k] = 0;
@@ -209,9 +209,7 @@ i16 HE_GETS(i16 x, i16 y, i16 bkcolour, i16 colour, i16 max, char* buffer) {
       return key;
     }
     switch (key) {
-      case kKeyBackspace:
-        bs_proc(edit);
-        break;
+      case kKeyBackspace: bs_proc(edit); break;
       case kKeyEsc:
         commit_within_field(edit);
         saved.restore();
@@ -252,28 +250,16 @@ i16 HE_GETS(i16 x, i16 y, i16 bkcolour, i16 colour, i16 max, char* buffer) {
           if (pending && !ins_flag && pos != before) store_syllable(edit);
         }
         break;
-      case kKeyHome:
-        home_proc(edit);
-        break;
-      case kKeyLeft:
-        left_proc(edit);
-        break;
-      case kKeyRight:
-        right_proc(edit);
-        break;
-      case kKeyEnd:
-        end_proc(edit);
-        break;
+      case kKeyHome: home_proc(edit); break;
+      case kKeyLeft: left_proc(edit); break;
+      case kKeyRight: right_proc(edit); break;
+      case kKeyEnd: end_proc(edit); break;
       case kKeyIns:
         ins_flag = static_cast<i16>(1 - ins_flag);
         commit_within_field(edit);
         break;
-      case kKeyDel:
-        del_proc(edit);
-        break;
-      default:
-        layout_dispatch(edit, key);
-        break;
+      case kKeyDel: del_proc(edit); break;
+      default: layout_dispatch(edit, key); break;
     }
   }
 }

@@ -2,8 +2,8 @@
 // editor.
 #include "hangul/input/input.h"
 
-#include "hangul/input/detail/automaton.h"
 #include "hangul/display/display.h"
+#include "hangul/input/detail/automaton.h"
 #include "hangul/text/text.h"
 
 i16 Gc = 0;
@@ -19,8 +19,8 @@ struct Look {
   bool planar;
   i16 region_x1, region_y1_above_bottom;  // saved region (x1, Ymax - k) .. (x2, Ymax)
   i16 region_x2;
-  i16 panel_colour;      // the panel's fill, the blank slots and the scroll fill
-  i16 first_highlight;   // glyph colour of the first highlight
+  i16 panel_colour;     // the panel's fill, the blank slots and the scroll fill
+  i16 first_highlight;  // glyph colour of the first highlight
 };
 
 constexpr Look kPlanar{true, 0, 3, 80, 7, 0};
@@ -134,8 +134,7 @@ class Picker {
         Gc = kSymbols - 1;
         column_ = slot(kStripSlots - 1);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 

@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "hangul/text/detail/fonts.h"
-#include "hangul/text/text.h"
 #include "hangul/text/detail/text_transcript.h"
+#include "hangul/text/text.h"
 
 const HanFontRecord r_han = {r_han_f, r_han_m, r_han_l};
 const EngFontRecord r_eng = {r_eng_e};

@@ -1,8 +1,8 @@
 // Glyph buffer operations.
 #include <cstring>
 
-#include "hangul/text/text.h"
 #include "hangul/text/detail/text_internal.h"
+#include "hangul/text/text.h"
 
 void BUF_SET(uint8_t* buffer, i16 value, i16 count) {
   if (count > 0) std::memset(buffer, value & 0xFF, static_cast<std::size_t>(count));

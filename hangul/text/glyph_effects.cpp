@@ -3,9 +3,9 @@
 // horizontal shift stays within its byte.
 #include <cstring>
 
-#include "hangul/text/text.h"
 #include "hangul/text/detail/text_internal.h"
 #include "hangul/text/detail/text_transcript.h"
+#include "hangul/text/text.h"
 
 using namespace text_detail;
 

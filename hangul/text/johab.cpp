@@ -65,10 +65,8 @@ std::string decode_english_utf8(const char* text, std::size_t limit) {
   std::string out;
   const auto* s = reinterpret_cast<const uint8_t*>(text);
   for (std::size_t k = 0; k < limit && s[k]; ++k) {
-    if (s[k] < 0x80)
-      append_byte(out, s[k]);
-    else
-      append_utf8(out, kEnglishHighUnicode[s[k] - 0x80]);
+    if (s[k] < 0x80) append_byte(out, s[k]);
+    else append_utf8(out, kEnglishHighUnicode[s[k] - 0x80]);
   }
   return out;
 }

@@ -1,7 +1,7 @@
 // Johab syllable composition and string output.
-#include "hangul/text/text.h"
 #include "hangul/text/detail/text_internal.h"
 #include "hangul/text/detail/text_transcript.h"
+#include "hangul/text/text.h"
 
 using namespace text_detail;
 

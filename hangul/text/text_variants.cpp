@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "hangul/display/display.h"
-#include "hangul/text/text.h"
 #include "hangul/text/detail/text_internal.h"
 #include "hangul/text/detail/text_transcript.h"
+#include "hangul/text/text.h"
 
 using namespace text_detail;
 

@@ -43,8 +43,7 @@ std::optional<DecodedGif> decode(GifFileType* gif, int open_error, std::string* 
     const SavedImage& img = gif->SavedImages[i];
     for (int e = 0; e < img.ExtensionBlockCount; ++e) {
       const ExtensionBlock& b = img.ExtensionBlocks[e];
-      if (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount >= 11 &&
-          std::memcmp(b.Bytes, "NETSCAPE2.0", 11) == 0)
+      if (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount >= 11 && std::memcmp(b.Bytes, "NETSCAPE2.0", 11) == 0)
         d.has_loop_extension = true;
     }
     GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
@@ -54,9 +53,11 @@ std::optional<DecodedGif> decode(GifFileType* gif, int open_error, std::string* 
     if (r.Interlace || r.ColorMap) return fail("an interlaced frame or one with its own colours");
     for (int y = 0; y < r.Height; ++y)
       for (int x = 0; x < r.Width; ++x) {
-        uint8_t v = img.RasterBits[static_cast<std::size_t>(y) * static_cast<std::size_t>(r.Width) + static_cast<std::size_t>(x)];
+        uint8_t v = img.RasterBits[static_cast<std::size_t>(y) * static_cast<std::size_t>(r.Width) +
+                                   static_cast<std::size_t>(x)];
         if (gcb.TransparentColor != NO_TRANSPARENT_COLOR && v == gcb.TransparentColor) continue;
-        screen[static_cast<std::size_t>(r.Top + y) * static_cast<std::size_t>(d.width) + static_cast<std::size_t>(r.Left + x)] = v;
+        screen[static_cast<std::size_t>(r.Top + y) * static_cast<std::size_t>(d.width) +
+               static_cast<std::size_t>(r.Left + x)] = v;
       }
     d.frames.push_back({r.Left, r.Top, r.Width, r.Height, gcb.DelayTime, gcb.DisposalMode,
                         gcb.TransparentColor != NO_TRANSPARENT_COLOR, screen});

@@ -57,8 +57,8 @@ std::string compare_with_golden_file(const std::string& path, const png_io::Imag
   png_io::write(base + ".diff.png", diff);
   int x = static_cast<int>(first % actual.width), y = static_cast<int>(first / actual.width);
   msg << name << ": " << differing << " pixels differ; first at (" << x << ", " << y << "): actual "
-      << int(actual.pixels[first]) << ", golden " << int(golden->pixels[first]) << " (see " << actual_path
-      << " and " << base << ".diff.png)";
+      << int(actual.pixels[first]) << ", golden " << int(golden->pixels[first]) << " (see " << actual_path << " and "
+      << base << ".diff.png)";
   return msg.str();
 }
 

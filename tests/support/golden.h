@@ -21,8 +21,8 @@ std::string compare_with_golden_file(const std::string& path, const png_io::Imag
 
 }  // namespace testing_support
 
-#define EXPECT_MATCHES_GOLDEN(name, image)                                          \
-  do {                                                                              \
+#define EXPECT_MATCHES_GOLDEN(name, image)                                             \
+  do {                                                                                 \
     std::string golden_failure_ = ::testing_support::compare_with_golden(name, image); \
-    EXPECT_TRUE(golden_failure_.empty()) << golden_failure_;                        \
+    EXPECT_TRUE(golden_failure_.empty()) << golden_failure_;                           \
   } while (0)

@@ -129,8 +129,8 @@ int compare(const std::string& rgba_path, int width, int height, const std::stri
     return 1;
   }
   if (headless->width != width || headless->height != height) {
-    std::cerr << "page " << width << " x " << height << ", headless " << headless->width << " x "
-              << headless->height << "\n";
+    std::cerr << "page " << width << " x " << height << ", headless " << headless->width << " x " << headless->height
+              << "\n";
     png_io::write(out + ".png", page);
     return 1;
   }

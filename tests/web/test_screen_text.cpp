@@ -36,7 +36,7 @@ std::string read(web::ScreenText& t, const Picture& p) { return t.read(p.pixels.
 TEST(ScreenText, GlyphsInReadingOrderWithBlanksSqueezed) {
   web::ScreenText t;
   Picture p;
-  t.line("HE_OUTS 4 2 14 가 b");  // 가 at 4-5, a blank at 6, b at 7
+  t.line("HE_OUTS 4 2 14 가 b");       // 가 at 4-5, a blank at 6, b at 7
   t.line("ENG_OUTS 0 0 7 A\xC3\xA9");  // two English glyphs (é one column)
   p.ink(4, 2, 2, 1);
   p.ink(7, 2, 1, 2);
@@ -153,8 +153,9 @@ std::map<std::string, std::string> run(const std::string& script, bool every_key
 // the help over it and the question back; the same whether the text is read
 // at every key or only when typing stops.
 TEST(ScreenText, TheQuestionnaireScreens) {
-  const std::string script = "<shot:title> x ghdrlfehd<Enter> s <shot:details> ka<Enter> AB<Enter> <Space> <shot:intro> "
-                             "<Space> <shot:q1> <Alt-H> <shot:help> <Space> <shot:back>";
+  const std::string script =
+      "<shot:title> x ghdrlfehd<Enter> s <shot:details> ka<Enter> AB<Enter> <Space> <shot:intro> "
+      "<Space> <shot:q1> <Alt-H> <shot:help> <Space> <shot:back>";
   const std::string status = "♣ 이 름 : 홍길동 성 별 : 남 혈액형 : AB형 Q&J 동아리가 만들었습니다\n";
   const std::string menu = "Q&J\nQ&J란‼ @C\n도움말 @H\n끝내기 @X\n";
   std::string intro = line(catalogue::kIntroHeading);
@@ -167,8 +168,9 @@ TEST(ScreenText, TheQuestionnaireScreens) {
   for (bool every_key : {true, false}) {
     SCOPED_TRACE(every_key ? "read at every key" : "read when typing stops");
     auto shots = run(script, every_key);
-    EXPECT_EQ(shots["title"],
-              "OSSENDRA II\n새빛 고등학교\n컴퓨터 동아리 Q&J 제3기\n만든이 : Q&J 프로그램 개발팀\nQ&J 기획 및 글쓰기팀\n");
+    EXPECT_EQ(
+        shots["title"],
+        "OSSENDRA II\n새빛 고등학교\n컴퓨터 동아리 Q&J 제3기\n만든이 : Q&J 프로그램 개발팀\nQ&J 기획 및 글쓰기팀\n");
     // The details box covers the middle of the title's lines. The editor
     // draws the ㄴ of S once it has found no other key waiting, after this.
     if (every_key) {

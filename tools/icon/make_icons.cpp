@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "hangul/display/display.h"
-#include "hangul/text/text.h"
 #include "hangul/library.h"
+#include "hangul/text/text.h"
 #include "platform/machine.h"
 
 namespace {
@@ -53,11 +53,11 @@ Layout layout(const std::vector<bool>& g, int size) {
   int x0 = kGlyph, x1 = 0, y0 = kGlyph, y1 = 0;
   for (int y = 0; y < kGlyph; ++y)
     for (int x = 0; x < kGlyph; ++x)
-      if (g[y * kGlyph + x]) x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+      if (g[y * kGlyph + x])
+        x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
   int margin = std::max(1, size / 8);
   int scale = std::max(1, std::min((size - 2 * margin) / (x1 - x0), (size - 2 * margin) / (y1 - y0)));
-  return {scale, (size - scale * (x1 - x0)) / 2 - scale * x0, (size - scale * (y1 - y0)) / 2 - scale * y0,
-          size / 6.0};
+  return {scale, (size - scale * (x1 - x0)) / 2 - scale * x0, (size - scale * (y1 - y0)) / 2 - scale * y0, size / 6.0};
 }
 
 // Coverage of pixel (x, y) by a square of `size` with corners of `radius`
@@ -116,8 +116,9 @@ std::string svg(const std::vector<bool>& g) {
   const int size = 256;
   Layout l = layout(g, size);
   char buf[160];
-  std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n";
+  std::string s =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n";
   std::snprintf(buf, sizeof buf, "  <rect width=\"256\" height=\"256\" rx=\"%.2f\" fill=\"#%06X\"/>\n", l.radius,
                 kBackground);
   s += buf;

@@ -12,7 +12,10 @@ struct HercPattern {
     u16 c = static_cast<u16>(colour);
     if (c < 15) first = second = 0x00;
     else if (c == 15) first = second = 0xFF;
-    else { first = static_cast<uint8_t>(c >> 8); second = static_cast<uint8_t>(c & 0xFF); }
+    else {
+      first = static_cast<uint8_t>(c >> 8);
+      second = static_cast<uint8_t>(c & 0xFF);
+    }
   }
   uint8_t line(int k) const { return (k & 1) ? second : first; }
 };

@@ -85,7 +85,8 @@ inline u16 herc_line_offset(int y) {
   int grid_lines = 8 * Y_HEIGHT_MAX;
   if (y < grid_lines) return static_cast<u16>(0x2000 * (y % 4) + X_WIDTH_MAX * (y / 4));
   y -= grid_lines;
-  return static_cast<u16>(kHercPage1 + 0x2000 * (y % 4) + X_WIDTH_MAX * ((y / 4) % herc_page1_rows_per_bank(X_WIDTH_MAX)));
+  return static_cast<u16>(kHercPage1 + 0x2000 * (y % 4) +
+                          X_WIDTH_MAX * ((y / 4) % herc_page1_rows_per_bank(X_WIDTH_MAX)));
 }
 
 // Line stepping through the banks: the next line is in the next bank, and

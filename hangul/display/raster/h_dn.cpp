@@ -1,7 +1,7 @@
 // Hercules shift down by 16n lines, from the box's last line upwards.
-#include "hangul/display/display.h"
 #include "hangul/display/detail/herc_pattern.h"
 #include "hangul/display/detail/raster.h"
+#include "hangul/display/display.h"
 
 void DN_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 dst_offset, u16 src_offset) {
   // The box and the freed strip (16n lines, which may be more than the box).

@@ -1,7 +1,7 @@
 // Hercules rectangle fill, line by line through the interleaved banks.
-#include "hangul/display/display.h"
 #include "hangul/display/detail/herc_pattern.h"
 #include "hangul/display/detail/raster.h"
+#include "hangul/display/display.h"
 
 void BOX_FILL_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 colour) {
   const int bytes = x2 - x1, lines = 8 * (y2 - y1);

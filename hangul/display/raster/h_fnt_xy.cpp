@@ -1,7 +1,7 @@
 // Hercules bitmap writer: rows of w / 8 bytes (at least one), h rows.
-#include "hangul/display/display.h"
 #include "hangul/display/detail/herc_pattern.h"
 #include "hangul/display/detail/raster.h"
+#include "hangul/display/display.h"
 
 void FONT_XY_SIZE_H(i16 x, i16 y, i16 w, i16 h, i16 colour, const uint8_t* bitmap) {
   if (w < 0 || !extent_fits(w < 8 ? 1 : w / 8, h)) return;

@@ -1,6 +1,6 @@
 // Hercules horizontal line: pixels x1 through x2 + 1 of line y.
-#include "hangul/display/display.h"
 #include "hangul/display/detail/raster.h"
+#include "hangul/display/display.h"
 
 void HORZ_LINE_H(i16 x1, i16 y, i16 x2, i16 colour) {
   int last = x2 + 1;
@@ -25,6 +25,7 @@ void HORZ_LINE_H(i16 x1, i16 y, i16 x2, i16 colour) {
   }
   apply(first_byte, left);
   int whole = last_byte - first_byte - 1;
-  if (whole > 0) card.store_string(static_cast<u16>(line + first_byte + 1), lit ? 0xFF : 0x00, static_cast<std::size_t>(whole));
+  if (whole > 0)
+    card.store_string(static_cast<u16>(line + first_byte + 1), lit ? 0xFF : 0x00, static_cast<std::size_t>(whole));
   apply(last_byte, right);
 }

@@ -1,6 +1,6 @@
 // Hercules line copy of a rectangle into a buffer.
-#include "hangul/display/display.h"
 #include "hangul/display/detail/raster.h"
+#include "hangul/display/display.h"
 
 void IMAGE_R_H(i16 x1, i16 y1, i16 x2, i16 y2, uint8_t* buffer, u16 row_offset) {
   if (!extent_fits(x2 - x1, 8 * (y2 - y1))) return;

@@ -1,7 +1,7 @@
 // Hercules glyph writer.
-#include "hangul/display/display.h"
 #include "hangul/display/detail/herc_pattern.h"
 #include "hangul/display/detail/raster.h"
+#include "hangul/display/display.h"
 
 void FNT_OUT_H(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour) {
   // Up to 32 lines always fit (16 of 2 bytes for size 32): one compare on

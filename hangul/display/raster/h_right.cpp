@@ -1,7 +1,7 @@
 // Hercules shift left by n byte columns (content moves left).
-#include "hangul/display/display.h"
 #include "hangul/display/detail/herc_pattern.h"
 #include "hangul/display/detail/raster.h"
+#include "hangul/display/display.h"
 
 void RIGHT_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset) {
   // What stays (the width less n) must not be negative: a shift wider than

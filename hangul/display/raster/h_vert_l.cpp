@@ -1,6 +1,6 @@
 // Hercules vertical line: lines y1 through y2 - 1 of pixel column x.
-#include "hangul/display/display.h"
 #include "hangul/display/detail/raster.h"
+#include "hangul/display/display.h"
 
 void VERT_LINE_H(i16 x, i16 y1, i16 y2, i16 colour) {
   if (!extent_fits(1, y2 - y1)) return;

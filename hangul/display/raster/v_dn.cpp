@@ -1,7 +1,7 @@
 // Planar shift down: the mirror of the shift up, from the box's last line.
-#include "hangul/display/display.h"
 #include "hangul/display/detail/raster.h"
 #include "hangul/display/detail/vga_ports.h"
+#include "hangul/display/display.h"
 
 void DN_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset) {
   // The box and the freed strip (16n lines, which may be more than the box).

@@ -1,8 +1,8 @@
 // Planar bitmap writer: rows of w / 8 bytes (at least one), h rows, with the
 // glyph writer's register handling.
-#include "hangul/display/display.h"
 #include "hangul/display/detail/raster.h"
 #include "hangul/display/detail/vga_ports.h"
+#include "hangul/display/display.h"
 
 void FONT_XY_SIZE_V(i16 x, i16 y, i16 w, i16 h, i16 colour, const uint8_t* bitmap) {
   if (w < 0 || !extent_fits(w < 8 ? 1 : w / 8, h)) return;

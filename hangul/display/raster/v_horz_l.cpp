@@ -1,8 +1,8 @@
 // Planar horizontal line. The span is measured from x1 by its length, so it
 // reaches x2 + 7 - (x1 mod 8); the frame code places its lines for that.
-#include "hangul/display/display.h"
 #include "hangul/display/detail/raster.h"
 #include "hangul/display/detail/vga_ports.h"
+#include "hangul/display/display.h"
 
 namespace {
 constexpr uint8_t kLeftMask[8] = {0xFF, 0x7F, 0x3F, 0x1F, 0x0F, 0x07, 0x03, 0x01};

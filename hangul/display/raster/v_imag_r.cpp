@@ -1,7 +1,7 @@
 // Planar plane read: one plane of a rectangle into a buffer, row after row.
-#include "hangul/display/display.h"
 #include "hangul/display/detail/raster.h"
 #include "hangul/display/detail/vga_ports.h"
+#include "hangul/display/display.h"
 
 void IMAGE_R_V(i16 x1, i16 ya, i16 x2, i16 yb, i16 plane, uint8_t* buffer, u16 row_offset) {
   if (!extent_fits(x2 - x1, yb - ya)) return;

@@ -1,8 +1,8 @@
 // Planar plane write: a buffer into the planes of a rectangle chosen by the
 // map mask.
-#include "hangul/display/display.h"
 #include "hangul/display/detail/raster.h"
 #include "hangul/display/detail/vga_ports.h"
+#include "hangul/display/display.h"
 
 void IMAGE_W_V(i16 x1, i16 ya, i16 x2, i16 yb, i16 plane_mask, const uint8_t* buffer, u16 row_offset) {
   if (!extent_fits(x2 - x1, yb - ya)) return;

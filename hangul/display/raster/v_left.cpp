@@ -1,8 +1,8 @@
 // Planar shift right by n byte columns (content moves right, the left n
 // columns are filled): a backward latch copy per line.
-#include "hangul/display/display.h"
 #include "hangul/display/detail/raster.h"
 #include "hangul/display/detail/vga_ports.h"
+#include "hangul/display/display.h"
 
 void LEFT_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset) {
   // A shift wider than the box is inverted (nothing of it would stay).

@@ -1,8 +1,8 @@
 // Planar glyph writer: write mode 0 with set/reset on all planes, the glyph
 // byte as the bit mask, the combination from METHOD.
-#include "hangul/display/display.h"
 #include "hangul/display/detail/raster.h"
 #include "hangul/display/detail/vga_ports.h"
+#include "hangul/display/display.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Planar shift left by n byte columns (content moves left, the right n
 // columns are filled): a forward latch copy per line.
-#include "hangul/display/display.h"
 #include "hangul/display/detail/raster.h"
 #include "hangul/display/detail/vga_ports.h"
+#include "hangul/display/display.h"
 
 void RIGHT_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset) {
   // What stays (the width less n) must not be negative: a shift wider than

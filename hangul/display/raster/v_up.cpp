@@ -1,8 +1,8 @@
 // Planar shift up: latch copies move all four planes a line at a time, then
 // write mode 2 fills the freed lines at the bottom.
-#include "hangul/display/display.h"
 #include "hangul/display/detail/raster.h"
 #include "hangul/display/detail/vga_ports.h"
+#include "hangul/display/display.h"
 
 void UP_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset) {
   // The box and the freed strip (16n lines, which may be more than the box).

@@ -1,7 +1,7 @@
 // Planar vertical line: one bit per line, lines y1..y2 inclusive.
-#include "hangul/display/display.h"
 #include "hangul/display/detail/raster.h"
 #include "hangul/display/detail/vga_ports.h"
+#include "hangul/display/display.h"
 
 void VERT_LINE_V(i16 x, i16 y1, i16 y2, i16 colour) {
   const int lines = y2 - y1 + 1;

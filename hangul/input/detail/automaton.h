@@ -28,9 +28,7 @@ constexpr u16 johab_code(int initial, int medial, int final_) {
 }
 
 // Length of the NUL-terminated edit text.
-inline i16 edit_length(const uint8_t* buf) {
-  return static_cast<i16>(std::strlen(reinterpret_cast<const char*>(buf)));
-}
+inline i16 edit_length(const uint8_t* buf) { return static_cast<i16>(std::strlen(reinterpret_cast<const char*>(buf))); }
 // The same while the cursor stands within the text (the editors keep it
 // there: no byte before pos is zero), scanning only from the cursor on.
 inline i16 edit_length_at_cursor(const uint8_t* buf) {
@@ -39,16 +37,16 @@ inline i16 edit_length_at_cursor(const uint8_t* buf) {
 }
 
 // --- composition operations ----------------------------------------------------------
-void initCode();      // hanin := empty
+void initCode();  // hanin := empty
 // 2 when nothing is under composition, otherwise 0.
 inline i16 is_complete() { return (hanin & 0x7FFF) == kEmptySyllable ? 2 : 0; }
-void ja_process(uint8_t* buf);     // 2-set consonant, initial index in h_code
-void mo_process(uint8_t* buf);     // 2-set vowel, vowel code in h_code
-void ja3_process(uint8_t* buf);    // 3-set initial, initial index in h_code
-void mo3_process(uint8_t* buf);    // 3-set vowel, vowel code in h_code
-void jong3_process(uint8_t* buf);  // 3-set final, final code in h_code
-void complete(uint8_t* buf);       // emit the syllable and make room for the next
-void complete_2(uint8_t* buf);     // emit the syllable only
+void ja_process(uint8_t* buf);       // 2-set consonant, initial index in h_code
+void mo_process(uint8_t* buf);       // 2-set vowel, vowel code in h_code
+void ja3_process(uint8_t* buf);      // 3-set initial, initial index in h_code
+void mo3_process(uint8_t* buf);      // 3-set vowel, vowel code in h_code
+void jong3_process(uint8_t* buf);    // 3-set final, final code in h_code
+void complete(uint8_t* buf);         // emit the syllable and make room for the next
+void complete_2(uint8_t* buf);       // emit the syllable only
 void ins_proc(i16 n, uint8_t* buf);  // opens a gap of 1 (n == 1) or 2 bytes at pos, filled with spaces
 // ins_proc for a text whose length the caller knows.
 void open_gap(uint8_t* buf, i16 length, int width);
@@ -132,8 +130,8 @@ inline bool jamo_store(uint8_t* buf, i16 code) {
   const unsigned c = static_cast<u16>(code);
   const bool consonant = c - 1u < 31u;
   const bool vowel = c - 101u < 31u;
-  if (HANMETHOD != 2 || !ins_flag || p + 2 >= in_max || buf[p + 2] != 0 ||
-      (h & 0x7FFF) == kEmptySyllable || !(consonant || vowel))
+  if (HANMETHOD != 2 || !ins_flag || p + 2 >= in_max || buf[p + 2] != 0 || (h & 0x7FFF) == kEmptySyllable ||
+      !(consonant || vowel))
     return jamo_store_general(buf, code);
   const unsigned initial = (h >> 10) & 31, medial = (h >> 5) & 31, final_ = h & 31;
   // (Choosing the outcome by masks rather than branches measured slower:

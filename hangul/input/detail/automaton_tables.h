@@ -15,8 +15,8 @@
 inline constexpr uint8_t key_unshifted[26] = {8, 126, 16, 13, 5, 7, 20, 113, 105, 107, 103, 129, 127,
                                               // N  O    P    Q  R  S  T   U    V   W   X   Y    Z
                                               120, 104, 110, 9, 2, 4, 11, 111, 19, 14, 18, 119, 17};
-inline constexpr uint8_t key_shifted[26] = {8, 126, 16, 13, 6, 7, 20, 113, 105, 107, 103, 129, 127,
-                                            120, 106, 112, 10, 3, 4, 12, 111, 19, 15, 18, 119, 17};
+inline constexpr uint8_t key_shifted[26] = {8,   126, 16,  13, 6, 7, 20, 113, 105, 107, 103, 129, 127,
+                                            120, 106, 112, 10, 3, 4, 12, 111, 19,  15,  18,  119, 17};
 
 // --- 3-set layout (390) --------------------------------------------------------------------
 // Key characters of the unshifted and the shifted layer, position for
@@ -25,15 +25,15 @@ inline constexpr char key3_t[42] = "1234567890QWERTYUIOPASDFGHJKL;'ZXCVBNM,./";
 inline constexpr char key3_t_s[42] = "!@#$%^&*()QWERTYUIOPASDFGHJKL:\"ZXCVBNM<>?";
 inline constexpr uint8_t key3[41] = {
     229, 222, 219, 119, 126, 105, 112, 128, 120, 17,       // 1 2 3 4 5 6 7 8 9 0
-    221, 209, 111, 104, 107, 7, 5, 8, 16, 19,              // Q W E R T Y U I O P
-    223, 205, 129, 103, 127, 4, 13, 2, 14, 9, 18,          // A S D F G H J K L ; '
-    217, 202, 110, 113, 120, 11, 20, 0, 0, 113,            // Z X C V B N M , . /
+    221, 209, 111, 104, 107, 7,   5,   8,   16,  19,       // Q W E R T Y U I O P
+    223, 205, 129, 103, 127, 4,   13,  2,   14,  9,   18,  // A S D F G H J K L ; '
+    217, 202, 110, 113, 120, 11,  20,  0,   0,   113,      // Z X C V B N M , . /
 };
 inline constexpr uint8_t key3_s[41] = {
-    224, 0, 0, 0, 0, 0, 0, 0, 0, 0,                        // ! @ # $ % ^ & * ( )
-    228, 227, 226, 106, 59, 60, 55, 56, 57, 62,            // Q W E R T Y U I O P
-    208, 207, 210, 203, 47, 44, 52, 53, 54, 58, 34,        // A S D F G H J K L : "
-    225, 220, 211, 216, 33, 48, 49, 50, 51, 0,             // Z X C V B N M < > ?
+    224, 0,   0,   0,   0,  0,  0,  0,  0,  0,       // ! @ # $ % ^ & * ( )
+    228, 227, 226, 106, 59, 60, 55, 56, 57, 62,      // Q W E R T Y U I O P
+    208, 207, 210, 203, 47, 44, 52, 53, 54, 58, 34,  // A S D F G H J K L : "
+    225, 220, 211, 216, 33, 48, 49, 50, 51, 0,       // Z X C V B N M < > ?
 };
 
 // --- combination tables (searched from the first entry; the first match wins) ----------
@@ -59,7 +59,7 @@ inline constexpr Combination middle2[7] = {
 // Double finals: first part a final index, second part an INITIAL index,
 // combined a final index: ㄳ ㄵ ㄶ ㄺ ㄻ ㄼ ㄽ ㄾ ㄿ ㅀ ㅄ.
 inline constexpr Combination last2[11] = {
-    {2, 11, 4},  {5, 14, 6},  {5, 20, 7},  {9, 2, 10},  {9, 8, 11},  {9, 9, 12},
+    {2, 11, 4},  {5, 14, 6},  {5, 20, 7},  {9, 2, 10},  {9, 8, 11},   {9, 9, 12},
     {9, 11, 13}, {9, 18, 14}, {9, 19, 15}, {9, 20, 16}, {19, 11, 20},
 };
 // Doubled initials of the 3-set layout (initial indices): ㄲ ㄸ ㅃ ㅆ ㅉ.
@@ -76,15 +76,15 @@ struct JamoIndex {
   int8_t last2_split[32][2];  // double final -> (first final, second initial)
   int8_t middle2[32][32];     // (medial, medial) -> double vowel
   int8_t middle2_split[32][2];
-  int8_t first2[32][32];      // (initial, initial) -> doubled initial
+  int8_t first2[32][32];  // (initial, initial) -> doubled initial
   // The 2-set steps as single lookups (the fast path of jamo_store):
   int8_t final_after[32][32];   // (final, consonant) -> the final it becomes: row 1 (no final) from
                                 // last_by_first, the others from last2; -1 starts a new syllable
   int8_t medial_after[32][32];  // (medial, vowel) -> the medial it becomes: row 2 (no medial) the
                                 // vowel itself, the others from middle2; -1 starts a new syllable
   uint8_t vowel_takes[32][2];   // final -> (final kept, initial moved on) when a vowel follows it
-  uint8_t key2[2][256];       // key character -> 2-set jamo code (0 none), unshifted / shifted
-  int8_t key3[2][256];        // key character -> index into key3 / key3_s, -1 none
+  uint8_t key2[2][256];         // key character -> 2-set jamo code (0 none), unshifted / shifted
+  int8_t key3[2][256];          // key character -> index into key3 / key3_s, -1 none
 };
 
 constexpr JamoIndex make_jamo_index() {
@@ -103,7 +103,7 @@ constexpr JamoIndex make_jamo_index() {
     if (t.last_by_first[e.first] < 0) t.last_by_first[e.first] = static_cast<int8_t>(e.last);
     if (t.first_by_last[e.last] < 0) t.first_by_last[e.last] = static_cast<int8_t>(e.first);
   }
-  auto fill = [](const auto& table, int8_t (&pair)[32][32], int8_t (*split)[2]) {
+  auto fill = [](const auto& table, int8_t(&pair)[32][32], int8_t(*split)[2]) {
     for (const auto& e : table) {
       if (pair[e.a][e.b] < 0) pair[e.a][e.b] = static_cast<int8_t>(e.combined);
       if (split && split[e.combined][0] < 0) {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "hangul/input/detail/automaton.h"
 #include "hangul/display/display.h"
+#include "hangul/input/detail/automaton.h"
 #include "hangul/input/input.h"
 
 namespace editor {

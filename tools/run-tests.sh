@@ -23,6 +23,7 @@ tools/build-web.sh  # the page the browser tests open
 # the committed seeds and every input that once failed.
 cmake --preset fuzz
 cmake --build --preset fuzz
+ctest --preset fuzz -L fuzz  # every input that once failed, and the seeds, once each
 for target in editors keyscript text display; do
   tools/fuzz.sh "$target" "${FUZZ_MINUTES:-0.5}"
 done

@@ -54,63 +54,32 @@ void e_bs_proc(uint8_t* buf) {
   redraw_from(buf, pos);
 }
 
-i16 ENG_GETS(i16 x, i16 y, i16 bkcolour, i16 colour, i16 max, char* buffer) {
-  mode = 0;
-  const editor::SavedColours saved;
-  COLORT = colour;
-  COLORB = bkcolour;
-  uint8_t edit[kEditBufferSize];
-  const editor::Viewed viewed(edit);
-  Xpos = x;
-  Ypos = y;
-  in_max = max;
-  pos = editor::load(edit, buffer);
-  e_h_mode = 0;
-  bool first_key_done = pos == 0;
-  ENG_OUTS_BK(x, y, colour, bkcolour, chars(edit));
-  initCode();  // so that the shared Home and End find no syllable
+namespace {
 
-  for (;;) {
-    i16 key = Wait_Key(edit);
-    if (!first_key_done) {
-      first_key_done = true;
-      if (editor::replaces_default(key)) {
-        ENG_OUTS_BK(x, y, COLORB, COLORT, editor::Blanks(edit_length(edit)).text);
-        std::memset(edit, 0, sizeof edit);
-        pos = 0;
-      } else {
-        ENG_OUTS_BK(x, y, COLORB, COLORT, chars(edit));
-      }
-    }
-
-    if (editor::accepts(key)) {
-      editor::store(edit, buffer);
-      saved.restore();
-      return key;
-    }
-    switch (key) {
-      case kKeyBackspace: e_bs_proc(edit); break;
-      case kKeyEsc: saved.restore(); return kKeyEsc;
-      case kKeyCtrlY:
-        ENG_OUTS_LEN(x, y, colour, edit_length(edit), "");
-        std::memset(edit, 0, sizeof edit);
-        Xpos = x;
-        Ypos = y;
-        pos = 0;
-        break;
-      case kKeyHome: home_proc(edit); break;
-      case kKeyLeft: e_left_proc(); break;
-      case kKeyRight: e_right_proc(edit); break;
-      case kKeyEnd: end_proc(edit); break;
-      case kKeyIns: ins_flag = static_cast<i16>(1 - ins_flag); break;
-      case kKeyDel:
-        e_del_proc(edit);
-        redraw_from(edit, pos);
-        break;
-      default:
-        // Extended keys not in the table and negative codes type nothing.
-        if (key > 0 && key <= 255) character_path(edit, static_cast<uint8_t>(key));
-        break;
-    }
+// ENG_GETS's parts of the shared key loop.
+struct English {
+  static constexpr i16 kEhMode = 0;
+  static void enter() { mode = 0; }
+  static void draw(i16 x, i16 y, i16 background, i16 colour, const char* text) {
+    ENG_OUTS_BK(x, y, background, colour, text);
   }
+  static void blank(i16 x, i16 y, i16 colour, i16 n) { ENG_OUTS_LEN(x, y, colour, n, ""); }
+  static void backspace(uint8_t* buf) { e_bs_proc(buf); }
+  static void left(uint8_t*) { e_left_proc(); }
+  static void right(uint8_t* buf) { e_right_proc(buf); }
+  static void del(uint8_t* buf) {
+    e_del_proc(buf);
+    redraw_from(buf, pos);
+  }
+  // Space and F4 are keys like any other here; extended keys not in the
+  // table and negative codes type nothing.
+  static void type(uint8_t* buf, i16 key) {
+    if (key > 0 && key <= 255) character_path(buf, static_cast<uint8_t>(key));
+  }
+};
+
+}  // namespace
+
+i16 ENG_GETS(i16 x, i16 y, i16 bkcolour, i16 colour, i16 max, char* buffer) {
+  return editor::edit_line<English>(x, y, bkcolour, colour, max, buffer);
 }

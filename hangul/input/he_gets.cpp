@@ -7,6 +7,7 @@
 #include "platform/dos.h"
 
 using editor::chars;
+using editor::commit_within_field;
 
 namespace {
 
@@ -24,15 +25,6 @@ void commit_and_step_back(uint8_t* buf) {
   if (!is_complete()) {
     complete_2(buf);
     pos = static_cast<i16>(pos - 2);
-  }
-}
-
-// Commits a syllable under composition; at the field's end the cursor stays
-// on it.
-void commit_within_field(uint8_t* buf) {
-  if (!is_complete()) {
-    complete_2(buf);
-    if (pos >= in_max) pos = static_cast<i16>(pos - 2);
   }
 }
 
@@ -174,92 +166,62 @@ void end_proc(uint8_t* buf) {
   pos = static_cast<i16>(start);
 }
 
-i16 HE_GETS(i16 x, i16 y, i16 bkcolour, i16 colour, i16 max, char* buffer) {
-  const editor::SavedColours saved;
-  COLORT = colour;
-  COLORB = bkcolour;
-  uint8_t edit[kEditBufferSize];
-  const editor::Viewed viewed(edit);
-  Xpos = x;
-  Ypos = y;
-  in_max = max;
-  pos = editor::load(edit, buffer);
-  e_h_mode = 1;
-  bool first_key_done = pos == 0;
-  HE_OUTS_BK(x, y, colour, bkcolour, chars(edit));  // the default text in inverse colours
-  initCode();
+namespace {
 
-  for (;;) {
-    i16 key = Wait_Key(edit);
-    if (!first_key_done) {
-      first_key_done = true;
-      if (editor::replaces_default(key)) {
-        HE_OUTS_BK(x, y, COLORB, COLORT, editor::Blanks(edit_length(edit)).text);
-        std::memset(edit, 0, sizeof edit);
-        pos = 0;
+// HE_GETS's parts of the shared key loop.
+struct HangulEnglish {
+  static constexpr i16 kEhMode = 1;
+  static void enter() {}
+  static void draw(i16 x, i16 y, i16 background, i16 colour, const char* text) {
+    HE_OUTS_BK(x, y, background, colour, text);
+  }
+  static void blank(i16 x, i16 y, i16 colour, i16 n) { HE_OUTS_LEN(x, y, colour, n, ""); }
+  static void backspace(uint8_t* buf) { bs_proc(buf); }
+  static void left(uint8_t* buf) { left_proc(buf); }
+  static void right(uint8_t* buf) { right_proc(buf); }
+  static void del(uint8_t* buf) { del_proc(buf); }
+
+  // Space with a Shift key toggles the input mode (Left Shift) or the
+  // layout (Right Shift); F4 opens the symbol picker; every other key goes
+  // by layout.
+  static void type(uint8_t* buf, i16 key) {
+    if (key == kKeySpace) {
+      int shift = shift_state();
+      commit_within_field(buf);
+      if (shift & kShiftLeft) {
+        mode = mode == 1 ? 0 : 1;
+        tone(kHanEngToneHz);
+      } else if (shift & kShiftRight) {
+        HANMETHOD = HANMETHOD == 3 ? 2 : 3;
+        tone(kLayoutToneHz);
       } else {
-        HE_OUTS_BK(x, y, COLORB, COLORT, chars(edit));
+        layout_dispatch(buf, key);
       }
-    }
-
-    if (editor::accepts(key)) {
-      commit_within_field(edit);
-      editor::store(edit, buffer);
-      saved.restore();
-      return key;
-    }
-    switch (key) {
-      case kKeyBackspace: bs_proc(edit); break;
-      case kKeyEsc:
-        commit_within_field(edit);
-        saved.restore();
-        return kKeyEsc;
-      case kKeyCtrlY:
-        HE_OUTS_LEN(x, y, colour, edit_length(edit), "");
-        std::memset(edit, 0, sizeof edit);
-        Xpos = x;
-        Ypos = y;
-        pos = 0;
-        initCode();
-        break;
-      case kKeySpace: {
-        int shift = shift_state();
-        commit_within_field(edit);
-        if (shift & kShiftLeft) {
-          mode = mode == 1 ? 0 : 1;
-          tone(kHanEngToneHz);
-        } else if (shift & kShiftRight) {
-          HANMETHOD = HANMETHOD == 3 ? 2 : 3;
-          tone(kLayoutToneHz);
-        } else {
-          layout_dispatch(edit, key);
-        }
-        break;
-      }
-      case kKeyF4:
-        // A syllable under composition stays pending while the picker runs.
-        if (edit_length(edit) + 1 <= in_max) {
-          const bool pending = !is_complete();
-          const i16 before = pos;
-          if (MODE_FLAG == 0) GRAPH_C_V(edit);
-          else GRAPH_C_H(edit);
-          // Overwrite mode: the symbol took the pending syllable's two bytes;
-          // the syllable goes on in the two bytes after the symbol, and is
-          // written there now, so that it always has its bytes at the cursor
-          // (a second symbol could otherwise make the text outgrow the field).
-          if (pending && !ins_flag && pos != before) store_syllable(edit);
-        }
-        break;
-      case kKeyHome: home_proc(edit); break;
-      case kKeyLeft: left_proc(edit); break;
-      case kKeyRight: right_proc(edit); break;
-      case kKeyEnd: end_proc(edit); break;
-      case kKeyIns:
-        ins_flag = static_cast<i16>(1 - ins_flag);
-        commit_within_field(edit);
-        break;
-      case kKeyDel: del_proc(edit); break;
-      default: layout_dispatch(edit, key); break;
+    } else if (key == kKeyF4) {
+      pick_symbol(buf);
+    } else {
+      layout_dispatch(buf, key);
     }
   }
+
+  // The picker, when one more byte fits. A syllable under composition
+  // stays pending while it runs.
+  static void pick_symbol(uint8_t* buf) {
+    if (edit_length(buf) + 1 > in_max) return;
+    const bool pending = !is_complete();
+    const i16 before = pos;
+    if (MODE_FLAG == 0) GRAPH_C_V(buf);
+    else GRAPH_C_H(buf);
+    // Overwrite mode: the symbol took the pending syllable's two bytes; the
+    // syllable goes on in the two bytes after the symbol, and is written
+    // there now, so that it always has its bytes at the cursor (a second
+    // symbol could otherwise make the text outgrow the field).
+    if (pending && !ins_flag && pos != before) store_syllable(buf);
+  }
+};
+
+}  // namespace
+
+i16 HE_GETS(i16 x, i16 y, i16 bkcolour, i16 colour, i16 max, char* buffer) {
+  return editor::edit_line<HangulEnglish>(x, y, bkcolour, colour, max, buffer);
 }

@@ -1,6 +1,6 @@
 // What the two line editors share: entry and exit of the field state, the
-// private edit buffer, and drawing a part of the text in the field's
-// normal colours.
+// private edit buffer, and the key loop itself (edit_line), into which each
+// editor puts its own parts as a small policy class.
 #pragma once
 
 #include <cstdint>
@@ -62,5 +62,87 @@ constexpr bool accepts(i16 key) {
 // First-key rule: a key that types something (codes 28..255) replaces a
 // non-empty default text; any other key keeps it.
 constexpr bool replaces_default(i16 key) { return key >= 28 && key <= 255; }
+
+// Commits a syllable under composition; at the field's end the cursor stays
+// on it. (ENG_GETS never composes: there it finds nothing to commit.)
+inline void commit_within_field(uint8_t* buf) {
+  if (!is_complete()) {
+    complete_2(buf);
+    if (pos >= in_max) pos = static_cast<i16>(pos - 2);
+  }
+}
+
+// The key loop of both line editors: entry, the first-key rule, the keys
+// that end editing, Ctrl-Y, Home, End and Ins. What differs between them
+// comes from `Editor`, a class of static members:
+//   kEhMode               e_h_mode during the call
+//   enter()               first thing on entry (ENG_GETS: English input)
+//   draw(x, y, b, c, t)   the editor's string output on background b
+//   blank(x, y, c, n)     Ctrl-Y: n columns blanked in background colour c
+//   backspace, left, right, del (buf)   the editing operations
+//   type(buf, key)        every other key: toggles, picker, typing
+template <class Editor>
+i16 edit_line(i16 x, i16 y, i16 bkcolour, i16 colour, i16 max, char* buffer) {
+  Editor::enter();
+  const SavedColours saved;
+  COLORT = colour;
+  COLORB = bkcolour;
+  uint8_t edit[kEditBufferSize];
+  const Viewed viewed(edit);
+  Xpos = x;
+  Ypos = y;
+  in_max = max;
+  pos = load(edit, buffer);
+  e_h_mode = Editor::kEhMode;
+  bool first_key_done = pos == 0;
+  Editor::draw(x, y, colour, bkcolour, chars(edit));  // the default text in inverse colours
+  initCode();  // nothing under composition (for ENG_GETS, so that Home and End find none)
+
+  for (;;) {
+    i16 key = Wait_Key(edit);
+    if (!first_key_done) {
+      first_key_done = true;
+      if (replaces_default(key)) {
+        Editor::draw(x, y, COLORB, COLORT, Blanks(edit_length(edit)).text);
+        std::memset(edit, 0, sizeof edit);
+        pos = 0;
+      } else {
+        Editor::draw(x, y, COLORB, COLORT, chars(edit));
+      }
+    }
+
+    if (accepts(key)) {
+      commit_within_field(edit);
+      store(edit, buffer);
+      saved.restore();
+      return key;
+    }
+    switch (key) {
+      case kKeyBackspace: Editor::backspace(edit); break;
+      case kKeyEsc:
+        commit_within_field(edit);
+        saved.restore();
+        return kKeyEsc;
+      case kKeyCtrlY:
+        Editor::blank(x, y, colour, edit_length(edit));
+        std::memset(edit, 0, sizeof edit);
+        Xpos = x;
+        Ypos = y;
+        pos = 0;
+        initCode();
+        break;
+      case kKeyHome: home_proc(edit); break;
+      case kKeyLeft: Editor::left(edit); break;
+      case kKeyRight: Editor::right(edit); break;
+      case kKeyEnd: end_proc(edit); break;
+      case kKeyIns:
+        ins_flag = static_cast<i16>(1 - ins_flag);
+        commit_within_field(edit);
+        break;
+      case kKeyDel: Editor::del(edit); break;
+      default: Editor::type(edit, key); break;
+    }
+  }
+}
 
 }  // namespace editor

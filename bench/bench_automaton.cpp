@@ -44,8 +44,8 @@ void BM_automaton_2set(benchmark::State& state) {
   for (auto _ : state) {
     for (std::size_t i = 0; i < keys.size(); i += kFieldKeys) {
       std::memset(buf, 0, sizeof buf);
-      in_max = 254;
-      pos = 0;
+      hgl::edit.in_max = 254;
+      hgl::edit.pos = 0;
       initCode();
       std::size_t end = std::min(keys.size(), i + kFieldKeys);
       for (std::size_t k = i; k < end; ++k) {

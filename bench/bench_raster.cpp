@@ -70,7 +70,7 @@ BENCH_ABSOLUTE("BM_FNT_OUT_32", 15.0, "one 16 x 16 glyph, transparent");
 void BM_UP_S_question_window(benchmark::State& state) {
   VgaMachine vm;
   for (auto _ : state) {
-    UP_V(0, 16, 80, 52, 1, 0, Y_TABLE[16]);
+    UP_V(0, 16, 80, 52, 1, 0, hgl::display.Y_TABLE[16]);
     benchmark::DoNotOptimize(vm.machine.planar().memory());
   }
 }
@@ -97,9 +97,9 @@ void BM_save_restore_overlay(benchmark::State& state) {
   std::vector<uint8_t> planes(4 * w * lines);
   for (auto _ : state) {
     for (int k = 0; k < 4; ++k)
-      IMAGE_R_V(10, 144, 67, 376, static_cast<i16>(k), planes.data() + k * w * lines, Y_TABLE[18]);
+      IMAGE_R_V(10, 144, 67, 376, static_cast<i16>(k), planes.data() + k * w * lines, hgl::display.Y_TABLE[18]);
     for (int k = 0; k < 4; ++k)
-      IMAGE_W_V(10, 144, 67, 376, static_cast<i16>(1 << k), planes.data() + k * w * lines, Y_TABLE[18]);
+      IMAGE_W_V(10, 144, 67, 376, static_cast<i16>(1 << k), planes.data() + k * w * lines, hgl::display.Y_TABLE[18]);
     benchmark::DoNotOptimize(planes.data());
   }
   state.SetBytesProcessed(state.iterations() * 2 * 4 * w * lines);

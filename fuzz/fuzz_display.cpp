@@ -139,11 +139,12 @@ struct Fonts {
 
 // --- the shown picture and the rows past the grid ---------------------------------
 
-bool hercules_layout() { return MODE_FLAG == 1; }
+bool hercules_layout() { return hgl::display.MODE_FLAG == 1; }
 
 // Whether byte address a is part of the shown picture of the current grid.
 bool shown(uint32_t a) {
-  const uint32_t X = static_cast<uint16_t>(X_WIDTH_MAX), Y = static_cast<uint16_t>(Y_HEIGHT_MAX);
+  const uint32_t X = static_cast<uint16_t>(hgl::display.X_WIDTH_MAX),
+                 Y = static_cast<uint16_t>(hgl::display.Y_HEIGHT_MAX);
   if (hercules_layout()) return a < 0x8000 && (a & 0x1FFF) < 2 * Y * X;
   return a < 8 * Y * X;
 }
@@ -153,7 +154,7 @@ bool shown(uint32_t a) {
 // on the planar adapters those the plane holds whole one after the other
 // (all but on 800 x 600; the table check covers each row on its own).
 int hidden_rows_end() {
-  const int X = X_WIDTH_MAX, Y = Y_HEIGHT_MAX;
+  const int X = hgl::display.X_WIDTH_MAX, Y = hgl::display.Y_HEIGHT_MAX;
   if (X <= 0 || Y <= 0) return Y;
   if (hercules_layout()) return kYTableEntries;
   return std::min(kYTableEntries, 0x10000 / (8 * X));
@@ -163,7 +164,8 @@ struct Picture {
   std::vector<uint32_t> planar;
   std::vector<uint8_t> herc;
   void take(pc::Machine& m) {
-    const std::size_t X = static_cast<uint16_t>(X_WIDTH_MAX), Y = static_cast<uint16_t>(Y_HEIGHT_MAX);
+    const std::size_t X = static_cast<uint16_t>(hgl::display.X_WIDTH_MAX),
+                      Y = static_cast<uint16_t>(hgl::display.Y_HEIGHT_MAX);
     if (hercules_layout()) {
       herc.clear();
       planar.clear();
@@ -180,16 +182,16 @@ struct Picture {
 };
 
 void check_row_table() {
-  const int X = X_WIDTH_MAX, Y = Y_HEIGHT_MAX;
+  const int X = hgl::display.X_WIDTH_MAX, Y = hgl::display.Y_HEIGHT_MAX;
   if (X <= 0 || Y <= 0 || X > 100 || Y > 75) return;  // no graphics grid set yet
   for (int r = Y; r < kYTableEntries; ++r) {
     if (hercules_layout()) {
-      u16 line = Y_TABLE[r];
-      for (int l = 0; l < 8; ++l, line = herc_next_line(line, X_WIDTH_MAX))
+      u16 line = hgl::display.Y_TABLE[r];
+      for (int l = 0; l < 8; ++l, line = herc_next_line(line, hgl::display.X_WIDTH_MAX))
         for (int b = 0; b < X; b += X - 1)
           if (shown(static_cast<u16>(line + b))) fail("a row past the grid lies in the shown picture (Hercules)");
     } else {
-      uint32_t first = Y_TABLE[r], last = first + 8u * static_cast<uint32_t>(X) - 1;
+      uint32_t first = hgl::display.Y_TABLE[r], last = first + 8u * static_cast<uint32_t>(X) - 1;
       if (shown(first) || last >= 0x10000) fail("a row past the grid lies in the shown picture (planar)");
     }
   }
@@ -237,8 +239,9 @@ class Run {
   // hidden rows, the shown picture must not change.
   template <typename F>
   void draw(int left, int right, int top, int bottom, F&& call) {
-    const bool hidden = top >= Y_HEIGHT_MAX && bottom <= hidden_rows_end() && top <= bottom && left >= 0 &&
-                        right <= X_WIDTH_MAX && left <= right && Y_HEIGHT_MAX > 0 && X_WIDTH_MAX > 0;
+    const bool hidden = top >= hgl::display.Y_HEIGHT_MAX && bottom <= hidden_rows_end() && top <= bottom && left >= 0 &&
+                        right <= hgl::display.X_WIDTH_MAX && left <= right && hgl::display.Y_HEIGHT_MAX > 0 &&
+                        hgl::display.X_WIDTH_MAX > 0;
     if (!hidden) return call();
     // Kept from call to call: no large allocation per check.
     static Picture before, after;
@@ -282,8 +285,8 @@ class Run {
         i16 r = IMAGE_BUF_MALLOC(x1, y1, x2, y2, &s.buf);
         if (r == 0) {
           if (size == 0) fail("IMAGE_BUF_MALLOC gave buffers for a size of 0");
-          s = Slot{true, MODE_FLAG, x1, y1, x2, y2, s.buf, m_.heap().in_use() - in_use};
-          const std::size_t planes = MODE_FLAG == 1 ? 1 : 4;
+          s = Slot{true, hgl::display.MODE_FLAG, x1, y1, x2, y2, s.buf, m_.heap().in_use() - in_use};
+          const std::size_t planes = hgl::display.MODE_FLAG == 1 ? 1 : 4;
           if (s.bytes != planes * (size + pc::Heap::kBlockOverhead)) fail("saved-region blocks of another size");
         } else if (r != -1) {
           fail("IMAGE_BUF_MALLOC result");
@@ -296,13 +299,13 @@ class Run {
       case 2:
         // The record holds no coordinates: the caller copies with the
         // rectangle and the adapter family it allocated for.
-        if (s.held && s.family == MODE_FLAG) {
+        if (s.held && s.family == hgl::display.MODE_FLAG) {
           if (kind % 4 == 1) IMAGE_GET(s.x1, s.y1, s.x2, s.y2, &s.buf);
           else draw(s.x1, s.x2, s.y1, s.y2, [&] { IMAGE_PUT(s.x1, s.y1, s.x2, s.y2, &s.buf); });
         }
         break;
       default:
-        if (s.held && s.family == MODE_FLAG) {
+        if (s.held && s.family == hgl::display.MODE_FLAG) {
           IMAGE_BUF_FREE(&s.buf);
           s.held = false;
         }

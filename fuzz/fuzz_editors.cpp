@@ -46,7 +46,7 @@ namespace {
 constexpr std::size_t kMaxKeys = 128;
 
 [[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "invariant broken: %s (pos %d, in_max %d)\n", what, pos, in_max);
+  std::fprintf(stderr, "invariant broken: %s (pos %d, in_max %d)\n", what, hgl::edit.pos, hgl::edit.in_max);
   std::abort();
 }
 
@@ -76,7 +76,8 @@ struct TextRule {
 void check_text(const uint8_t* text, std::size_t room, const TextRule& rule) {
   const std::size_t n = strnlen(reinterpret_cast<const char*>(text), room);
   if (n == room) fail("text not terminated within its buffer");
-  if (n > static_cast<std::size_t>(rule.english ? in_max : in_max + 1)) fail("text longer than the field");
+  if (n > static_cast<std::size_t>(rule.english ? hgl::edit.in_max : hgl::edit.in_max + 1))
+    fail("text longer than the field");
   if (rule.johab && !well_formed(text, n)) {
     for (std::size_t i = 0; i < n; ++i) std::fprintf(stderr, " %02x", text[i]);
     std::fprintf(stderr, "\n");
@@ -92,10 +93,11 @@ class FuzzHost : public pc::Host {
   const TextRule& rule() const { return rule_; }
   std::optional<pc::KeyEvent> key_wanted(pc::Machine&) override {
     // The cursor may stand one byte past the field, never further.
-    if (pos < 0 || pos > in_max + 1) fail("cursor outside the field");
+    if (hgl::edit.pos < 0 || hgl::edit.pos > hgl::edit.in_max + 1) fail("cursor outside the field");
     // The text as the last key left it: the editor's own copy while an
     // editor runs, else the buffer the picker edits.
-    if (const uint8_t* text = edit_view.text ? edit_view.text : own_text_) check_text(text, kEditBufferSize, rule_);
+    if (const uint8_t* text = hgl::edit.edit_view.text ? hgl::edit.edit_view.text : own_text_)
+      check_text(text, kEditBufferSize, rule_);
     if (next_ + 3 > n_ || next_ / 3 >= kMaxKeys) return pc::KeyEvent{{27, 0x01}, 0};
     const uint8_t* k = keys_ + next_;
     if ((k[2] & 0x80) && !waited_) {
@@ -107,8 +109,8 @@ class FuzzHost : public pc::Host {
     // FUZZ_TRACE=1 lists the keys as they are handed over, with the cursor.
     static const bool trace = std::getenv("FUZZ_TRACE") != nullptr;
     if (trace) {
-      std::fprintf(stderr, "pos %d key %02x %02x %02x  text", pos, k[0], k[1], k[2]);
-      if (const uint8_t* t = edit_view.text ? edit_view.text : own_text_)
+      std::fprintf(stderr, "pos %d key %02x %02x %02x  text", hgl::edit.pos, k[0], k[1], k[2]);
+      if (const uint8_t* t = hgl::edit.edit_view.text ? hgl::edit.edit_view.text : own_text_)
         for (std::size_t i = 0; t[i] && i < kEditBufferSize; ++i) std::fprintf(stderr, " %02x", t[i]);
       std::fprintf(stderr, "\n");
     }
@@ -146,10 +148,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   m.keyboard().clear();
   reset_library_state();
   if (INIT_MODE(0) != 0) fail("mode setup");
-  ins_flag = (flags & 8) ? 1 : 0;
-  mode = (flags & 16) ? 1 : 0;
-  HANMETHOD = (flags & 64) ? 7 : (flags & 32) ? 3 : 2;
-  if (flags & 128) Gc = static_cast<i16>(data[2] & 127);
+  hgl::edit.ins_flag = (flags & 8) ? 1 : 0;
+  hgl::automaton.mode = (flags & 16) ? 1 : 0;
+  hgl::automaton.HANMETHOD = (flags & 64) ? 7 : (flags & 32) ? 3 : 2;
+  if (flags & 128) hgl::picker.Gc = static_cast<i16>(data[2] & 127);
 
   // The default text: what the call admits (HE_GETS: a two-byte character
   // may begin on the last byte; the picker needs room for one more).
@@ -160,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint8_t* keys = text + length;
   uint8_t default_text[kEditBufferSize] = {};
   for (std::size_t i = 0; i < length; ++i) default_text[i] = text[i] ? text[i] : 'a';
-  in_max = max;
+  hgl::edit.in_max = max;
   TextRule rule;
   rule.english = what == 1;
   rule.johab = !rule.english && length <= static_cast<std::size_t>(max) + 1 && well_formed(default_text, length);
@@ -169,22 +171,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FuzzHost host(keys, size - 3 - length, rule, edit.get());
   m.set_host(&host);
   const std::size_t blocks = m.heap().blocks();
-  const i16 method = METHOD, background = COLORB, text_colour = COLORT;
+  const i16 method = hgl::display.METHOD, background = hgl::display.COLORB, text_colour = hgl::display.COLORT;
 
   if (what == 2) {
     // The picker, cursor within the text.
     std::memcpy(edit.get(), default_text, length);
-    pos = static_cast<i16>(length ? data[2] % (length + 1) : 0);
+    hgl::edit.pos = static_cast<i16>(length ? data[2] % (length + 1) : 0);
     // A cursor inside a two-byte character is no Johab text's cursor.
     std::size_t at = 0;
-    while (at < static_cast<std::size_t>(pos)) at += default_text[at] >= 0x80 ? 2 : 1;
-    if (at != static_cast<std::size_t>(pos)) host.loosen();
-    Xpos = 0;
-    Ypos = 10;
-    if (MODE_FLAG == 0) GRAPH_C_V(edit.get());
+    while (at < static_cast<std::size_t>(hgl::edit.pos)) at += default_text[at] >= 0x80 ? 2 : 1;
+    if (at != static_cast<std::size_t>(hgl::edit.pos)) host.loosen();
+    hgl::edit.Xpos = 0;
+    hgl::edit.Ypos = 10;
+    if (hgl::display.MODE_FLAG == 0) GRAPH_C_V(edit.get());
     else GRAPH_C_H(edit.get());
     if (std::strlen(reinterpret_cast<char*>(edit.get())) > length + 2) fail("the picker added more than a symbol");
-    if (Gc < 0 || Gc > 127) fail("symbol number");
+    if (hgl::picker.Gc < 0 || hgl::picker.Gc > 127) fail("symbol number");
     check_text(edit.get(), kEditBufferSize, host.rule());
   } else {
     // The caller's buffer, exactly as large as documented.
@@ -194,14 +196,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::vector<char> before(buffer.get(), buffer.get() + capacity);
     i16 r = what == 1 ? ENG_GETS(2, 10, 1, 14, max, buffer.get()) : HE_GETS(2, 10, 1, 14, max, buffer.get());
     if (!documented_result(r)) fail("result key");
-    in_max = max;
+    hgl::edit.in_max = max;
     check_text(reinterpret_cast<const uint8_t*>(buffer.get()), capacity, rule);
-    if (edit_view.text) fail("the editor's text still in view after the call");
+    if (hgl::edit.edit_view.text) fail("the editor's text still in view after the call");
     if (r == 27 && std::memcmp(before.data(), buffer.get(), capacity) != 0) fail("Esc changed the caller's buffer");
-    if (what == 1 && mode != 0) fail("English editor left Hangul input on");
+    if (what == 1 && hgl::automaton.mode != 0) fail("English editor left Hangul input on");
   }
   if (m.heap().blocks() != blocks) fail("heap blocks left behind");
-  if (METHOD != method || COLORB != background || COLORT != text_colour)
+  if (hgl::display.METHOD != method || hgl::display.COLORB != background || hgl::display.COLORT != text_colour)
     fail("colours or write operation not restored");
   m.set_host(nullptr);
   return 0;

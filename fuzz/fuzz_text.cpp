@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   reset_library_state();
   if (INIT_MODE(0) != 0) fail("mode setup");
   CheckingTranscript transcript;
-  g_transcript = &transcript;
+  hgl::transcript.sink = &transcript;
   const std::size_t blocks = m.heap().blocks();
 
   std::size_t at = 1;
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     text[length] = '\0';
     at += length;
 
-    const i16 method = METHOD, text_colour = COLORT, back_colour = COLORB;
+    const i16 method = hgl::display.METHOD, text_colour = hgl::display.COLORT, back_colour = hgl::display.COLORB;
     static const char* const kNames[] = {"HE_OUTS",      "ENG_OUT",         "ENG_OUTS",    "HE_OUTS_BK",
                                          "ENG_OUTS_BK",  "HE_OUTS_F",       "ENG_OUTS_F",  "HE_OUTS_LEN",
                                          "ENG_OUTS_LEN", "HE_OUTS_SIZE_XY", "HE_OUTS_ATTR"};
@@ -142,8 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     if (transcript.lines > 1) fail("more than one transcript line for one operation");
     if (m.heap().blocks() != blocks) fail("heap blocks left behind");
-    if (METHOD != method || COLORT != text_colour || COLORB != back_colour) fail("colours or write operation changed");
+    if (hgl::display.METHOD != method || hgl::display.COLORT != text_colour || hgl::display.COLORB != back_colour)
+      fail("colours or write operation changed");
   }
-  g_transcript = nullptr;
+  hgl::transcript.sink = nullptr;
   return 0;
 }

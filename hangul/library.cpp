@@ -1,15 +1,15 @@
 #include "hangul/library.h"
 
-#include "hangul/display/display.h"
-#include "hangul/input/detail/automaton.h"
-#include "hangul/input/input.h"
-#include "hangul/text/text.h"
+#include "hangul/display/detail/raster.h"
 
 void reset_library_state() {
-  reset_display_state();
-  reset_key_state();
-  reset_automaton_state();
-  reset_text_state();
-  reset_text_window_state();
-  reset_picker_state();
+  hgl::display = {};
+  hgl::text_window = {};
+  hgl::raster = {};
+  hgl::fonts = {};
+  hgl::sized_text = {};
+  hgl::transcript.depth = 0;  // the installed sink stays
+  hgl::edit = {};
+  hgl::automaton = {};
+  hgl::picker = {};
 }

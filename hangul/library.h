@@ -6,7 +6,7 @@
 #include "hangul/input/input.h"
 #include "hangul/text/text.h"
 
-// Puts every global of the library back to its value at process start, as
-// a fresh run of the program finds them. Each part of the library adds its
-// own state here.
+// Puts the library's state (the structs of namespace hgl) back to its value
+// at process start, as a fresh run of the program finds it; an installed
+// transcript sink stays installed.
 void reset_library_state();

@@ -15,7 +15,7 @@
 
 namespace pc {
 
-Machine* g_machine = nullptr;
+Installed installed;
 
 // False, with errno set, when the bytes could not all be written.
 static bool write_fd(int fd, std::string_view bytes) {

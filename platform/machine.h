@@ -215,16 +215,19 @@ class Machine {
 };
 
 // The machine the library drives. Front ends and tests install one.
-extern Machine* g_machine;
-PC_HOT Machine& machine() { return *g_machine; }
-inline PlanarAdapter& planar() { return g_machine->planar(); }
-inline HerculesCard& hercules() { return g_machine->hercules(); }
+struct Installed {
+  Machine* machine = nullptr;
+};
+extern Installed installed;
+PC_HOT Machine& machine() { return *pc::installed.machine; }
+inline PlanarAdapter& planar() { return pc::installed.machine->planar(); }
+inline HerculesCard& hercules() { return pc::installed.machine->hercules(); }
 
 // Installs a machine for the lifetime of the object and restores the previous.
 class MachineScope {
  public:
-  explicit MachineScope(Machine& machine) : previous_(g_machine) { g_machine = &machine; }
-  ~MachineScope() { g_machine = previous_; }
+  explicit MachineScope(Machine& machine) : previous_(pc::installed.machine) { pc::installed.machine = &machine; }
+  ~MachineScope() { pc::installed.machine = previous_; }
   MachineScope(const MachineScope&) = delete;
   MachineScope& operator=(const MachineScope&) = delete;
 

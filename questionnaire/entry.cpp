@@ -19,6 +19,6 @@ void program_main() {
     pc::dos::error_message("ossendra: no VGA, EGA or Hercules graphics adapter found\n");
     pc::dos::exit(2);
   }
-  session.grid = &layout::for_rows(Y_HEIGHT_MAX);
+  session.grid = &layout::for_rows(hgl::display.Y_HEIGHT_MAX);
   questionnaire::main2(session);
 }

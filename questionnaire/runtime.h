@@ -11,7 +11,7 @@ namespace questionnaire {
 // colours (light green, yellow) are dark on the Hercules card, where only 15
 // is lit, and would vanish on the dark boxes; there every text colour but
 // black is drawn lit.
-inline i16 ink(i16 colour) { return MODE_FLAG == 1 && colour != 0 ? 15 : colour; }
+inline i16 ink(i16 colour) { return hgl::display.MODE_FLAG == 1 && colour != 0 ? 15 : colour; }
 
 // One key of the runtime's console read. A key without a character code,
 // which that read delivers as 0 and then its scan code, is taken whole and

@@ -25,11 +25,11 @@ class Automaton : public testing_support::MachineTest {
 
   void start(int layout, int capacity = 40, int insert = 1) {
     std::memset(buf, 0, sizeof buf);
-    HANMETHOD = static_cast<i16>(layout);
-    mode = 1;
-    in_max = static_cast<i16>(capacity);
-    ins_flag = static_cast<i16>(insert);
-    pos = 0;
+    hgl::automaton.HANMETHOD = static_cast<i16>(layout);
+    hgl::automaton.mode = 1;
+    hgl::edit.in_max = static_cast<i16>(capacity);
+    hgl::edit.ins_flag = static_cast<i16>(insert);
+    hgl::edit.pos = 0;
     initCode();
   }
   // Upper-case letters and shifted symbols are typed with Shift held.
@@ -125,7 +125,7 @@ TEST_F(Automaton, BackspaceTakesBackTheLastPart) {
     type(c.keys);
     for (std::size_t k = 0; k < c.steps.size(); ++k) {
       han_take_back();
-      EXPECT_EQ(hanin & 0x7FFF, c.steps[k] & 0x7FFF) << c.keys << " step " << k;
+      EXPECT_EQ(hgl::automaton.hanin & 0x7FFF, c.steps[k] & 0x7FFF) << c.keys << " step " << k;
     }
     EXPECT_EQ(is_complete(), 2) << c.keys;
   }
@@ -136,7 +136,7 @@ TEST_F(Automaton, InsertModeFieldOfSixBytes) {
   start(2, 6);
   type("rkskekfk");
   EXPECT_EQ(text(), johab_bytes("가나라"));
-  EXPECT_EQ(pos, 4);
+  EXPECT_EQ(hgl::edit.pos, 4);
   type("s");  // the last syllable keeps composing
   EXPECT_EQ(text(), johab_bytes("가나란"));
   start(2, 6);
@@ -149,12 +149,12 @@ TEST_F(Automaton, InsertModeFieldOfSixBytes) {
 TEST_F(Automaton, InsertModeOpensRoomBeforeFollowingText) {
   start(2);
   std::memcpy(buf, "xy", 2);
-  pos = 1;
+  hgl::edit.pos = 1;
   type("gks");
   EXPECT_EQ(text(), Bytes({'x', 0xD0, 0x65, 'y'}));
   type("r");  // 한 emitted, a gap opened for the ㄱ before the y
   EXPECT_EQ(text(), Bytes({'x', 0xD0, 0x65, 0x88, 0x41, 'y'}));
-  EXPECT_EQ(pos, 3);
+  EXPECT_EQ(hgl::edit.pos, 3);
 }
 
 TEST_F(Automaton, OverwriteModeReplacesInPlace) {
@@ -166,7 +166,7 @@ TEST_F(Automaton, OverwriteModeReplacesInPlace) {
   EXPECT_EQ(text(), johab_bytes("가나달"));
   type("k");
   EXPECT_EQ(text(), johab_bytes("가나라"));
-  EXPECT_EQ(pos, 4);
+  EXPECT_EQ(hgl::edit.pos, 4);
 }
 
 TEST_F(Automaton, OverwriteBeforeATwoByteCharacterBlanksItsSecondByte) {
@@ -182,19 +182,19 @@ TEST_F(Automaton, FieldLimits) {
   for (int insert : {1, 0}) {
     start(2, 2, insert);
     buf[0] = 'a';
-    pos = 1;
+    hgl::edit.pos = 1;
     type("dus");
     EXPECT_EQ(text(), (Bytes{'a'} + johab_bytes("연"))) << insert;
   }
   // A full field in insert mode drops the first jamo of a new syllable.
   start(2, 4);
   std::memcpy(buf, "abcd", 4);
-  pos = 2;
+  hgl::edit.pos = 2;
   EXPECT_FALSE(jamo_store(buf, 2));
   EXPECT_EQ(text(), Bytes({'a', 'b', 'c', 'd'}));
   // At or past the limit every jamo is dropped.
   start(2, 4, 0);
-  pos = 4;
+  hgl::edit.pos = 4;
   EXPECT_FALSE(jamo_store(buf, 2));
   EXPECT_EQ(text(), Bytes{});
 }
@@ -228,8 +228,8 @@ TEST_F(Automaton, LayoutDispatch) {
       {4, 1, 'g', false, LayoutKey::kIgnore, 0},
   };
   for (const auto& c : cases) {
-    HANMETHOD = static_cast<i16>(c.layout);
-    mode = static_cast<i16>(c.hangul);
+    hgl::automaton.HANMETHOD = static_cast<i16>(c.layout);
+    hgl::automaton.mode = static_cast<i16>(c.hangul);
     LayoutKey a = layout_key(c.key, c.shifted);
     EXPECT_EQ(a.path, c.path) << c.layout << "-set key " << c.key;
     if (a.path != LayoutKey::kIgnore) {
@@ -256,40 +256,40 @@ TEST_F(Automaton, LookupsAndSwitches) {
   EXPECT_EQ(last_by_first(4), 5);
   EXPECT_EQ(last_by_first(6), -1);  // ㄸ has no final
   EXPECT_EQ(first_by_last(29), 20);
-  EXPECT_EQ(first_by_last(4), -1);  // ㄳ has no initial
-  hanin = johab_code(13, 3, 20);    // 앖
+  EXPECT_EQ(first_by_last(4), -1);               // ㄳ has no initial
+  hgl::automaton.hanin = johab_code(13, 3, 20);  // 앖
   EXPECT_EQ(last2_find_mo(), 11);
-  EXPECT_EQ(johab_final(hanin), 19);
+  EXPECT_EQ(johab_final(hgl::automaton.hanin), 19);
   EXPECT_EQ(last2_find_mo(), -1);
-  hanin = johab_code(13, 23, 1);  // 위
+  hgl::automaton.hanin = johab_code(13, 23, 1);  // 위
   EXPECT_EQ(middle2_find_mo(), 29);
-  EXPECT_EQ(johab_medial(hanin), 20);
-  hanin = johab_code(9, 2, 1);
-  h_code = 9;
+  EXPECT_EQ(johab_medial(hgl::automaton.hanin), 20);
+  hgl::automaton.hanin = johab_code(9, 2, 1);
+  hgl::automaton.h_code = 9;
   EXPECT_EQ(first2_find(), 10);
-  h_code = 2;
+  hgl::automaton.h_code = 2;
   EXPECT_EQ(first2_find(), -1);
 
-  EXPECT_EQ(mode, 0);
-  EXPECT_EQ(HANMETHOD, 3);
+  EXPECT_EQ(hgl::automaton.mode, 0);
+  EXPECT_EQ(hgl::automaton.HANMETHOD, 3);
   SET_HANMODE();
   SET_HANKBD2BUL();
-  EXPECT_EQ(mode, 1);
-  EXPECT_EQ(HANMETHOD, 2);
+  EXPECT_EQ(hgl::automaton.mode, 1);
+  EXPECT_EQ(hgl::automaton.HANMETHOD, 2);
   SET_ENGMODE();
   SET_HANKBD3BUL();
-  EXPECT_EQ(mode, 0);
-  EXPECT_EQ(HANMETHOD, 3);
+  EXPECT_EQ(hgl::automaton.mode, 0);
+  EXPECT_EQ(hgl::automaton.HANMETHOD, 3);
 }
 
 TEST_F(Automaton, InsProcGaps) {
   std::memcpy(buf, "abc", 3);
-  pos = 1;
+  hgl::edit.pos = 1;
   ins_proc(1, buf);
   EXPECT_EQ(text(), Bytes({'a', ' ', 'b', 'c'}));
   ins_proc(7, buf);  // any other width opens two bytes
   EXPECT_EQ(text(), Bytes({'a', ' ', ' ', ' ', 'b', 'c'}));
-  pos = 6;
+  hgl::edit.pos = 6;
   ins_proc(2, buf);
   EXPECT_EQ(text(), Bytes({'a', ' ', ' ', ' ', 'b', 'c', ' ', ' '}));
 }

@@ -30,17 +30,17 @@ After type_one(Store store, u16 syllable, i16 code, int length, int capacity) {
   a.buf[static_cast<std::size_t>(length - 2)] = static_cast<uint8_t>((syllable | 0x8000) >> 8);
   a.buf[static_cast<std::size_t>(length - 1)] = static_cast<uint8_t>(syllable);
   a.buf[static_cast<std::size_t>(length + 1)] = 0x5A;  // past the terminator: left alone
-  HANMETHOD = 2;
-  mode = 1;
-  ins_flag = 1;
-  in_max = static_cast<i16>(capacity);
-  pos = static_cast<i16>(length - 2);
-  hanin = syllable;
-  h_code = -7;
+  hgl::automaton.HANMETHOD = 2;
+  hgl::automaton.mode = 1;
+  hgl::edit.ins_flag = 1;
+  hgl::edit.in_max = static_cast<i16>(capacity);
+  hgl::edit.pos = static_cast<i16>(length - 2);
+  hgl::automaton.hanin = syllable;
+  hgl::automaton.h_code = -7;
   a.stored = store(a.buf.data(), code);
-  a.pos = pos;
-  a.hanin = hanin;
-  a.h_code = h_code;
+  a.pos = hgl::edit.pos;
+  a.hanin = hgl::automaton.hanin;
+  a.h_code = hgl::automaton.h_code;
   return a;
 }
 

@@ -53,8 +53,8 @@ class Geometry : public MachineTest, public ::testing::WithParamInterface<const 
   }
   // The address of byte `b` of pixel line `line` in the current mode.
   static u16 address(int line, int b) {
-    if (MODE_FLAG == 1) return static_cast<u16>(herc_line_offset(line) + b);
-    return static_cast<u16>(line * X_WIDTH_MAX + b);
+    if (hgl::display.MODE_FLAG == 1) return static_cast<u16>(herc_line_offset(line) + b);
+    return static_cast<u16>(line * hgl::display.X_WIDTH_MAX + b);
   }
 };
 
@@ -219,30 +219,33 @@ class RowsPastTheGrid : public MachineTest {
   // Bytes of the shown picture, as addresses.
   std::vector<u16> shown() const {
     std::vector<u16> v;
-    if (MODE_FLAG == 1) {
+    if (hgl::display.MODE_FLAG == 1) {
       for (int bank = 0; bank < 4; ++bank)
-        for (int a = 0; a < 2 * Y_HEIGHT_MAX * X_WIDTH_MAX; ++a) v.push_back(static_cast<u16>(0x2000 * bank + a));
+        for (int a = 0; a < 2 * hgl::display.Y_HEIGHT_MAX * hgl::display.X_WIDTH_MAX; ++a)
+          v.push_back(static_cast<u16>(0x2000 * bank + a));
     } else {
-      for (int a = 0; a < 8 * Y_HEIGHT_MAX * X_WIDTH_MAX; ++a) v.push_back(static_cast<u16>(a));
+      for (int a = 0; a < 8 * hgl::display.Y_HEIGHT_MAX * hgl::display.X_WIDTH_MAX; ++a)
+        v.push_back(static_cast<u16>(a));
     }
     return v;
   }
   std::vector<uint32_t> picture() {
     std::vector<uint32_t> v;
-    for (u16 a : shown()) v.push_back(MODE_FLAG == 1 ? machine().hercules().byte(a) : machine().planar().cell(a));
+    for (u16 a : shown())
+      v.push_back(hgl::display.MODE_FLAG == 1 ? machine().hercules().byte(a) : machine().planar().cell(a));
     return v;
   }
   void check(const std::string& mode, bool whole_band = true) {
     SCOPED_TRACE(mode);
     static const uint8_t glyph[8] = {0xFF, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0xFF};
-    const i16 X = X_WIDTH_MAX, Y = Y_HEIGHT_MAX;
+    const i16 X = hgl::display.X_WIDTH_MAX, Y = hgl::display.Y_HEIGHT_MAX;
     auto before = picture();
     for (i16 r = Y; r < kYTableEntries; ++r) {
       BOX_FILL(0, r, X, static_cast<i16>(r + 1), 15);
       FNT_OUT(static_cast<i16>(X - 1), r, glyph, 8, 15);
       HORZ_LINE(0, static_cast<i16>(8 * r + 3), static_cast<i16>(8 * X - 9), 15);
       VERT_LINE(17, static_cast<i16>(8 * r), static_cast<i16>(8 * r + 6), 15);
-      ASSERT_EQ(picture(), before) << "row " << r << " at " << Y_TABLE[r];
+      ASSERT_EQ(picture(), before) << "row " << r << " at " << hgl::display.Y_TABLE[r];
     }
     // Shifts over the rows past the grid, from the first of them to each
     // later one at least a text line tall (the downward shift starts from

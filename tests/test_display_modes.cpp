@@ -26,14 +26,14 @@ TEST_F(DisplayModes, CardCheckPerProfile) {
 
 TEST_F(DisplayModes, InitModeVga) {
   ASSERT_EQ(INIT_MODE(0), 0);
-  EXPECT_EQ(X_WIDTH_MAX, 80);
-  EXPECT_EQ(Y_HEIGHT_MAX, 60);
-  EXPECT_EQ(Y_TABLE[1], 640);
-  EXPECT_EQ(Y_TABLE[60], 38400);
-  EXPECT_EQ(MODE_FLAG, 0);
-  EXPECT_EQ(MODE_MEM, 3);
-  EXPECT_EQ(Wxe, 80);
-  EXPECT_EQ(Wye, 60);
+  EXPECT_EQ(hgl::display.X_WIDTH_MAX, 80);
+  EXPECT_EQ(hgl::display.Y_HEIGHT_MAX, 60);
+  EXPECT_EQ(hgl::display.Y_TABLE[1], 640);
+  EXPECT_EQ(hgl::display.Y_TABLE[60], 38400);
+  EXPECT_EQ(hgl::display.MODE_FLAG, 0);
+  EXPECT_EQ(hgl::display.MODE_MEM, 3);
+  EXPECT_EQ(hgl::text_window.Wxe, 80);
+  EXPECT_EQ(hgl::text_window.Wye, 60);
   EXPECT_EQ(machine().visible_width(), 640);
   EXPECT_EQ(machine().visible_height(), 480);
   EXPECT_EQ(count(0, 0, 640, 480, 0), 640 * 480);
@@ -42,7 +42,7 @@ TEST_F(DisplayModes, InitModeVga) {
 
 TEST_F(DisplayModes, InitModeClearsToBackground) {
   ASSERT_EQ(INIT_MODE(4), 0);
-  EXPECT_EQ(COLORB, 4);
+  EXPECT_EQ(hgl::display.COLORB, 4);
   EXPECT_EQ(count(0, 0, 640, 480, 4), 640 * 480);
 }
 
@@ -53,11 +53,11 @@ TEST_F(DisplayModes, InitModeEga) {
     use_profile(*pc::profile_by_name(profile));
     ASSERT_EQ(INIT_MODE(0), 0) << profile;
     EXPECT_EQ(machine().video_mode(), 0x10) << profile;
-    EXPECT_EQ(X_WIDTH_MAX, 80) << profile;
-    EXPECT_EQ(Y_HEIGHT_MAX, 44) << profile;
-    EXPECT_EQ(Y_TABLE[44], 28160) << profile;
-    EXPECT_EQ(MODE_MEM, 3) << profile;
-    EXPECT_EQ(MODE_FLAG, 0) << profile;
+    EXPECT_EQ(hgl::display.X_WIDTH_MAX, 80) << profile;
+    EXPECT_EQ(hgl::display.Y_HEIGHT_MAX, 44) << profile;
+    EXPECT_EQ(hgl::display.Y_TABLE[44], 28160) << profile;
+    EXPECT_EQ(hgl::display.MODE_MEM, 3) << profile;
+    EXPECT_EQ(hgl::display.MODE_FLAG, 0) << profile;
     EXPECT_EQ(machine().visible_height(), 350) << profile;
   }
 }
@@ -73,13 +73,13 @@ TEST_F(DisplayModes, InitModeHercules) {
   for (const auto& c : cases) {
     use_profile(*pc::profile_by_name("hercules"));
     ASSERT_EQ(INIT_MODE(static_cast<i16>(c.bk)), 0);
-    EXPECT_EQ(X_WIDTH_MAX, 80);
-    EXPECT_EQ(Y_HEIGHT_MAX, 50);
-    EXPECT_EQ(Y_TABLE[1], 160);
-    EXPECT_EQ(MODE_FLAG, 1);
-    EXPECT_EQ(MODE_MEM, 7);
-    EXPECT_EQ(COLORT, c.colort) << c.bk;
-    EXPECT_EQ(COLORB, c.colorb) << c.bk;
+    EXPECT_EQ(hgl::display.X_WIDTH_MAX, 80);
+    EXPECT_EQ(hgl::display.Y_HEIGHT_MAX, 50);
+    EXPECT_EQ(hgl::display.Y_TABLE[1], 160);
+    EXPECT_EQ(hgl::display.MODE_FLAG, 1);
+    EXPECT_EQ(hgl::display.MODE_MEM, 7);
+    EXPECT_EQ(hgl::display.COLORT, c.colort) << c.bk;
+    EXPECT_EQ(hgl::display.COLORB, c.colorb) << c.bk;
     EXPECT_EQ(count(0, 0, 640, 400, c.lit), 640 * 400) << c.bk;
     EXPECT_EQ(machine().visible_width(), 640);
     EXPECT_EQ(machine().visible_height(), 400);
@@ -90,8 +90,8 @@ TEST_F(DisplayModes, NoAdapterChangesNothing) {
   for (const char* p : {"vga-mono", "none"}) {
     use_profile(*pc::profile_by_name(p));
     EXPECT_EQ(INIT_MODE(5), -1) << p;
-    EXPECT_EQ(COLORB, 0);
-    EXPECT_EQ(X_WIDTH_MAX, 0);
+    EXPECT_EQ(hgl::display.COLORB, 0);
+    EXPECT_EQ(hgl::display.X_WIDTH_MAX, 0);
     EXPECT_EQ(BORLAND_MODE(), -1);
     EXPECT_EQ(machine().video_mode(), p == std::string("none") ? 3 : 7);
   }
@@ -100,53 +100,53 @@ TEST_F(DisplayModes, NoAdapterChangesNothing) {
 TEST_F(DisplayModes, BorlandModeAdoptsWithoutClearing) {
   machine().planar().set_plane_byte(0, 0, 0xAA);
   ASSERT_EQ(BORLAND_MODE(), 0);
-  EXPECT_EQ(X_WIDTH_MAX, 80);
-  EXPECT_EQ(Y_HEIGHT_MAX, 60);
+  EXPECT_EQ(hgl::display.X_WIDTH_MAX, 80);
+  EXPECT_EQ(hgl::display.Y_HEIGHT_MAX, 60);
   EXPECT_EQ(machine().planar().plane_byte(0, 0), 0xAA);
 
   use_profile(*pc::profile_by_name("ega"));
   ASSERT_EQ(BORLAND_MODE(), 0);
-  EXPECT_EQ(Y_HEIGHT_MAX, 44);
-  EXPECT_EQ(Wxe, 80);  // set for the EGA takeover too
-  EXPECT_EQ(Wye, 44);
+  EXPECT_EQ(hgl::display.Y_HEIGHT_MAX, 44);
+  EXPECT_EQ(hgl::text_window.Wxe, 80);  // set for the EGA takeover too
+  EXPECT_EQ(hgl::text_window.Wye, 44);
 
   use_profile(*pc::profile_by_name("hercules"));
   ASSERT_EQ(BORLAND_MODE(), 0);
-  EXPECT_EQ(X_WIDTH_MAX, 90);
-  EXPECT_EQ(Wxe, 80);
-  EXPECT_EQ(Wye, 44);
-  EXPECT_EQ(MODE_FLAG, 1);
-  EXPECT_EQ(MODE_MEM, 7);
+  EXPECT_EQ(hgl::display.X_WIDTH_MAX, 90);
+  EXPECT_EQ(hgl::text_window.Wxe, 80);
+  EXPECT_EQ(hgl::text_window.Wye, 44);
+  EXPECT_EQ(hgl::display.MODE_FLAG, 1);
+  EXPECT_EQ(hgl::display.MODE_MEM, 7);
 }
 
 TEST_F(DisplayModes, ModeCodes) {
   EXPECT_EQ(MODE_VGA(0x13), -1);
   EXPECT_EQ(MODE_HGC(-47), -1);
-  EXPECT_EQ(X_WIDTH_MAX, 0);
+  EXPECT_EQ(hgl::display.X_WIDTH_MAX, 0);
   ASSERT_EQ(MODE_VGA(0x0E), 0);
-  EXPECT_EQ(Y_HEIGHT_MAX, 25);
+  EXPECT_EQ(hgl::display.Y_HEIGHT_MAX, 25);
   EXPECT_EQ(machine().visible_height(), 200);
   ASSERT_EQ(MODE_VGA(3), 0);  // text mode keeps the grid
-  EXPECT_EQ(Y_HEIGHT_MAX, 25);
+  EXPECT_EQ(hgl::display.Y_HEIGHT_MAX, 25);
   EXPECT_EQ(machine().video_mode(), 3);
 }
 
 TEST_F(DisplayModes, Mode29hOnlyWhereOffered) {
   ASSERT_EQ(MODE_VGA(0x29), 0);  // a plain VGA ignores the mode: not detected
-  EXPECT_EQ(X_WIDTH_MAX, 100);
+  EXPECT_EQ(hgl::display.X_WIDTH_MAX, 100);
   EXPECT_EQ(machine().video_mode(), 3);
   use_profile(pc::svga_profile());
   ASSERT_EQ(MODE_VGA(0x29), 0);
   EXPECT_EQ(machine().video_mode(), 0x29);
   EXPECT_EQ(machine().visible_width(), 800);
-  EXPECT_EQ(Y_TABLE[75], 60000);
+  EXPECT_EQ(hgl::display.Y_TABLE[75], 60000);
 }
 
 TEST_F(DisplayModes, HerculesRegisterSets) {
   use_profile(*pc::profile_by_name("hercules"));
   ASSERT_EQ(MODE_HGC(-45), 0);
-  EXPECT_EQ(X_WIDTH_MAX, 90);
-  EXPECT_EQ(Y_HEIGHT_MAX, 44);
+  EXPECT_EQ(hgl::display.X_WIDTH_MAX, 90);
+  EXPECT_EQ(hgl::display.Y_HEIGHT_MAX, 44);
   EXPECT_EQ(machine().hercules().mode_control(), 0x0A);
   EXPECT_EQ(machine().hercules().crtc(1), 0x2D);
   EXPECT_EQ(machine().visible_width(), 720);
@@ -192,7 +192,7 @@ TEST_F(DisplayModes, CloseModeBeforeAnySetupAsksForMode0) {
   r.ax = 0x0012;
   pc::int86(0x10, r);
   ASSERT_EQ(machine().video_mode(), 0x12);
-  ASSERT_EQ(MODE_MEM, 0);
+  ASSERT_EQ(hgl::display.MODE_MEM, 0);
   CLOSE_MODE();
   EXPECT_EQ(machine().video_mode(), 0x12);
 }
@@ -206,11 +206,11 @@ TEST_F(DisplayModes, CloseModeSetsTheLowByteOfModeMem) {
   const Case cases[] = {{3, 3}, {7, 7}, {0x0103, 3}, {0x0207, 7}, {0, 0x12}, {0x0300, 0x12}};
   for (const auto& c : cases) {
     ASSERT_EQ(INIT_MODE(0), 0);
-    MODE_MEM = static_cast<i16>(c.mode_mem);
+    hgl::display.MODE_MEM = static_cast<i16>(c.mode_mem);
     CLOSE_MODE();
     EXPECT_EQ(machine().video_mode(), c.video_mode) << std::hex << c.mode_mem;
-    EXPECT_EQ(MODE_MEM, c.mode_mem);  // nothing else changes
-    EXPECT_EQ(X_WIDTH_MAX, 80);
+    EXPECT_EQ(hgl::display.MODE_MEM, c.mode_mem);  // nothing else changes
+    EXPECT_EQ(hgl::display.X_WIDTH_MAX, 80);
   }
 }
 
@@ -226,13 +226,13 @@ TEST_F(DisplayModes, WriteOperation) {
 TEST_F(DisplayModes, ColourSetters) {
   EXPECT_EQ(GET_BKCOLOR(), 0);
   EXPECT_EQ(GET_COLOR(), 15);
-  EXPECT_EQ(COLORC, 13);
+  EXPECT_EQ(hgl::display.COLORC, 13);
   SET_BKCOLOR(3);
   SET_COLOR(9);
   SET_CUR_COLOR(4);
   EXPECT_EQ(GET_BKCOLOR(), 3);
   EXPECT_EQ(GET_COLOR(), 9);
-  EXPECT_EQ(COLORC, 4);
+  EXPECT_EQ(hgl::display.COLORC, 4);
   ASSERT_EQ(INIT_MODE(0), 0);
   EXPECT_EQ(GET_XMAX(), 80);
   EXPECT_EQ(GET_YMAX(), 60);

@@ -131,9 +131,9 @@ TEST_F(Editors, HeGetsKeySequences) {
   for (const auto& c : cases) {
     reset_library_state();
     ASSERT_EQ(INIT_MODE(0), 0);
-    HANMETHOD = static_cast<i16>(c.layout);
-    mode = static_cast<i16>(c.hangul);
-    ins_flag = static_cast<i16>(c.insert);
+    hgl::automaton.HANMETHOD = static_cast<i16>(c.layout);
+    hgl::automaton.mode = static_cast<i16>(c.hangul);
+    hgl::edit.ins_flag = static_cast<i16>(c.insert);
     set_default(c.initial);
     host.keys = testing_support::script_keys(c.keys);
     host.next = 0;
@@ -141,8 +141,8 @@ TEST_F(Editors, HeGetsKeySequences) {
     EXPECT_EQ(r, c.result) << c.why;
     EXPECT_EQ(text(), c.expected) << c.why;
     EXPECT_EQ(host.next, host.keys.size()) << c.why;
-    EXPECT_EQ(COLORT, 15) << c.why;  // the caller's colours are back
-    EXPECT_EQ(COLORB, 0) << c.why;
+    EXPECT_EQ(hgl::display.COLORT, 15) << c.why;  // the caller's colours are back
+    EXPECT_EQ(hgl::display.COLORB, 0) << c.why;
   }
 }
 
@@ -161,8 +161,8 @@ TEST_F(Editors, TogglesAndTheirTones) {
   EXPECT_EQ(HE_GETS(38, 27, 1, 14, 10, buffer), 13);
   // ㅎ, then g in English, then the 3-set layout in Hangul: 한.
   EXPECT_EQ(text(), (Bytes{0xD0, 0x41, 'g'} + johab_bytes("한")));
-  EXPECT_EQ(mode, 1);
-  EXPECT_EQ(HANMETHOD, 3);
+  EXPECT_EQ(hgl::automaton.mode, 1);
+  EXPECT_EQ(hgl::automaton.HANMETHOD, 3);
   const auto& s = machine().sound_events();
   ASSERT_EQ(s.size(), 6u);
   const unsigned hz[] = {400, 0, 600, 0, 400, 0};
@@ -175,8 +175,8 @@ TEST_F(Editors, TogglesAndTheirTones) {
   host.keys.push_back({{' ', 0x39}, pc::shift::kLeftShift | pc::shift::kRightShift});
   type("<Esc>");
   HE_GETS(38, 27, 1, 14, 10, buffer);
-  EXPECT_EQ(mode, 0);
-  EXPECT_EQ(HANMETHOD, 3);
+  EXPECT_EQ(hgl::automaton.mode, 0);
+  EXPECT_EQ(hgl::automaton.HANMETHOD, 3);
 }
 
 TEST_F(Editors, InsertFlagAndModesPersist) {
@@ -184,16 +184,16 @@ TEST_F(Editors, InsertFlagAndModesPersist) {
   SET_HANMODE();
   type("<Ins><Enter>");
   HE_GETS(38, 27, 1, 14, 6, buffer);
-  EXPECT_EQ(ins_flag, 0);
+  EXPECT_EQ(hgl::edit.ins_flag, 0);
   type("ab<Enter>");
   EXPECT_EQ(ENG_GETS(38, 35, 1, 14, 2, buffer), 13);
-  EXPECT_EQ(mode, 0);  // the English editor leaves English input on
-  EXPECT_EQ(ins_flag, 0);
+  EXPECT_EQ(hgl::automaton.mode, 0);  // the English editor leaves English input on
+  EXPECT_EQ(hgl::edit.ins_flag, 0);
   type("<Ins>gk<Enter>");
   std::memset(buffer, 0, sizeof buffer);
   HE_GETS(38, 27, 1, 14, 6, buffer);
   EXPECT_EQ(text(), Bytes({'g', 'k'}));
-  EXPECT_EQ(ins_flag, 1);
+  EXPECT_EQ(hgl::edit.ins_flag, 1);
 }
 
 struct EngCase {
@@ -226,22 +226,22 @@ TEST_F(Editors, EngGetsKeySequences) {
     reset_library_state();
     ASSERT_EQ(INIT_MODE(0), 0);
     SET_HANMODE();
-    ins_flag = static_cast<i16>(c.insert);
+    hgl::edit.ins_flag = static_cast<i16>(c.insert);
     set_default(c.initial);
     host.keys = testing_support::script_keys(c.keys);
     host.next = 0;
     i16 r = ENG_GETS(38, 35, 1, 14, static_cast<i16>(c.max), buffer);
     EXPECT_EQ(r, c.result) << c.why;
     EXPECT_EQ(text(), c.expected) << c.why;
-    EXPECT_EQ(mode, 0) << c.why;
-    EXPECT_EQ(COLORT, 15) << c.why;
+    EXPECT_EQ(hgl::automaton.mode, 0) << c.why;
+    EXPECT_EQ(hgl::display.COLORT, 15) << c.why;
   }
 }
 
 TEST_F(Editors, EngGetsCallerBufferNeverPastCapacity) {
   // A buffer of exactly max + 1 bytes, the documented size.
   char small[4] = {'a', 'b', static_cast<char>(0xB0), 0};
-  ins_flag = 0;
+  hgl::edit.ins_flag = 0;
   type("<Left>xyz<Enter>");
   EXPECT_EQ(ENG_GETS(38, 35, 1, 14, 3, small), 13);
   EXPECT_EQ(std::string(small), "abz");
@@ -298,14 +298,14 @@ TEST_F(Editors, FuzzRegressions) {
     ASSERT_EQ(INIT_MODE(0), 0);
     SET_HANKBD2BUL();
     SET_HANMODE();
-    ins_flag = static_cast<i16>(c.insert);
+    hgl::edit.ins_flag = static_cast<i16>(c.insert);
     std::vector<char> exact(static_cast<std::size_t>(c.max + 2), 0);
     std::copy(c.initial.begin(), c.initial.end(), exact.begin());
     host.keys = testing_support::script_keys(c.keys);
     host.next = 0;
     EXPECT_EQ(HE_GETS(2, 10, 1, 14, static_cast<i16>(c.max), exact.data()), 13) << c.why;
     EXPECT_EQ(c_bytes(reinterpret_cast<const uint8_t*>(exact.data())), c.expected) << c.why;
-    EXPECT_GE(pos, 0) << c.why;
+    EXPECT_GE(hgl::edit.pos, 0) << c.why;
   }
 }
 
@@ -316,7 +316,7 @@ TEST_F(Editors, FuzzRegressions) {
 TEST_F(Editors, FieldOnScreenPlanar) {
   SET_HANKBD2BUL();
   SET_HANMODE();
-  COLORC = 13;
+  hgl::display.COLORC = 13;
   BOX_FILL(30, 26, 60, 30, 1);
   set_default(Bytes{'a', 'b'});
   testing_support::PatientHost patient;
@@ -545,9 +545,9 @@ TEST_F(Editors, CommitsStepBacksAndShiftKeys) {
   for (const auto& c : cases) {
     reset_library_state();
     ASSERT_EQ(INIT_MODE(0), 0);
-    HANMETHOD = static_cast<i16>(c.layout);
-    mode = 1;
-    ins_flag = static_cast<i16>(c.insert);
+    hgl::automaton.HANMETHOD = static_cast<i16>(c.layout);
+    hgl::automaton.mode = 1;
+    hgl::edit.ins_flag = static_cast<i16>(c.insert);
     set_default(c.initial);
     host.keys = testing_support::script_keys(c.keys);
     host.next = 0;

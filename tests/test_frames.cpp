@@ -297,10 +297,10 @@ TEST_F(Frames, AnimationStepsReachTheHost) {
   for (const char* profile : {"vga", "hercules"}) {
     start(profile);
     // A lit fill on Hercules, so that the growing box shows in the count.
-    i16 fill = MODE_FLAG == 1 ? 15 : 1;
+    i16 fill = hgl::display.MODE_FLAG == 1 ? 15 : 1;
     CountingHost counter(fill);
     machine().set_host(&counter);
-    SCROLL_BOX(12, 20, 65, 45, 0, 2, fill, static_cast<i16>(MODE_FLAG == 1 ? 0 : 15));
+    SCROLL_BOX(12, 20, 65, 45, 0, 2, fill, static_cast<i16>(hgl::display.MODE_FLAG == 1 ? 0 : 15));
     machine().set_host(&host);
     EXPECT_GE(counter.ticks, 25) << profile;
     EXPECT_GE(counter.pictures.size(), 20u) << profile;

@@ -145,7 +145,7 @@ TEST_F(AttributedText, NoAttributesIsPlainText) {
     BOX_FILL(0, 0, 80, 60, 3);
     HE_OUTS_ATTR(2, 4, 0, 14, "A가♣뷁"_jh);
     EXPECT_EQ(screen(), plain) << method;
-    EXPECT_EQ(METHOD, IMAGE_OPSR());
+    EXPECT_EQ(hgl::display.METHOD, IMAGE_OPSR());
   }
 }
 

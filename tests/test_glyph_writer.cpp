@@ -249,9 +249,9 @@ TEST_F(GlyphWriterCall, MachineMatchesSingleSteps) {
     pc::MachineScope scope(reference);
     BOX_FILL(0, 0, 80, 60, 6);
   }
-  COLORB = 9;
+  hgl::display.COLORB = 9;
   for (const Case& c : cases) {
-    METHOD = c.method;
+    hgl::display.METHOD = c.method;
     FNT_OUT(c.x, c.y, glyph, c.size, 13);
     bool opaque = c.method == -1;
     auto gc = [&](uint8_t index, uint8_t value) {
@@ -265,7 +265,7 @@ TEST_F(GlyphWriterCall, MachineMatchesSingleSteps) {
     int rows = c.size == 32 ? 16 : c.size, bytes = c.size == 32 ? 2 : 1;
     for (int r = 0; r < rows; ++r)
       for (int b = 0; b < bytes; ++b) {
-        uint16_t a = static_cast<uint16_t>(Y_TABLE[c.y] + c.x + r * X_WIDTH_MAX + b);
+        uint16_t a = static_cast<uint16_t>(hgl::display.Y_TABLE[c.y] + c.x + r * hgl::display.X_WIDTH_MAX + b);
         if (opaque) {
           gc(0, 9);
           gc(8, 0xFF);
@@ -301,7 +301,7 @@ TEST_F(GlyphWriterClock, ChargesEveryRegisterWrite) {
   uint8_t glyph[32];
   for (int k = 0; k < 32; ++k) glyph[k] = static_cast<uint8_t>(k * 29);
   for (i16 method : {i16{32}, i16{-1}}) {
-    METHOD = method;
+    hgl::display.METHOD = method;
     uint64_t before = machine().now_ns();
     FNT_OUT(10, 10, glyph, 32, 14);
     uint64_t spent = machine().now_ns() - before;

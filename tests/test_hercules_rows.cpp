@@ -42,22 +42,22 @@ class HerculesRows : public MachineTest {
     HORZ_LINE(300, static_cast<i16>(8 * top + 5), 600, 15);
     VERT_LINE(250, static_cast<i16>(8 * top + 3), static_cast<i16>(8 * top + 157), 15);
     FONT_XY_SIZE(72, y(3), 16, 16, 15, glyph);
-    UP_H(1, y(2), 79, y(20), 2, 0, Y_TABLE[y(2)], Y_TABLE[y(6)]);
-    DN_H(1, y(4), 79, y(12), 1, 15, Y_TABLE[y(12)], Y_TABLE[y(10)]);
-    LEFT_H(3, y(5), 60, y(15), 4, 15, Y_TABLE[y(5)]);
-    RIGHT_H(3, y(5), 60, y(15), 2, 0, Y_TABLE[y(5)]);
+    UP_H(1, y(2), 79, y(20), 2, 0, hgl::display.Y_TABLE[y(2)], hgl::display.Y_TABLE[y(6)]);
+    DN_H(1, y(4), 79, y(12), 1, 15, hgl::display.Y_TABLE[y(12)], hgl::display.Y_TABLE[y(10)]);
+    LEFT_H(3, y(5), 60, y(15), 4, 15, hgl::display.Y_TABLE[y(5)]);
+    RIGHT_H(3, y(5), 60, y(15), 2, 0, hgl::display.Y_TABLE[y(5)]);
     std::vector<uint8_t> saved(20 * 8 * 80);
-    IMAGE_R_H(10, y(1), 50, y(19), saved.data(), Y_TABLE[y(1)]);
+    IMAGE_R_H(10, y(1), 50, y(19), saved.data(), hgl::display.Y_TABLE[y(1)]);
     BOX_FILL(10, y(1), 50, y(19), 0);
-    IMAGE_W_H(12, y(1), 52, y(19), saved.data(), Y_TABLE[y(1)]);
+    IMAGE_W_H(12, y(1), 52, y(19), saved.data(), hgl::display.Y_TABLE[y(1)]);
   }
 };
 
 TEST_F(HerculesRows, TableContinuesInTheHiddenPage) {
-  EXPECT_EQ(Y_TABLE[49], 49 * 160);
-  EXPECT_EQ(Y_TABLE[50], 0x8000);
-  EXPECT_EQ(Y_TABLE[59], 0x8000 + 9 * 160);
-  EXPECT_EQ(Y_TABLE[100], 0x8000 + 50 * 160);
+  EXPECT_EQ(hgl::display.Y_TABLE[49], 49 * 160);
+  EXPECT_EQ(hgl::display.Y_TABLE[50], 0x8000);
+  EXPECT_EQ(hgl::display.Y_TABLE[59], 0x8000 + 9 * 160);
+  EXPECT_EQ(hgl::display.Y_TABLE[100], 0x8000 + 50 * 160);
   EXPECT_EQ(herc_line_offset(399), 0x6000 + 99 * 80);
   EXPECT_EQ(herc_line_offset(400), 0x8000);
   // Stepping over the grid's end and back.
@@ -75,7 +75,8 @@ TEST_F(HerculesRows, DrawingBelowTheGridLeavesTheShownPageAlone) {
   draw_scene(50);
   draw_scene(60);
   draw_scene(80);
-  UP_H(1, 16, 79, 52, 1, 0, Y_TABLE[50], Y_TABLE[52]);  // a window ending below the grid, from its last rows
+  UP_H(1, 16, 79, 52, 1, 0, hgl::display.Y_TABLE[50],
+       hgl::display.Y_TABLE[52]);  // a window ending below the grid, from its last rows
   EXPECT_EQ(page0(), before);
 }
 

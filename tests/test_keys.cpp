@@ -64,10 +64,10 @@ class Cursor : public InputTest {
   uint8_t text[256] = {};
   void field(const std::vector<uint8_t>& t, int at, int english = 0) {
     std::copy(t.begin(), t.end(), text);
-    Xpos = 10;
-    Ypos = 20;
-    pos = static_cast<i16>(at);
-    e_h_mode = static_cast<i16>(english ? 0 : 1);
+    hgl::edit.Xpos = 10;
+    hgl::edit.Ypos = 20;
+    hgl::edit.pos = static_cast<i16>(at);
+    hgl::edit.e_h_mode = static_cast<i16>(english ? 0 : 1);
   }
 };
 
@@ -75,9 +75,9 @@ class Cursor : public InputTest {
 // normal look for the next, and so on; the key leaves the normal look.
 TEST_F(Cursor, BlinkPhasesPlanar) {
   ASSERT_EQ(INIT_MODE(0), 0);
-  COLORB = 1;
-  COLORC = 13;
-  COLORT = 14;
+  hgl::display.COLORB = 1;
+  hgl::display.COLORC = 13;
+  hgl::display.COLORT = 14;
   field({'a', 'b'}, 2);  // the blank after the text
   PatientHost patient;
   machine().set_host(&patient);
@@ -96,9 +96,9 @@ TEST_F(Cursor, BlinkPhasesPlanar) {
 
 TEST_F(Cursor, KeyAlreadyWaitingGivesNoBlink) {
   ASSERT_EQ(INIT_MODE(0), 0);
-  COLORB = 1;
-  COLORC = 13;
-  COLORT = 14;
+  hgl::display.COLORB = 1;
+  hgl::display.COLORC = 13;
+  hgl::display.COLORT = 14;
   field({'a'}, 0);
   type("q");
   ASSERT_TRUE(machine().key_waiting());
@@ -113,7 +113,7 @@ TEST_F(Cursor, KeyAlreadyWaitingGivesNoBlink) {
 
 TEST_F(Cursor, CellsPlanar) {
   ASSERT_EQ(INIT_MODE(0), 0);
-  COLORT = 15;
+  hgl::display.COLORT = 15;
   const auto wa = testing_support::johab_bytes("와");  // second byte C1h
   // Hangul/English editor: the two-byte character blinks whole.
   field({'a', wa[0], wa[1], 'b'}, 1);
@@ -122,13 +122,13 @@ TEST_F(Cursor, CellsPlanar) {
   EXPECT_EQ(count(80, 160, 88, 176, 13), 0);  // the a is not touched
   // English editor: the same byte is one English glyph.
   BOX_FILL(0, 20, 80, 22, 0);
-  e_h_mode = 0;
+  hgl::edit.e_h_mode = 0;
   Draw_Cursor_V(13, text);
   EXPECT_TRUE(cell_is(11, 20, 1, english(wa[0]), 15, 13));
   EXPECT_EQ(count(96, 160, 104, 176, 0), 128);  // the second byte's column stays as it was
   // After the text: a blank.
-  e_h_mode = 1;
-  pos = 4;
+  hgl::edit.e_h_mode = 1;
+  hgl::edit.pos = 4;
   Draw_Cursor_V(5, text);
   EXPECT_TRUE(cell_is(14, 20, 1, english(' '), 15, 5));
 }
@@ -141,7 +141,7 @@ class CursorHercules : public Cursor {
 TEST_F(CursorHercules, BlinkAndCells) {
   ASSERT_EQ(INIT_MODE(0), 0);
   for (i16 text_colour : {i16{15}, i16{0}}) {
-    COLORT = text_colour;
+    hgl::display.COLORT = text_colour;
     const i16 opposite = text_colour == 15 ? 0 : 15;
     field({'H', 'i'}, 0);
     PatientHost patient;

@@ -69,11 +69,11 @@ class LibhangulDifferential : public testing_support::MachineTest {
   // for anything that is not a whole syllable).
   std::u32string ours(int layout, const std::string& keys) {
     uint8_t buf[256] = {};
-    HANMETHOD = static_cast<i16>(layout);
-    mode = 1;
-    in_max = 254;
-    ins_flag = 1;
-    pos = 0;
+    hgl::automaton.HANMETHOD = static_cast<i16>(layout);
+    hgl::automaton.mode = 1;
+    hgl::edit.in_max = 254;
+    hgl::edit.ins_flag = 1;
+    hgl::edit.pos = 0;
     initCode();
     for (char k : keys) {
       bool shifted = (k >= 'A' && k <= 'Z') || std::strchr("!@#$%^&*():\"<>?", k);

@@ -28,12 +28,12 @@ class Picker : public testing_support::InputTest {
   void SetUp() override {
     ASSERT_EQ(INIT_MODE(0), 0);
     machine().set_host(&patient);
-    BOX_FILL(0, 0, 80, Y_HEIGHT_MAX, 1);  // something under the panel to put back
-    HE_OUTS(2, static_cast<i16>(Y_HEIGHT_MAX - 2), 14, "바탕 글자"_jh);
-    Xpos = 10;
-    Ypos = 10;
-    COLORT = 14;
-    COLORB = 1;
+    BOX_FILL(0, 0, 80, hgl::display.Y_HEIGHT_MAX, 1);  // something under the panel to put back
+    HE_OUTS(2, static_cast<i16>(hgl::display.Y_HEIGHT_MAX - 2), 14, "바탕 글자"_jh);
+    hgl::edit.Xpos = 10;
+    hgl::edit.Ypos = 10;
+    hgl::display.COLORT = 14;
+    hgl::display.COLORB = 1;
   }
   uint8_t buf[256] = {};
   testing_support::PatientHost patient;
@@ -42,7 +42,7 @@ class Picker : public testing_support::InputTest {
   void run(const char* keys, const Bytes& text = {}, int at = 0) {
     std::memset(buf, 0, sizeof buf);
     if (!text.empty()) std::memcpy(buf, text.data(), text.size());
-    pos = static_cast<i16>(at);
+    hgl::edit.pos = static_cast<i16>(at);
     patient = {};
     patient.keys = testing_support::script_keys(keys);
     std::size_t poll = 0;
@@ -50,12 +50,12 @@ class Picker : public testing_support::InputTest {
       if (poll < at_poll.size() && at_poll[poll]) at_poll[poll]();
       ++poll;
     };
-    if (MODE_FLAG == 0) GRAPH_C_V(buf);
+    if (hgl::display.MODE_FLAG == 0) GRAPH_C_V(buf);
     else GRAPH_C_H(buf);
     EXPECT_EQ(poll, patient.keys.size()) << keys;
     at_poll.clear();
   }
-  int row() const { return Y_HEIGHT_MAX - 2; }
+  int row() const { return hgl::display.Y_HEIGHT_MAX - 2; }
   ::testing::AssertionResult slot(int column, int n, int ink, int paper) const {
     return cell_is(column, row(), 2, symbol(n), ink, paper);
   }
@@ -79,11 +79,11 @@ TEST_F(Picker, FirstOpeningShowsSymbolsFromZero) {
   }};
   run("<Esc>", Bytes{'a'}, 1);
   EXPECT_EQ(c_bytes(buf), Bytes{'a'});
-  EXPECT_EQ(pos, 1);
-  EXPECT_EQ(Gc, 0);
+  EXPECT_EQ(hgl::edit.pos, 1);
+  EXPECT_EQ(hgl::picker.Gc, 0);
   EXPECT_TRUE(machine().visible_frame().pixels == before.pixels);  // the region is put back
-  EXPECT_EQ(METHOD, 32);
-  EXPECT_EQ(COLORB, 1);
+  EXPECT_EQ(hgl::display.METHOD, 32);
+  EXPECT_EQ(hgl::display.COLORB, 1);
   EXPECT_EQ(machine().heap().blocks(), 0u);
 }
 
@@ -105,7 +105,7 @@ TEST_F(Picker, ScrollingAtTheRightEnd) {
   };
   at_poll = checks;
   run((repeat("<Right>", 34) + "<Esc>").c_str());
-  EXPECT_EQ(Gc, 0);  // Esc puts the opening value back
+  EXPECT_EQ(hgl::picker.Gc, 0);  // Esc puts the opening value back
 }
 
 TEST_F(Picker, EndsOfTheSymbols) {
@@ -123,7 +123,7 @@ TEST_F(Picker, EndsOfTheSymbols) {
   };
   at_poll = end_checks;
   run("<End><Right><Enter>");
-  EXPECT_EQ(Gc, 127);
+  EXPECT_EQ(hgl::picker.Gc, 127);
   EXPECT_EQ(c_bytes(buf), Bytes({0xD4, 0xFF}));
 }
 
@@ -154,11 +154,11 @@ TEST_F(Picker, Paging) {
 }
 
 TEST_F(Picker, EnterInsertsTheSymbolAndReopensThere) {
-  ins_flag = 1;
+  hgl::edit.ins_flag = 1;
   run("<Right><Right><Right><Right><Right><Enter>", Bytes{'a', 'b'}, 1);
   EXPECT_EQ(c_bytes(buf), Bytes({'a', 0xD4, 0x85, 'b'}));
-  EXPECT_EQ(pos, 3);
-  EXPECT_EQ(Gc, 5);
+  EXPECT_EQ(hgl::edit.pos, 3);
+  EXPECT_EQ(hgl::picker.Gc, 5);
   EXPECT_TRUE(cell_is(11, 10, 2, symbol(5), 14, 1));  // drawn into the field in its colours
   EXPECT_TRUE(cell_is(13, 10, 1, english('b'), 14, 1));
   // Reopening starts at symbol 5, black on red at column 11.
@@ -167,15 +167,15 @@ TEST_F(Picker, EnterInsertsTheSymbolAndReopensThere) {
     EXPECT_TRUE(slot(13, 6, 0, 7));
   }};
   run("<Esc>");
-  EXPECT_EQ(Gc, 5);
+  EXPECT_EQ(hgl::picker.Gc, 5);
   // Esc after moving: no change, and the next opening is back at 5.
   run("<Right><Right><Esc>", Bytes{'x'}, 0);
   EXPECT_EQ(c_bytes(buf), Bytes{'x'});
-  EXPECT_EQ(Gc, 5);
+  EXPECT_EQ(hgl::picker.Gc, 5);
 }
 
 TEST_F(Picker, OverwriteModeReplacesTwoBytes) {
-  ins_flag = 0;
+  hgl::edit.ins_flag = 0;
   run("<Enter>", Bytes{'a', 'b', 'c'}, 0);
   EXPECT_EQ(c_bytes(buf), Bytes({0xD4, 0x80, 'c'}));
   run("<Enter>", Bytes{'a'} + johab_bytes("한"), 0);
@@ -187,7 +187,7 @@ TEST_F(Picker, NoRoomForTheSavedRegion) {
   const auto before = machine().visible_frame();
   run("", Bytes{'a'}, 1);  // reads no key at all
   EXPECT_EQ(c_bytes(buf), Bytes{'a'});
-  EXPECT_EQ(pos, 1);
+  EXPECT_EQ(hgl::edit.pos, 1);
   EXPECT_TRUE(machine().visible_frame().pixels == before.pixels);
 }
 
@@ -196,8 +196,8 @@ TEST_F(Picker, FromTheEditorAroundAPendingSyllable) {
   SET_HANKBD2BUL();
   SET_HANMODE();
   for (int insert : {1, 0}) {
-    ins_flag = static_cast<i16>(insert);
-    Gc = 5;
+    hgl::edit.ins_flag = static_cast<i16>(insert);
+    hgl::picker.Gc = 5;
     char field[16] = {};
     patient = {};
     patient.keys = testing_support::script_keys("gk<F4><Enter>s<Enter>");

@@ -94,9 +94,9 @@ Outcome run_session(const std::string& script, const char* profile = "vga",
   pc::Machine machine(*pc::profile_by_name(profile));
   if (setup) setup(machine);
   SessionHost host(keyscript::parse(script), o);
-  g_transcript = &host;
+  hgl::transcript.sink = &host;
   o.status = frontend::run_program(machine, host, nullptr);
-  g_transcript = nullptr;
+  hgl::transcript.sink = nullptr;
   o.video_mode = machine.video_mode();
   o.heap_in_use = machine.heap().in_use();
   return o;

@@ -123,8 +123,8 @@ TEST_F(HerculesRaster, GlyphCombinations) {
   };
   for (const auto& c : cases) {
     BOX_FILL(0, 0, 80, 50, static_cast<i16>(c.screen));
-    METHOD = static_cast<i16>(c.method);
-    COLORB = 9;
+    hgl::display.METHOD = static_cast<i16>(c.method);
+    hgl::display.COLORB = 9;
     FNT_OUT(3, 2, kGlyph, 16, static_cast<i16>(c.colour));
     EXPECT_EQ(pixel(24, 16 + 4), c.one_bits) << c.method << "/" << c.colour;   // C3h: bit 7 set
     EXPECT_EQ(pixel(26, 16 + 4), c.zero_bits) << c.method << "/" << c.colour;  // bit 5 clear
@@ -147,9 +147,9 @@ TEST_F(HerculesRaster, LineCopiesRoundTrip) {
   for (u16 off = 0; off < 0x8000; ++off) machine().hercules().set_byte(off, static_cast<uint8_t>(rng()));
   auto before = machine().visible_frame().pixels;
   std::vector<uint8_t> buf(57 * 8 * 29);
-  IMAGE_R_H(10, 18, 67, 47, buf.data(), Y_TABLE[18]);
+  IMAGE_R_H(10, 18, 67, 47, buf.data(), hgl::display.Y_TABLE[18]);
   BOX_FILL(0, 0, 80, 50, 0x55AA);
-  IMAGE_W_H(10, 18, 67, 47, buf.data(), Y_TABLE[18]);
+  IMAGE_W_H(10, 18, 67, 47, buf.data(), hgl::display.Y_TABLE[18]);
   auto after = machine().visible_frame().pixels;
   int differing_inside = 0;
   for (int y = 144; y < 376; ++y)
@@ -186,15 +186,24 @@ TEST_F(ShiftParity, AllFourDirectionsMatchPlanar) {
   const std::pair<const char*, std::function<void()>> shifts[] = {
       {"up",
        [] {
-         MODE_FLAG ? UP_H(1, 16, 80, 50, 2, 0, Y_TABLE[16], Y_TABLE[20]) : UP_V(1, 16, 80, 50, 2, 0, Y_TABLE[16]);
+         hgl::display.MODE_FLAG ? UP_H(1, 16, 80, 50, 2, 0, hgl::display.Y_TABLE[16], hgl::display.Y_TABLE[20])
+                                : UP_V(1, 16, 80, 50, 2, 0, hgl::display.Y_TABLE[16]);
        }},
       {"down",
        [] {
-         MODE_FLAG ? DN_H(5, 3, 70, 47, 3, 15, Y_TABLE[47], Y_TABLE[41]) : DN_V(5, 3, 70, 47, 3, 15, Y_TABLE[47]);
+         hgl::display.MODE_FLAG ? DN_H(5, 3, 70, 47, 3, 15, hgl::display.Y_TABLE[47], hgl::display.Y_TABLE[41])
+                                : DN_V(5, 3, 70, 47, 3, 15, hgl::display.Y_TABLE[47]);
        }},
       {"right",
-       [] { MODE_FLAG ? LEFT_H(10, 5, 60, 45, 7, 15, Y_TABLE[5]) : LEFT_V(10, 5, 60, 45, 7, 15, Y_TABLE[5]); }},
-      {"left", [] { MODE_FLAG ? RIGHT_H(10, 5, 60, 45, 7, 0, Y_TABLE[5]) : RIGHT_V(10, 5, 60, 45, 7, 0, Y_TABLE[5]); }},
+       [] {
+         hgl::display.MODE_FLAG ? LEFT_H(10, 5, 60, 45, 7, 15, hgl::display.Y_TABLE[5])
+                                : LEFT_V(10, 5, 60, 45, 7, 15, hgl::display.Y_TABLE[5]);
+       }},
+      {"left",
+       [] {
+         hgl::display.MODE_FLAG ? RIGHT_H(10, 5, 60, 45, 7, 0, hgl::display.Y_TABLE[5])
+                                : RIGHT_V(10, 5, 60, 45, 7, 0, hgl::display.Y_TABLE[5]);
+       }},
   };
   for (const auto& [name, shift] : shifts) {
     auto planar = run("vga", shift);

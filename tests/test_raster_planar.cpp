@@ -112,7 +112,7 @@ const uint8_t kGlyph8x16[16] = {0x00, 0x18, 0x3C, 0x66, 0xC3, 0xFF, 0xC3, 0xC3,
 
 TEST_F(PlanarRaster, GlyphOpaquePaintsTheWholeCell) {
   BOX_FILL(0, 0, 80, 60, 6);
-  COLORB = 1;
+  hgl::display.COLORB = 1;
   IMAGE_OPSW(-1);
   FNT_OUT(10, 4, kGlyph8x16, 16, 15);
   for (int row = 0; row < 16; ++row)
@@ -177,7 +177,7 @@ TEST_F(PlanarRaster, ShiftUpMovesTextLinesAndFillsTheBottom) {
   for (int line = 0; line < 80; ++line)
     HORZ_LINE(8 * 10 + 7, static_cast<i16>(80 + line), 8 * 20 - 1, static_cast<i16>(line % 16));
   auto colour_of = [&](int line) { return pixel(8 * 15, 80 + line); };
-  UP_V(11, 10, 20, 20, 1, 9, Y_TABLE[10]);
+  UP_V(11, 10, 20, 20, 1, 9, hgl::display.Y_TABLE[10]);
   for (int line = 0; line < 64; ++line) EXPECT_EQ(colour_of(line), (line + 16) % 16) << line;
   for (int line = 64; line < 80; ++line) EXPECT_EQ(colour_of(line), 9) << line;
   EXPECT_EQ(pixel(87, 80), 0);  // column 10 is outside the box
@@ -186,7 +186,7 @@ TEST_F(PlanarRaster, ShiftUpMovesTextLinesAndFillsTheBottom) {
 
 TEST_F(PlanarRaster, ShiftDownMirrorsShiftUp) {
   for (int line = 0; line < 80; ++line) HORZ_LINE(0, static_cast<i16>(line), 8, static_cast<i16>(1 + line % 15));
-  DN_V(0, 0, 2, 10, 2, 12, Y_TABLE[10]);
+  DN_V(0, 0, 2, 10, 2, 12, hgl::display.Y_TABLE[10]);
   for (int line = 0; line < 32; ++line) EXPECT_EQ(pixel(3, line), 12) << line;
   for (int line = 32; line < 80; ++line) EXPECT_EQ(pixel(3, line), 1 + (line - 32) % 15) << line;
   EXPECT_EQ(pixel(3, 80), 0);
@@ -196,11 +196,11 @@ TEST_F(PlanarRaster, ColumnShifts) {
   // Columns 10..19 of rows 0..1 get colours 1..10.
   for (int col = 10; col < 20; ++col)
     BOX_FILL(static_cast<i16>(col), 0, static_cast<i16>(col + 1), 2, static_cast<i16>(col - 9));
-  LEFT_V(10, 0, 20, 2, 1, 14, Y_TABLE[0]);  // content moves right
+  LEFT_V(10, 0, 20, 2, 1, 14, hgl::display.Y_TABLE[0]);  // content moves right
   EXPECT_EQ(pixel(80, 3), 14);
   for (int col = 11; col < 20; ++col) EXPECT_EQ(pixel(8 * col + 4, 9), col - 10) << col;
   EXPECT_EQ(pixel(8 * 20, 0), 0);
-  RIGHT_V(10, 0, 20, 2, 3, 5, Y_TABLE[0]);                                                 // and three to the left
+  RIGHT_V(10, 0, 20, 2, 3, 5, hgl::display.Y_TABLE[0]);                                    // and three to the left
   for (int col = 10; col < 17; ++col) EXPECT_EQ(pixel(8 * col, 15), col + 3 - 10) << col;  // old column col + 3
   for (int col = 17; col < 20; ++col) EXPECT_EQ(pixel(8 * col, 15), 5) << col;
   EXPECT_EQ(pixel(8 * 9, 0), 0);
@@ -214,10 +214,10 @@ TEST_F(PlanarRaster, PlaneCopiesRestoreARectangle) {
   const int w = 57, lines = 8 * 29;
   std::vector<uint8_t> planes(4 * w * lines);
   for (int k = 0; k < 4; ++k)
-    IMAGE_R_V(10, 144, 67, 376, static_cast<i16>(k), planes.data() + k * w * lines, Y_TABLE[18]);
+    IMAGE_R_V(10, 144, 67, 376, static_cast<i16>(k), planes.data() + k * w * lines, hgl::display.Y_TABLE[18]);
   BOX_FILL(0, 0, 80, 60, 7);
   for (int k = 0; k < 4; ++k)
-    IMAGE_W_V(10, 144, 67, 376, static_cast<i16>(1 << k), planes.data() + k * w * lines, Y_TABLE[18]);
+    IMAGE_W_V(10, 144, 67, 376, static_cast<i16>(1 << k), planes.data() + k * w * lines, hgl::display.Y_TABLE[18]);
   auto after = machine().visible_frame().pixels;
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {
@@ -237,23 +237,23 @@ TEST_F(PlanarRaster, EveryRoutineLeavesTheRestState) {
       {"FNT_OUT_V", [&] { FNT_OUT_V(3, 3, glyph, 32, 4); }},
       {"FNT_OUT_V opaque",
        [&] {
-         METHOD = -1;
+         hgl::display.METHOD = -1;
          FNT_OUT_V(3, 3, glyph, 16, 4);
-         METHOD = 32;
+         hgl::display.METHOD = 32;
        }},
       {"FNT_OUT_V xor",
        [&] {
-         METHOD = 24;
+         hgl::display.METHOD = 24;
          FNT_OUT_V(3, 3, glyph, 8, 4);
-         METHOD = 32;
+         hgl::display.METHOD = 32;
        }},
       {"FONT_XY_SIZE_V", [&] { FONT_XY_SIZE_V(3, 3, 16, 8, 4, glyph); }},
-      {"IMAGE_R_V", [&] { IMAGE_R_V(1, 8, 5, 40, 2, buf.data(), Y_TABLE[1]); }},
-      {"IMAGE_W_V", [&] { IMAGE_W_V(1, 8, 5, 40, 4, buf.data(), Y_TABLE[1]); }},
-      {"UP_V", [] { UP_V(1, 1, 9, 9, 1, 2, Y_TABLE[1]); }},
-      {"DN_V", [] { DN_V(1, 1, 9, 9, 2, 2, Y_TABLE[9]); }},
-      {"LEFT_V", [] { LEFT_V(1, 1, 9, 9, 2, 2, Y_TABLE[1]); }},
-      {"RIGHT_V", [] { RIGHT_V(1, 1, 9, 9, 2, 2, Y_TABLE[1]); }},
+      {"IMAGE_R_V", [&] { IMAGE_R_V(1, 8, 5, 40, 2, buf.data(), hgl::display.Y_TABLE[1]); }},
+      {"IMAGE_W_V", [&] { IMAGE_W_V(1, 8, 5, 40, 4, buf.data(), hgl::display.Y_TABLE[1]); }},
+      {"UP_V", [] { UP_V(1, 1, 9, 9, 1, 2, hgl::display.Y_TABLE[1]); }},
+      {"DN_V", [] { DN_V(1, 1, 9, 9, 2, 2, hgl::display.Y_TABLE[9]); }},
+      {"LEFT_V", [] { LEFT_V(1, 1, 9, 9, 2, 2, hgl::display.Y_TABLE[1]); }},
+      {"RIGHT_V", [] { RIGHT_V(1, 1, 9, 9, 2, 2, hgl::display.Y_TABLE[1]); }},
   };
   const auto& vga = machine().planar();
   for (const auto& [name, run] : routines) {

@@ -22,7 +22,7 @@ class Region : public MachineTest {
     std::mt19937 rng(11);
     for (uint32_t off = 0; off < 0x10000; ++off) {
       uint32_t r = static_cast<uint32_t>(rng());
-      if (MODE_FLAG == 1) {
+      if (hgl::display.MODE_FLAG == 1) {
         machine().hercules().set_byte(static_cast<uint16_t>(off), static_cast<uint8_t>(r));
       } else {
         for (int k = 0; k < 4; ++k)
@@ -32,16 +32,16 @@ class Region : public MachineTest {
   }
   std::vector<int> snapshot() const {
     std::vector<int> s;
-    for (int y = 0; y < 8 * Y_HEIGHT_MAX; ++y)
-      for (int x = 0; x < 8 * X_WIDTH_MAX; ++x) s.push_back(pixel(x, y));
+    for (int y = 0; y < 8 * hgl::display.Y_HEIGHT_MAX; ++y)
+      for (int x = 0; x < 8 * hgl::display.X_WIDTH_MAX; ++x) s.push_back(pixel(x, y));
     return s;
   }
   // Paints over the cell rectangle and one cell around it: a fill, glyphs
   // under several write operations, then text.
   void overdraw(int x1, int y1, int x2, int y2, i16 colour) {
     auto clamp = [](int v, int hi) { return static_cast<i16>(v < 0 ? 0 : v > hi ? hi : v); };
-    BOX_FILL(clamp(x1 - 1, X_WIDTH_MAX), clamp(y1 - 1, Y_HEIGHT_MAX), clamp(x2 + 1, X_WIDTH_MAX),
-             clamp(y2 + 1, Y_HEIGHT_MAX), colour);
+    BOX_FILL(clamp(x1 - 1, hgl::display.X_WIDTH_MAX), clamp(y1 - 1, hgl::display.Y_HEIGHT_MAX),
+             clamp(x2 + 1, hgl::display.X_WIDTH_MAX), clamp(y2 + 1, hgl::display.Y_HEIGHT_MAX), colour);
     uint8_t glyph[32];
     for (int k = 0; k < 32; ++k) glyph[k] = static_cast<uint8_t>(0x3C ^ (k * 29));
     const i16 ops[] = {-1, 0, 1, 2};
@@ -89,7 +89,7 @@ TEST_F(Region, RestoreGivesBackEveryPixelTwice) {
     i16 x1 = static_cast<i16>(c.x1), y1 = static_cast<i16>(c.y1), x2 = static_cast<i16>(c.x2),
         y2 = static_cast<i16>(c.y2);
     ASSERT_EQ(IMAGE_BUF_MALLOC(x1, y1, x2, y2, &buf), 0) << c.profile;
-    int planes = MODE_FLAG == 1 ? 1 : 4;
+    int planes = hgl::display.MODE_FLAG == 1 ? 1 : 4;
     EXPECT_EQ(machine().heap().in_use() - heap_before, planes * (IMAGE_SIZE(x1, y1, x2, y2) + pc::Heap::kBlockOverhead))
         << c.profile;
     IMAGE_GET(x1, y1, x2, y2, &buf);
@@ -99,8 +99,8 @@ TEST_F(Region, RestoreGivesBackEveryPixelTwice) {
       overdraw(c.x1, c.y1, c.x2, c.y2, static_cast<i16>(round == 0 ? 4 : 15));
       IMAGE_PUT(x1, y1, x2, y2, &buf);
       auto now = snapshot();
-      int w = 8 * X_WIDTH_MAX, wrong = 0, border_kept = 0, border = 0;
-      for (int y = 0; y < 8 * Y_HEIGHT_MAX; ++y)
+      int w = 8 * hgl::display.X_WIDTH_MAX, wrong = 0, border_kept = 0, border = 0;
+      for (int y = 0; y < 8 * hgl::display.Y_HEIGHT_MAX; ++y)
         for (int x = 0; x < w; ++x) {
           bool inside = x >= 8 * c.x1 && x < 8 * c.x2 && y >= 8 * c.y1 && y < 8 * c.y2;
           if (inside) {
@@ -114,7 +114,7 @@ TEST_F(Region, RestoreGivesBackEveryPixelTwice) {
       EXPECT_EQ(wrong, 0) << c.profile << " round " << round;
       EXPECT_GT(border_kept, border / 4) << c.profile << " round " << round;
     }
-    if (MODE_FLAG == 0) {
+    if (hgl::display.MODE_FLAG == 0) {
       EXPECT_TRUE(machine().planar().at_rest());
     }
     IMAGE_BUF_FREE(&buf);
@@ -144,7 +144,7 @@ TEST_F(Region, FailedAllocationKeepsNothing) {
     // The same request fails again, and with one more byte of room for the
     // last block it succeeds, exactly as if the failure had not happened.
     EXPECT_EQ(IMAGE_BUF_MALLOC(10, 18, 67, 47, &buf), -1);
-    machine().heap().set_limit(used + (MODE_FLAG == 1 ? 1 : 4) * block);
+    machine().heap().set_limit(used + (hgl::display.MODE_FLAG == 1 ? 1 : 4) * block);
     ASSERT_EQ(IMAGE_BUF_MALLOC(10, 18, 67, 47, &buf), 0) << c.profile << " " << c.blocks_that_fit;
     IMAGE_BUF_FREE(&buf);
     pc::dos::free(other);

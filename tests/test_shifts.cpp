@@ -37,7 +37,7 @@ class Shifts : public MachineTest {
     ASSERT_EQ(INIT_MODE(0), 0);
     std::mt19937 rng(7);
     for (uint32_t off = 0; off < 0x10000; ++off) {
-      if (MODE_FLAG == 1) {
+      if (hgl::display.MODE_FLAG == 1) {
         machine().hercules().set_byte(static_cast<uint16_t>(off), static_cast<uint8_t>(rng()));
       } else {
         uint32_t r = static_cast<uint32_t>(rng());
@@ -46,8 +46,8 @@ class Shifts : public MachineTest {
       }
     }
   }
-  int width() const { return 8 * X_WIDTH_MAX; }
-  int height() const { return 8 * Y_HEIGHT_MAX; }
+  int width() const { return 8 * hgl::display.X_WIDTH_MAX; }
+  int height() const { return 8 * hgl::display.Y_HEIGHT_MAX; }
   std::vector<int> snapshot() const {
     std::vector<int> s(static_cast<std::size_t>(width() * height()));
     for (int y = 0; y < height(); ++y)
@@ -122,7 +122,7 @@ TEST_F(Shifts, MoveTheContentAndFillTheFreedStrip) {
       case Op::kUp: UP_S(a[0], a[1], a[2], a[3], a[4], a[5]); break;
       case Op::kDown: DN_S(a[0], a[1], a[2], a[3], a[4], a[5]); break;
     }
-    bool herc = MODE_FLAG == 1;
+    bool herc = hgl::display.MODE_FLAG == 1;
     int w = width(), bad = 0, first_x = -1, first_y = -1;
     for (int y = 0; y < height(); ++y)
       for (int x = 0; x < w; ++x)

@@ -70,7 +70,7 @@ TEST_F(Text, CompositionSetChoicesAndPixels) {
 // With the built-in font the same syllables show the OR of exactly those
 // parts of its tables.
 TEST_F(Text, BuiltInFontComposesTheChosenParts) {
-  reset_text_state();
+  hgl::fonts = {};
   for (const auto& c : kSetCases) {
     SCOPED_TRACE(c.text);
     Glyph expected{};
@@ -212,7 +212,7 @@ TEST_F(Text, LeadByteBeforeTheEndDrawsNothingAndReadsNoFurther) {
     std::memcpy(text.get(), t, n);
     BOX_FILL(0, 0, 80, 4, 0);
     IMAGE_OPSW(-1);
-    COLORB = 2;
+    hgl::display.COLORB = 2;
     HE_OUTS(0, 0, 15, text.get());
     HE_OUTS_LEN(0, 2, 15, 4, text.get());
     HE_OUTS_ATTR(10, 0, 0x04, 15, text.get());
@@ -225,7 +225,7 @@ TEST_F(Text, LeadByteBeforeTheEndDrawsNothingAndReadsNoFurther) {
 
 TEST_F(Text, ColumnAdvanceOfMixedText) {
   IMAGE_OPSW(-1);
-  COLORB = 1;
+  hgl::display.COLORB = 1;
   HE_OUTS(10, 4, 15, "A가\n♣B"_jh);
   // A at 10, 가 at 11-12, glyph 10 at 13, the club at 14-15, B at 16.
   EXPECT_EQ(cell(10, 4, 1, 15)[1], 'A');
@@ -256,7 +256,7 @@ TEST_F(Text, OpaqueAndTransparentOnBothAdapters) {
     use_profile(*pc::profile_by_name(profile));
     ASSERT_EQ(INIT_MODE(0), 0);
     fonts.install();
-    bool herc = MODE_FLAG == 1;
+    bool herc = hgl::display.MODE_FLAG == 1;
     const int ink = 15, paper = herc ? 0 : 4, under = herc ? 15 : 2;
     const int width = machine().visible_width();
     // The ink of "A한" at column 3, cell row 2, as a picture.
@@ -272,7 +272,7 @@ TEST_F(Text, OpaqueAndTransparentOnBothAdapters) {
     for (bool opaque : {false, true}) {
       SCOPED_TRACE(opaque ? "opaque" : "transparent");
       IMAGE_OPSW(opaque ? -1 : 0);
-      COLORB = static_cast<i16>(paper);
+      hgl::display.COLORB = static_cast<i16>(paper);
       BOX_FILL(0, 0, 80, 8, 0);
       for (int line = 0; line < 64; line += 2)
         HORZ_LINE(0, static_cast<i16>(line), static_cast<i16>(width - 1), static_cast<i16>(under));
@@ -312,10 +312,10 @@ TEST_F(Text, VariantsRestoreMethodAndBackground) {
     SCOPED_TRACE(v.name);
     BOX_FILL(0, 0, 10, 6, 9);
     IMAGE_OPSW(2);  // OR
-    COLORB = 3;
+    hgl::display.COLORB = 3;
     v.draw();
-    EXPECT_EQ(METHOD, 16);
-    EXPECT_EQ(COLORB, 3);
+    EXPECT_EQ(hgl::display.METHOD, 16);
+    EXPECT_EQ(hgl::display.COLORB, 3);
     int ink = count(16, 16, 32, 32, 15 | 9);  // OR of 15 and 9 is 15
     int paper = v.paper < 0 ? 9 : v.paper;
     EXPECT_EQ(count(16, 16, 32, 32, paper) + ink, 256);
@@ -357,11 +357,11 @@ TEST_F(Text, FixedWidthFields) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    COLORB = 1;
+    hgl::display.COLORB = 1;
     BOX_FILL(0, 0, 80, 4, 9);
     if (c.mixed) HE_OUTS_LEN(static_cast<i16>(c.x), 0, 15, static_cast<i16>(c.width), c.text.c_str());
     else ENG_OUTS_LEN(static_cast<i16>(c.x), 0, 15, static_cast<i16>(c.width), c.text.c_str());
-    EXPECT_EQ(METHOD, 32);
+    EXPECT_EQ(hgl::display.METHOD, 32);
     auto field = screen();
     BOX_FILL(0, 0, 80, 4, 9);
     IMAGE_OPSW(-1);
@@ -379,7 +379,7 @@ TEST_F(Text, FixedWidthFields) {
 }
 
 TEST_F(Text, FormattedText) {
-  COLORB = 6;
+  hgl::display.COLORB = 6;
   EXPECT_EQ(HE_OUTS_F(1, 58, 14, "%d", 123), 3);
   EXPECT_EQ(cell(0 + 1, 58, 1, 14)[1], '1');
   EXPECT_EQ(cell(3, 58, 1, 14)[1], '3');
@@ -416,7 +416,7 @@ TEST_F(Text, EnlargedText) {
   }
   // 2 x 3: a syllable 32 x 48 (4 columns, rows 22-27), English 16 x 48.
   IMAGE_OPSW(-1);
-  COLORB = 0;
+  hgl::display.COLORB = 0;
   BOX_FILL(0, 0, 80, 60, 1);
   EXPECT_EQ(HE_OUTS_SIZE_XY(25, 22, 2, 3, 10, "고A"_jh), 0);
   Glyph go = fixture_syllable(1, 1, 9, 0, 0, 0);
@@ -447,9 +447,9 @@ TEST_F(Text, EnlargedTextWithoutMemory) {
   heap.set_limit(heap.in_use() + 2000);
   IMAGE_OPSW(-1);
   BOX_FILL(0, 0, 80, 60, 1);
-  i16 method = METHOD;
+  i16 method = hgl::display.METHOD;
   EXPECT_EQ(HE_OUTS_SIZE_XY(10, 10, 2, 3, 14, "A가B"_jh), -1);
-  EXPECT_EQ(METHOD, method);
+  EXPECT_EQ(hgl::display.METHOD, method);
   EXPECT_EQ(count(80, 80, 96, 128, 1), 0);                   // A stays on the screen
   EXPECT_EQ(count(0, 0, 640, 480, 1), 640 * 480 - 16 * 48);  // nothing after it
   EXPECT_EQ(heap.blocks(), 0u);
@@ -465,18 +465,18 @@ TEST_F(Text, EnlargedTextWithoutMemory) {
 }
 
 TEST_F(Text, FontSetters) {
-  EXPECT_EQ(hfb, &fonts.han);
-  EXPECT_EQ(efb, &fonts.eng);
-  EXPECT_EQ(hgfb, &fonts.sym);
+  EXPECT_EQ(hgl::fonts.hfb, &fonts.han);
+  EXPECT_EQ(hgl::fonts.efb, &fonts.eng);
+  EXPECT_EQ(hgl::fonts.hgfb, &fonts.sym);
   testing_support::FixtureFonts other;
   other.english[16 * 'A' + 1] = 0x5A;
   EFONT_SET(&other.eng);
   HE_OUTS(0, 0, 15, "A");
   EXPECT_EQ(cell(0, 0, 1, 15)[1], 0x5A);
-  reset_text_state();
-  EXPECT_EQ(hfb, &r_han);
-  EXPECT_EQ(efb, &r_eng);
-  EXPECT_EQ(hgfb, &i_g);
+  hgl::fonts = {};
+  EXPECT_EQ(hgl::fonts.hfb, &r_han);
+  EXPECT_EQ(hgl::fonts.efb, &r_eng);
+  EXPECT_EQ(hgl::fonts.hgfb, &i_g);
 }
 
 // Positions off the screen never write outside video memory: rows without

@@ -81,7 +81,7 @@ TEST_F(NoAllocation, TextPath) {
   EXPECT_EQ(HE_OUTS_SIZE_XY(0, 0, 2, 3, 10, "가A"_jh), 0);
   EXPECT_EQ(machine().heap().blocks(), blocks);
   EXPECT_EQ(machine().heap().in_use(), in_use);
-  EXPECT_EQ(image, nullptr);
+  EXPECT_EQ(hgl::sized_text.image, nullptr);
 }
 
 }  // namespace

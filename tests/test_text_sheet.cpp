@@ -16,7 +16,7 @@ namespace {
 class TextSheet : public testing_support::MachineTest {
  protected:
   // Colours on the planar adapters; lit on Hercules, where only 15 shows.
-  i16 c(int colour) const { return static_cast<i16>(MODE_FLAG == 1 ? 15 : colour); }
+  i16 c(int colour) const { return static_cast<i16>(hgl::display.MODE_FLAG == 1 ? 15 : colour); }
 
   void draw_sheet() {
     ENG_OUTS(0, 0, c(15), "The quick brown fox jumps over the lazy dog. 0123456789 (){}[]<>!?#$%&*+-=/\\|~");

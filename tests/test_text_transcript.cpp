@@ -21,9 +21,9 @@ class Transcript : public testing_support::TextTest {
   void SetUp() override {
     ASSERT_EQ(INIT_MODE(0), 0);
     fonts.install();
-    g_transcript = &recorder;
+    hgl::transcript.sink = &recorder;
   }
-  void TearDown() override { g_transcript = nullptr; }
+  void TearDown() override { hgl::transcript.sink = nullptr; }
   std::vector<std::string> take() { return std::exchange(recorder.lines, {}); }
   Recorder recorder;
 };

@@ -29,7 +29,7 @@ class TextWindow : public MachineTest {
     std::mt19937 rng(5);
     for (uint32_t off = 0; off < 0x10000; ++off) {
       uint32_t r = static_cast<uint32_t>(rng());
-      if (MODE_FLAG == 1) {
+      if (hgl::display.MODE_FLAG == 1) {
         machine().hercules().set_byte(static_cast<uint16_t>(off), static_cast<uint8_t>(r));
       } else {
         for (int k = 0; k < 4; ++k)
@@ -37,10 +37,10 @@ class TextWindow : public MachineTest {
       }
     }
   }
-  int width() const { return 8 * X_WIDTH_MAX; }
+  int width() const { return 8 * hgl::display.X_WIDTH_MAX; }
   std::vector<int> snapshot() const {
-    std::vector<int> s(static_cast<std::size_t>(width() * 8 * Y_HEIGHT_MAX));
-    for (int y = 0; y < 8 * Y_HEIGHT_MAX; ++y)
+    std::vector<int> s(static_cast<std::size_t>(width() * 8 * hgl::display.Y_HEIGHT_MAX));
+    for (int y = 0; y < 8 * hgl::display.Y_HEIGHT_MAX; ++y)
       for (int x = 0; x < width(); ++x) s[y * width() + x] = pixel(x, y);
     return s;
   }
@@ -53,7 +53,7 @@ class TextWindow : public MachineTest {
   // Counts pixels that differ from `expected(x, y)` over the whole grid.
   int wrong(const std::function<int(int, int)>& expected) const {
     int n = 0;
-    for (int y = 0; y < 8 * Y_HEIGHT_MAX; ++y)
+    for (int y = 0; y < 8 * hgl::display.Y_HEIGHT_MAX; ++y)
       for (int x = 0; x < width(); ++x) n += pixel(x, y) != expected(x, y);
     return n;
   }
@@ -69,22 +69,22 @@ std::string letters(int n) {
 
 TEST_F(TextWindow, StartsAsTheWholeScreen) {
   start();
-  EXPECT_EQ(Wxs, 0);
-  EXPECT_EQ(Wys, 0);
-  EXPECT_EQ(Wxe, 80);
-  EXPECT_EQ(Wye, 60);
-  EXPECT_EQ(Wx, 0);
-  EXPECT_EQ(Wy, 0);
+  EXPECT_EQ(hgl::text_window.Wxs, 0);
+  EXPECT_EQ(hgl::text_window.Wys, 0);
+  EXPECT_EQ(hgl::text_window.Wxe, 80);
+  EXPECT_EQ(hgl::text_window.Wye, 60);
+  EXPECT_EQ(hgl::text_window.Wx, 0);
+  EXPECT_EQ(hgl::text_window.Wy, 0);
   WHE_OUTS("ab\n");
-  EXPECT_EQ(Wx, 0);
-  EXPECT_EQ(Wy, 2);
+  EXPECT_EQ(hgl::text_window.Wx, 0);
+  EXPECT_EQ(hgl::text_window.Wy, 2);
 }
 
 TEST_F(TextWindow, CursorSettersAndGetters) {
   start();
   SET_WINDOW(1, 16, 80, 52);
-  EXPECT_EQ(Wx, 1);
-  EXPECT_EQ(Wy, 16);
+  EXPECT_EQ(hgl::text_window.Wx, 1);
+  EXPECT_EQ(hgl::text_window.Wy, 16);
   EXPECT_EQ(GET_WINDOW_X(), 0);
   EXPECT_EQ(GET_WINDOW_Y(), 0);
   WHE_OUTS("\n");
@@ -104,8 +104,8 @@ TEST_F(TextWindow, CursorSettersAndGetters) {
   for (const auto& c : cases) {
     if (c.x) SET_WINDOW_X(static_cast<i16>(c.arg));
     else SET_WINDOW_Y(static_cast<i16>(c.arg));
-    EXPECT_EQ(Wx, c.wx) << (c.x ? "X " : "Y ") << c.arg;
-    EXPECT_EQ(Wy, c.wy) << (c.x ? "X " : "Y ") << c.arg;
+    EXPECT_EQ(hgl::text_window.Wx, c.wx) << (c.x ? "X " : "Y ") << c.arg;
+    EXPECT_EQ(hgl::text_window.Wy, c.wy) << (c.x ? "X " : "Y ") << c.arg;
   }
   SET_WINDOW_X(30);
   SET_WINDOW_Y(3);
@@ -121,8 +121,8 @@ TEST_F(TextWindow, AbsoluteTextLeavesTheCursorAlone) {
   SET_WINDOW_X(5);
   HE_OUTS(30, 20, 15, "xyz");
   BOX_S(12, 20, 65, 45, 2, 1, 15);
-  EXPECT_EQ(Wx, 6);
-  EXPECT_EQ(Wy, 16);
+  EXPECT_EQ(hgl::text_window.Wx, 6);
+  EXPECT_EQ(hgl::text_window.Wy, 16);
 }
 
 // --- wrap, tab and line advance ---------------------------------------------------
@@ -137,8 +137,8 @@ TEST_F(TextWindow, MixedOutputWrapsBeforeTheLastColumn) {
   auto actual = picture([&] {
     SET_WINDOW(1, 10, 80, 30);
     WHE_OUTS(text.c_str());
-    EXPECT_EQ(Wx, 2);
-    EXPECT_EQ(Wy, 12);
+    EXPECT_EQ(hgl::text_window.Wx, 2);
+    EXPECT_EQ(hgl::text_window.Wy, 12);
   });
   EXPECT_TRUE(actual == expected);
 }
@@ -152,14 +152,14 @@ TEST_F(TextWindow, EnglishOutputUsesTheLastColumn) {
   auto actual = picture([&] {
     SET_WINDOW(1, 10, 80, 30);
     WENG_OUTS(text.c_str());
-    EXPECT_EQ(Wx, 80);
-    EXPECT_EQ(Wy, 10);
+    EXPECT_EQ(hgl::text_window.Wx, 80);
+    EXPECT_EQ(hgl::text_window.Wy, 10);
   });
   EXPECT_TRUE(actual == expected);
   // The next byte wraps first.
   WENG_OUTS("z");
-  EXPECT_EQ(Wx, 2);
-  EXPECT_EQ(Wy, 12);
+  EXPECT_EQ(hgl::text_window.Wx, 2);
+  EXPECT_EQ(hgl::text_window.Wy, 12);
 }
 
 TEST_F(TextWindow, SyllableAtTheRightEdge) {
@@ -172,8 +172,8 @@ TEST_F(TextWindow, SyllableAtTheRightEdge) {
     SET_WINDOW(1, 10, 80, 30);
     SET_WINDOW_X(77);
     WHE_OUTS(han);
-    EXPECT_EQ(Wx, 80);
-    EXPECT_EQ(Wy, 10);
+    EXPECT_EQ(hgl::text_window.Wx, 80);
+    EXPECT_EQ(hgl::text_window.Wy, 10);
   });
   EXPECT_TRUE(actual == at78);
 
@@ -185,8 +185,8 @@ TEST_F(TextWindow, SyllableAtTheRightEdge) {
     SET_WINDOW(1, 10, 80, 30);
     SET_WINDOW_X(78);
     WHE_OUTS(han);
-    EXPECT_EQ(Wx, 3);
-    EXPECT_EQ(Wy, 12);
+    EXPECT_EQ(hgl::text_window.Wx, 3);
+    EXPECT_EQ(hgl::text_window.Wy, 12);
   });
   EXPECT_TRUE(actual == wrapped);
 }
@@ -215,18 +215,18 @@ TEST_F(TextWindow, CursorRules) {
     start();
     SET_WINDOW(1, 10, 80, 30);
     WHE_OUTS(c.text.c_str());
-    EXPECT_EQ(Wx, c.wx) << c.what;
-    EXPECT_EQ(Wy, c.wy) << c.what;
+    EXPECT_EQ(hgl::text_window.Wx, c.wx) << c.what;
+    EXPECT_EQ(hgl::text_window.Wy, c.wy) << c.what;
   }
   // English-only output: no wrap test before a line feed or a tab.
   start();
   SET_WINDOW(1, 10, 80, 30);
   WENG_OUTS((letters(79) + "\n").c_str());
-  EXPECT_EQ(Wx, 1);
-  EXPECT_EQ(Wy, 12);
+  EXPECT_EQ(hgl::text_window.Wx, 1);
+  EXPECT_EQ(hgl::text_window.Wy, 12);
   WENG_OUTS((letters(79) + "\t").c_str());
-  EXPECT_EQ(Wx, 87);
-  EXPECT_EQ(Wy, 12);
+  EXPECT_EQ(hgl::text_window.Wx, 87);
+  EXPECT_EQ(hgl::text_window.Wy, 12);
 }
 
 TEST_F(TextWindow, OutputIsOpaqueAndKeepsTheWriteOperation) {
@@ -259,11 +259,11 @@ TEST_F(TextWindow, OutputFromBelowTheBottomEdgeScrollsFirst) {
   SET_WINDOW(1, 16, 80, 52);
   SET_WINDOW_X(30);
   SET_WINDOW_Y(18);
-  ASSERT_EQ(Wy, 52);
+  ASSERT_EQ(hgl::text_window.Wy, 52);
   auto before = snapshot();
   WHE_OUTS("a");
-  EXPECT_EQ(Wx, 2);
-  EXPECT_EQ(Wy, 50);
+  EXPECT_EQ(hgl::text_window.Wx, 2);
+  EXPECT_EQ(hgl::text_window.Wy, 50);
   // The window moved up one text line, its last line cleared; the 'a'
   // stands in column 1 of that line.
   EXPECT_EQ(pixel(9 * 8, 128), before[144 * 640 + 9 * 8]);
@@ -275,8 +275,8 @@ TEST_F(TextWindow, OutputFromBelowTheBottomEdgeScrollsFirst) {
     SET_WINDOW(2, 4, 40, 10);
     SET_WINDOW_Y(3);
     WENG_OUTS("b");
-    EXPECT_EQ(Wx, 3) << profile;
-    EXPECT_EQ(Wy, 8) << profile;
+    EXPECT_EQ(hgl::text_window.Wx, 3) << profile;
+    EXPECT_EQ(hgl::text_window.Wy, 8) << profile;
   }
 }
 
@@ -303,22 +303,22 @@ TEST_F(TextWindow, EmptyOutputStillMakesTheEntryCheck) {
       SET_WINDOW_Y(5);
       auto before = snapshot();
       c.write();
-      EXPECT_EQ(Wx, 31) << c.name << " " << profile;
-      EXPECT_EQ(Wy, 20) << c.name << " " << profile;
+      EXPECT_EQ(hgl::text_window.Wx, 31) << c.name << " " << profile;
+      EXPECT_EQ(hgl::text_window.Wy, 20) << c.name << " " << profile;
       EXPECT_TRUE(snapshot() == before) << c.name << " " << profile;
 
       SET_WINDOW_Y(15);
-      ASSERT_EQ(Wy, 40);
+      ASSERT_EQ(hgl::text_window.Wy, 40);
       c.write();
-      EXPECT_EQ(Wx, 1) << c.name << " " << profile;
-      EXPECT_EQ(Wy, 38) << c.name << " " << profile;
+      EXPECT_EQ(hgl::text_window.Wx, 1) << c.name << " " << profile;
+      EXPECT_EQ(hgl::text_window.Wy, 38) << c.name << " " << profile;
       // One text line up, the freed line in the background colour.
       const int w = width();
       int moved = 0, cleared = 0;
       for (int y = 80; y < 304; ++y)
         for (int x = 8; x < 480; ++x) moved += pixel(x, y) == before[(y + 16) * w + x];
       for (int y = 304; y < 320; ++y)
-        for (int x = 8; x < 480; ++x) cleared += pixel(x, y) == COLORB;
+        for (int x = 8; x < 480; ++x) cleared += pixel(x, y) == hgl::display.COLORB;
       EXPECT_EQ(moved, 472 * 224) << c.name << " " << profile;
       EXPECT_EQ(cleared, 472 * 16) << c.name << " " << profile;
       EXPECT_EQ(pixel(0, 200), before[200 * w]) << c.name << " " << profile;  // column 0 is outside
@@ -334,7 +334,7 @@ TEST_F(TextWindow, QuestionWindowWipe) {
   auto before = snapshot();
   SET_WINDOW(1, 16, 80, 52);
   SET_WINDOW_Y(16);
-  ASSERT_EQ(Wy, 48);
+  ASSERT_EQ(hgl::text_window.Wy, 48);
   const int w = 640, top = 128, bottom = 416;  // pixel lines of the window
   // After k scrolls: window lines show the content 16k lines lower, or the
   // background; everything else as it was.
@@ -346,12 +346,12 @@ TEST_F(TextWindow, QuestionWindowWipe) {
     };
   };
   WHE_OUTS("\n");
-  EXPECT_EQ(Wy, 50);
+  EXPECT_EQ(hgl::text_window.Wy, 50);
   EXPECT_EQ(wrong(after_scrolls(0)), 0);
   for (int q = 1; q < 25; ++q) {
     WHE_OUTS("\n");
-    EXPECT_EQ(Wy, 50);
-    EXPECT_EQ(Wx, 1);
+    EXPECT_EQ(hgl::text_window.Wy, 50);
+    EXPECT_EQ(hgl::text_window.Wx, 1);
     if (q == 1 || q == 9 || q == 17 || q == 18) {
       EXPECT_EQ(wrong(after_scrolls(q)), 0) << "after scroll " << q;
     }
@@ -359,8 +359,8 @@ TEST_F(TextWindow, QuestionWindowWipe) {
   EXPECT_EQ(wrong(after_scrolls(24)), 0);
   EXPECT_EQ(count(8, top, 640, bottom, 0), 632 * 288);
   SET_WINDOW_Y(0);
-  EXPECT_EQ(Wy, 16);
-  EXPECT_EQ(Wx, 1);
+  EXPECT_EQ(hgl::text_window.Wy, 16);
+  EXPECT_EQ(hgl::text_window.Wx, 1);
 }
 
 TEST_F(TextWindow, ReportWindowWipe) {
@@ -369,12 +369,12 @@ TEST_F(TextWindow, ReportWindowWipe) {
   auto before = snapshot();
   SET_WINDOW(1, 3, 80, 56);
   SET_WINDOW_Y(2);
-  ASSERT_EQ(Wy, 7);
+  ASSERT_EQ(hgl::text_window.Wy, 7);
   for (int w = 0; w < 24; ++w) WHE_OUTS("\n");
-  EXPECT_EQ(Wy, 55);
+  EXPECT_EQ(hgl::text_window.Wy, 55);
   EXPECT_TRUE(snapshot() == before) << "the first 24 line feeds only move the cursor";
   for (int w = 24; w < 50; ++w) WHE_OUTS("\n");
-  EXPECT_EQ(Wy, 55);
+  EXPECT_EQ(hgl::text_window.Wy, 55);
   const int width = 640;
   int bad = wrong([&](int x, int y) {
     if (x < 8 || y < 24 || y >= 448) return before[y * width + x];
@@ -383,7 +383,7 @@ TEST_F(TextWindow, ReportWindowWipe) {
   });
   EXPECT_EQ(bad, 0);
   SET_WINDOW_Y(0);
-  EXPECT_EQ(Wy, 3);
+  EXPECT_EQ(hgl::text_window.Wy, 3);
 }
 
 // On adapters with fewer rows the question window reaches below the
@@ -404,7 +404,7 @@ TEST_F(TextWindow, QuestionWindowWipeOnShorterScreens) {
     for (int y = 0; y < shown; ++y)
       for (int x = 0; x < w; ++x) bad += pixel(x, y) != (x >= 8 && y >= 128 ? 0 : before[y * w + x]);
     EXPECT_EQ(bad, 0) << profile;
-    EXPECT_EQ(Wy, 50) << profile;
+    EXPECT_EQ(hgl::text_window.Wy, 50) << profile;
   }
 }
 
@@ -422,7 +422,7 @@ TEST_F(TextWindow, ScrollingFillsWithTheBackground) {
     SET_WINDOW(2, 4, 40, 12);  // four text lines
     SET_WINDOW_Y(3);
     WHE_OUTS("\n\n");
-    EXPECT_EQ(Wy, 10);
+    EXPECT_EQ(hgl::text_window.Wy, 10);
     const int w = 640;
     EXPECT_EQ(wrong([&](int x, int y) {
                 if (x < 16 || x >= 320 || y < 32 || y >= 96) return before[y * w + x];
@@ -448,9 +448,9 @@ TEST_F(TextWindow, FormattedOutput) {
   start();
   SET_WINDOW(0, 0, 80, 60);
   EXPECT_EQ(WENG_OUTS_F("%s", ""), 0);
-  EXPECT_EQ(Wx, 0);
+  EXPECT_EQ(hgl::text_window.Wx, 0);
   EXPECT_EQ(WENG_OUTS_F("%05d", 12), 5);
-  EXPECT_EQ(Wx, 5);
+  EXPECT_EQ(hgl::text_window.Wx, 5);
 }
 
 TEST_F(TextWindow, FormattedOutputIsCutAtTheBuffer) {
@@ -459,8 +459,8 @@ TEST_F(TextWindow, FormattedOutputIsCutAtTheBuffer) {
   std::string long_text(400, 'x');
   EXPECT_EQ(WENG_OUTS_F("%s", long_text.c_str()), 255);
   // 255 English glyphs: three full lines and 15 more.
-  EXPECT_EQ(Wx, 15);
-  EXPECT_EQ(Wy, 6);
+  EXPECT_EQ(hgl::text_window.Wx, 15);
+  EXPECT_EQ(hgl::text_window.Wy, 6);
   // Mixed text is cut before a two-byte code that would not fit whole.
   start();
   SET_WINDOW(0, 0, 80, 60);
@@ -481,7 +481,7 @@ struct Lines : TranscriptSink {
 TEST_F(TextWindow, TranscriptLinesCarryTheCursorBeforeTheText) {
   start();
   Lines sink;
-  g_transcript = &sink;
+  hgl::transcript.sink = &sink;
   SET_WINDOW(1, 16, 80, 52);
   SET_COLOR(14);
   WHE_OUTS("성격"_jh);
@@ -489,7 +489,7 @@ TEST_F(TextWindow, TranscriptLinesCarryTheCursorBeforeTheText) {
   WENG_OUTS("ok");
   WHE_OUTS_F("%d", 12);
   WHE_OUTS("");
-  g_transcript = nullptr;
+  hgl::transcript.sink = nullptr;
   const std::vector<std::string> expected = {
       "WHE_OUTS 1 16 14 성격",
       "WHE_OUTS 5 16 14 \\x0A",

@@ -9,6 +9,8 @@ namespace frontend {
 // 0 English, 2 Hangul 2-set, 3 Hangul 3-set: Hangul only while the
 // Hangul/English editor runs with its Hangul switch on (the English editor
 // types English whatever the switch says).
-inline int input_mode() { return e_h_mode == 1 && mode == 1 ? (HANMETHOD == 3 ? 3 : 2) : 0; }
+inline int input_mode() {
+  return hgl::edit.e_h_mode == 1 && hgl::automaton.mode == 1 ? (hgl::automaton.HANMETHOD == 3 ? 3 : 2) : 0;
+}
 
 }  // namespace frontend

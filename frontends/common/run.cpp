@@ -89,7 +89,7 @@ class TranscriptOutput : public Output, public TranscriptSink {
 
   std::string start(pc::Machine&) override {
     if (!file_.open()) return file_.error();
-    g_transcript = this;
+    hgl::transcript.sink = this;
     return {};
   }
   void line(std::string_view text) override {
@@ -105,7 +105,7 @@ class TranscriptOutput : public Output, public TranscriptSink {
 
  private:
   void stop() {
-    if (g_transcript == this) g_transcript = nullptr;
+    if (hgl::transcript.sink == this) hgl::transcript.sink = nullptr;
   }
   OutputFile file_;
   std::string line_;

@@ -309,10 +309,10 @@ int main(int argc, char** argv) {
         machine.set_host(&host);
         for (;;) machine.read_key();
       }
-      frontend::Outputs none;  // a page writes no files
-      g_transcript = &text;    // the screen's text, for screen readers
+      frontend::Outputs none;        // a page writes no files
+      hgl::transcript.sink = &text;  // the screen's text, for screen readers
       frontend::Ending end = frontend::run(machine, host, program_main, none);
-      g_transcript = nullptr;
+      hgl::transcript.sink = nullptr;
       for (const auto& line : end.messages) say(line + "\n", 2);
       status = end.status;
       host.finish(machine);

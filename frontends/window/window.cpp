@@ -220,7 +220,7 @@ class WindowHost : public pc::Host {
   // The title follows the editors' input switches.
   void update_title() {
     const int input = frontend::input_mode();
-    const int hangul = input != 0 ? 1 : 0, layout = input != 0 ? input : HANMETHOD;
+    const int hangul = input != 0 ? 1 : 0, layout = input != 0 ? input : hgl::automaton.HANMETHOD;
     const bool recording = by_key_.has_value();
     if (hangul == shown_mode_ && layout == shown_layout_ && volume_shown_ == shown_volume_ &&
         recording == shown_recording_)

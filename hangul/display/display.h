@@ -12,26 +12,45 @@
 // {planar routine, Hercules routine} indexed by MODE_FLAG.
 
 // --- display state -------------------------------------------------------------
-extern i16 MODE_FLAG;     // 0 planar routines, 1 Hercules routines
-extern i16 MODE_MEM;      // BIOS text mode CLOSE_MODE restores
-extern i16 X_WIDTH_MAX;   // byte columns
-extern i16 Y_HEIGHT_MAX;  // cell rows
 inline constexpr int kYTableEntries = 102;
-extern u16 Y_TABLE[kYTableEntries];  // video-memory offset of pixel line 8r
+
+namespace hgl {
+
+// The display state, as before any mode setup. Mode setup fills it; the
+// colour setters and IMAGE_OPSW change it.
+struct DisplayState {
+  i16 MODE_FLAG = 0;                 // 0 planar routines, 1 Hercules routines
+  i16 MODE_MEM = 0;                  // BIOS text mode CLOSE_MODE restores
+  i16 X_WIDTH_MAX = 0;               // byte columns
+  i16 Y_HEIGHT_MAX = 0;              // cell rows
+  u16 Y_TABLE[kYTableEntries] = {};  // video-memory offset of pixel line 8r
+  i16 COLORB = 0;                    // background colour
+  i16 COLORT = 15;                   // text colour of window output and editors
+  i16 COLORC = 13;                   // editor cursor colour (planar)
+  i16 METHOD = 32;                   // glyph write operation code
+};
+extern DisplayState display;
+
+// The text window (columns Wxs .. Wxe - 1, cell rows Wys .. Wye - 1) and its
+// cursor, in absolute byte columns and cell rows; Wy is the top row of the
+// text line where the next glyph goes. Text output owns it; it is declared
+// here because mode setup sets its right and bottom edges.
+struct TextWindow {
+  i16 Wxs = 0, Wys = 0;
+  i16 Wxe = 0, Wye = 0;
+  i16 Wx = 0, Wy = 0;
+};
+extern TextWindow text_window;
+
+}  // namespace hgl
 
 // The row offset every drawing routine uses: the table's entry for a row it
 // has, and for a row outside the table (a caller's fault) the offset the
 // mode's rule would give, so that no position ever reads past the table.
 inline u16 row_start(int row) {
-  if (row >= 0 && row < kYTableEntries) return Y_TABLE[row];
-  return static_cast<u16>(row * (MODE_FLAG ? 2 : 8) * X_WIDTH_MAX);
+  if (row >= 0 && row < kYTableEntries) return hgl::display.Y_TABLE[row];
+  return static_cast<u16>(row * (hgl::display.MODE_FLAG ? 2 : 8) * hgl::display.X_WIDTH_MAX);
 }
-extern i16 COLORB;  // background colour
-extern i16 COLORT;  // text colour of window output and editors
-extern i16 COLORC;  // editor cursor colour (planar)
-extern i16 METHOD;  // glyph write operation code
-// Text window limits (owned by the window output; mode setup sets them).
-extern i16 Wxe, Wye;
 
 // Write operation codes held in METHOD.
 inline constexpr i16 kMethodOpaque = -1;
@@ -40,10 +59,6 @@ inline constexpr i16 kMethodXor = 24;
 inline constexpr i16 kMethodOr = 16;
 inline constexpr i16 kMethodAnd = 8;
 inline constexpr i16 kMethodReplace0 = 0;
-
-// Puts every display-state variable back to its value before any mode setup
-// (a fresh process).
-void reset_display_state();
 
 // --- adapter detection and mode setup ----------------------------------------------
 i16 CARD_CHECK();        // 1 VGA, 2 EGA, 3 Hercules (monochrome), -1 none
@@ -89,14 +104,16 @@ extern const VertLineFn VERT_LINE_V_H[2];
 extern const HorzLineFn HORZ_LINE_V_H[2];
 extern const FontXySizeFn FONT_XY_SIZE_V_H[2];
 
-inline void BOX_FILL(i16 x1, i16 y1, i16 x2, i16 y2, i16 colour) { BOX_FILL_V_H[MODE_FLAG](x1, y1, x2, y2, colour); }
-inline void FNT_OUT(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour) {
-  FNT_OUT_V_H[MODE_FLAG](x, y, glyph, size, colour);
+inline void BOX_FILL(i16 x1, i16 y1, i16 x2, i16 y2, i16 colour) {
+  BOX_FILL_V_H[hgl::display.MODE_FLAG](x1, y1, x2, y2, colour);
 }
-inline void VERT_LINE(i16 x, i16 y1, i16 y2, i16 colour) { VERT_LINE_V_H[MODE_FLAG](x, y1, y2, colour); }
-inline void HORZ_LINE(i16 x1, i16 y, i16 x2, i16 colour) { HORZ_LINE_V_H[MODE_FLAG](x1, y, x2, colour); }
+inline void FNT_OUT(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour) {
+  FNT_OUT_V_H[hgl::display.MODE_FLAG](x, y, glyph, size, colour);
+}
+inline void VERT_LINE(i16 x, i16 y1, i16 y2, i16 colour) { VERT_LINE_V_H[hgl::display.MODE_FLAG](x, y1, y2, colour); }
+inline void HORZ_LINE(i16 x1, i16 y, i16 x2, i16 colour) { HORZ_LINE_V_H[hgl::display.MODE_FLAG](x1, y, x2, colour); }
 inline void FONT_XY_SIZE(i16 x, i16 y, i16 w, i16 h, i16 colour, const uint8_t* bitmap) {
-  FONT_XY_SIZE_V_H[MODE_FLAG](x, y, w, h, colour, bitmap);
+  FONT_XY_SIZE_V_H[hgl::display.MODE_FLAG](x, y, w, h, colour, bitmap);
 }
 
 // Frames, region shifts and screen-region save and restore build on the

@@ -16,7 +16,7 @@ namespace {
 inline i16 px(i16 cell) { return static_cast<i16>(8 * cell); }
 inline i16 add(i16 a, int d) { return static_cast<i16>(a + d); }
 
-bool hercules() { return MODE_FLAG == 1; }
+bool hercules() { return hgl::display.MODE_FLAG == 1; }
 
 // A box draws nothing when it is inverted, wider than a line, taller than
 // the row table, or has a corner where 8 x cell no longer fits a 16-bit
@@ -25,8 +25,8 @@ bool hercules() { return MODE_FLAG == 1; }
 // inverted draw nothing.
 bool box_drawable(i16 x1, i16 y1, i16 x2, i16 y2) {
   auto cell_ok = [](i16 c) { return c >= -4096 && c <= 4095; };
-  return x1 <= x2 && y1 <= y2 && x2 - x1 <= X_WIDTH_MAX && y2 - y1 <= kYTableEntries && cell_ok(x1) && cell_ok(x2) &&
-         cell_ok(y1) && cell_ok(y2);
+  return x1 <= x2 && y1 <= y2 && x2 - x1 <= hgl::display.X_WIDTH_MAX && y2 - y1 <= kYTableEntries && cell_ok(x1) &&
+         cell_ok(x2) && cell_ok(y1) && cell_ok(y2);
 }
 
 // Dark grey right and bottom edge, two pixels thick, and the c2 top and
@@ -51,7 +51,7 @@ void thin_shadow(i16 X1, i16 Y1, i16 X2, i16 Y2, i16 c2) {
 
 void dither_shadow(i16 x1, i16 y1, i16 x2, i16 y2, i16 c2) {
   IMAGE_OPSW(hercules() ? 1 : 0);
-  const FntOutFn out = FNT_OUT_V_H[MODE_FLAG];
+  const FntOutFn out = FNT_OUT_V_H[hgl::display.MODE_FLAG];
   for (i16 x = add(x1, 1); x <= x2 - 1; ++x) out(x, y2, kShadowBottom, 8, c2);
   for (i16 y = add(y1, 1); y <= y2; ++y) out(x2, y, kShadowRight, 8, c2);
   out(x2, y2, kShadowCorner, 8, c2);
@@ -94,7 +94,7 @@ void grey_panel(i16 x1, i16 y1, i16 x2, i16 y2, i16 c1, i16 c2) {
 
 void BOX_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 style, i16 c1, i16 c2) {
   if (!box_drawable(x1, y1, x2, y2)) return;
-  const i16 saved_method = METHOD;
+  const i16 saved_method = hgl::display.METHOD;
   i16 X1 = px(x1), Y1 = px(y1), X2 = px(x2), Y2 = px(y2);
 
   // First ring in c1, one pixel outside the fill.
@@ -119,7 +119,7 @@ void BOX_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 style, i16 c1, i16 c2) {
     default: break;  // rings and fill only
   }
 
-  METHOD = saved_method;
+  hgl::display.METHOD = saved_method;
 }
 
 void SCROLL_BOX(i16 x1, i16 y1, i16 x2, i16 y2, i16 direction, i16 style, i16 c1, i16 c2) {

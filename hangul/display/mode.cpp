@@ -36,13 +36,13 @@ void bios_set_mode(i16 mode) {
 // Planar rows lie linearly, 8 lines of X_WIDTH_MAX bytes each; the hidden
 // rows are those that fit whole below the grid in the 64 KiB plane.
 void fill_planar_rows() {
-  const uint32_t row_bytes = 8u * static_cast<uint32_t>(X_WIDTH_MAX);
-  const int grid = Y_HEIGHT_MAX;
+  const uint32_t row_bytes = 8u * static_cast<uint32_t>(hgl::display.X_WIDTH_MAX);
+  const int grid = hgl::display.Y_HEIGHT_MAX;
   const int fitting = row_bytes ? static_cast<int>(0x10000u / row_bytes) : kYTableEntries;
   const int hidden = std::max(fitting - grid, 1);
   for (int r = 0; r < kYTableEntries; ++r) {
     int place = r <= grid ? r : grid + (r - grid) % hidden;
-    Y_TABLE[r] = static_cast<u16>(static_cast<uint32_t>(place) * row_bytes);
+    hgl::display.Y_TABLE[r] = static_cast<u16>(static_cast<uint32_t>(place) * row_bytes);
   }
 }
 
@@ -50,11 +50,13 @@ void fill_planar_rows() {
 // continue in page 1 from its top, as many as its banks hold whole (see
 // herc_line_offset).
 void fill_hercules_rows() {
-  const uint32_t row_bytes = 2u * static_cast<uint32_t>(X_WIDTH_MAX);
-  const int hidden = herc_page1_rows_per_bank(X_WIDTH_MAX) / 2;
+  const uint32_t row_bytes = 2u * static_cast<uint32_t>(hgl::display.X_WIDTH_MAX);
+  const int hidden = herc_page1_rows_per_bank(hgl::display.X_WIDTH_MAX) / 2;
   for (int r = 0; r < kYTableEntries; ++r) {
-    if (r < Y_HEIGHT_MAX) Y_TABLE[r] = static_cast<u16>(static_cast<uint32_t>(r) * row_bytes);
-    else Y_TABLE[r] = static_cast<u16>(kHercPage1 + static_cast<uint32_t>((r - Y_HEIGHT_MAX) % hidden) * row_bytes);
+    if (r < hgl::display.Y_HEIGHT_MAX) hgl::display.Y_TABLE[r] = static_cast<u16>(static_cast<uint32_t>(r) * row_bytes);
+    else
+      hgl::display.Y_TABLE[r] =
+          static_cast<u16>(kHercPage1 + static_cast<uint32_t>((r - hgl::display.Y_HEIGHT_MAX) % hidden) * row_bytes);
   }
 }
 
@@ -72,39 +74,40 @@ i16 MODE_VGA(i16 mode) {
     default: return -1;
   }
   if (mode == kModeTakeoverVga || mode == kModeTakeoverEga) {
-    X_WIDTH_MAX = 80;
-    Y_HEIGHT_MAX = mode == kModeTakeoverVga ? 60 : 44;
-    Wxe = X_WIDTH_MAX;
-    Wye = Y_HEIGHT_MAX;
-    MODE_FLAG = 0;
+    hgl::display.X_WIDTH_MAX = 80;
+    hgl::display.Y_HEIGHT_MAX = mode == kModeTakeoverVga ? 60 : 44;
+    hgl::text_window.Wxe = hgl::display.X_WIDTH_MAX;
+    hgl::text_window.Wye = hgl::display.Y_HEIGHT_MAX;
+    hgl::display.MODE_FLAG = 0;
     fill_planar_rows();
     return 0;
   }
   switch (mode) {
     case kModeVga640x480:
-      X_WIDTH_MAX = 80;
-      Y_HEIGHT_MAX = 60;
+      hgl::display.X_WIDTH_MAX = 80;
+      hgl::display.Y_HEIGHT_MAX = 60;
       break;
     case kModeEga640x350:
-      X_WIDTH_MAX = 80;
-      Y_HEIGHT_MAX = 44;
+      hgl::display.X_WIDTH_MAX = 80;
+      hgl::display.Y_HEIGHT_MAX = 44;
       break;
     case kModeEga640x200:
-      X_WIDTH_MAX = 80;
-      Y_HEIGHT_MAX = 25;
+      hgl::display.X_WIDTH_MAX = 80;
+      hgl::display.Y_HEIGHT_MAX = 25;
       break;
     case kModeSvga800x600:
-      X_WIDTH_MAX = 100;
-      Y_HEIGHT_MAX = 75;
+      hgl::display.X_WIDTH_MAX = 100;
+      hgl::display.Y_HEIGHT_MAX = 75;
       break;
     default: break;  // text mode keeps the grid
   }
   fill_planar_rows();
   bios_set_mode(mode);
-  if (mode != kModeColourText) BOX_FILL_V(0, 0, X_WIDTH_MAX, Y_HEIGHT_MAX, COLORB);
-  MODE_FLAG = 0;
-  Wxe = X_WIDTH_MAX;
-  Wye = Y_HEIGHT_MAX;
+  if (mode != kModeColourText)
+    BOX_FILL_V(0, 0, hgl::display.X_WIDTH_MAX, hgl::display.Y_HEIGHT_MAX, hgl::display.COLORB);
+  hgl::display.MODE_FLAG = 0;
+  hgl::text_window.Wxe = hgl::display.X_WIDTH_MAX;
+  hgl::text_window.Wye = hgl::display.Y_HEIGHT_MAX;
   return 0;
 }
 
@@ -116,17 +119,17 @@ i16 MODE_HGC(i16 mode) {
     return 0;
   }
   if (mode == kModeTakeoverHgc) {
-    X_WIDTH_MAX = 90;
-    Y_HEIGHT_MAX = 44;
-    Wxe = 80;
-    Wye = 44;
-    MODE_FLAG = 1;
+    hgl::display.X_WIDTH_MAX = 90;
+    hgl::display.Y_HEIGHT_MAX = 44;
+    hgl::text_window.Wxe = 80;
+    hgl::text_window.Wye = 44;
+    hgl::display.MODE_FLAG = 1;
     fill_hercules_rows();
     return 0;
   }
   const HercRegisterSet& set = mode == kModeHgc640x400 ? kHercSetA : kHercSetB;
-  X_WIDTH_MAX = mode == kModeHgc640x400 ? 80 : 90;
-  Y_HEIGHT_MAX = mode == kModeHgc640x400 ? 50 : 44;
+  hgl::display.X_WIDTH_MAX = mode == kModeHgc640x400 ? 80 : 90;
+  hgl::display.Y_HEIGHT_MAX = mode == kModeHgc640x400 ? 50 : 44;
   pc::outportb(0x3B8, 0x00);  // display off while reprogramming
   for (uint8_t r = 0; r < 14; ++r) {
     pc::outportb(0x3B4, r);
@@ -134,31 +137,31 @@ i16 MODE_HGC(i16 mode) {
   }
   pc::outportb(0x3B8, set.mode_control);
   fill_hercules_rows();
-  BOX_FILL_H(0, 0, X_WIDTH_MAX, Y_HEIGHT_MAX, COLORB);
-  MODE_FLAG = 1;
-  Wxe = X_WIDTH_MAX;
-  Wye = Y_HEIGHT_MAX;
+  BOX_FILL_H(0, 0, hgl::display.X_WIDTH_MAX, hgl::display.Y_HEIGHT_MAX, hgl::display.COLORB);
+  hgl::display.MODE_FLAG = 1;
+  hgl::text_window.Wxe = hgl::display.X_WIDTH_MAX;
+  hgl::text_window.Wye = hgl::display.Y_HEIGHT_MAX;
   return 0;
 }
 
 i16 INIT_MODE(i16 bk) {
   switch (CARD_CHECK()) {
     case 1:
-      MODE_MEM = 3;
-      COLORB = bk;
+      hgl::display.MODE_MEM = 3;
+      hgl::display.COLORB = bk;
       MODE_VGA(kModeVga640x480);
       return 0;
     case 2:
-      MODE_MEM = 3;
-      COLORB = bk;
+      hgl::display.MODE_MEM = 3;
+      hgl::display.COLORB = bk;
       MODE_VGA(kModeEga640x350);
       return 0;
     case 3:
-      MODE_MEM = 7;
-      COLORB = bk;
+      hgl::display.MODE_MEM = 7;
+      hgl::display.COLORB = bk;
       MODE_HGC(kModeHgc640x400);
-      COLORT = bk < 14 ? 15 : 0;
-      COLORB = COLORT == 15 ? 0 : 15;
+      hgl::display.COLORT = bk < 14 ? 15 : 0;
+      hgl::display.COLORB = hgl::display.COLORT == 15 ? 0 : 15;
       return 0;
     default: return -1;
   }
@@ -167,19 +170,19 @@ i16 INIT_MODE(i16 bk) {
 i16 BORLAND_MODE() {
   switch (CARD_CHECK()) {
     case 1:
-      MODE_MEM = 3;
+      hgl::display.MODE_MEM = 3;
       MODE_VGA(kModeTakeoverVga);
       return 0;
     case 2:
-      MODE_MEM = 3;
+      hgl::display.MODE_MEM = 3;
       MODE_VGA(kModeTakeoverEga);
       return 0;
     case 3:
-      MODE_MEM = 7;
+      hgl::display.MODE_MEM = 7;
       MODE_HGC(kModeTakeoverHgc);
       return 0;
     default: return -1;
   }
 }
 
-void CLOSE_MODE() { bios_set_mode(static_cast<i16>(MODE_MEM & 0xFF)); }
+void CLOSE_MODE() { bios_set_mode(static_cast<i16>(hgl::display.MODE_MEM & 0xFF)); }

@@ -88,8 +88,12 @@ const ImageCopyFn IMAGE_PUT_V_H[2] = {IMAGE_PUT_V, IMAGE_PUT_H};
 const ImageBufFreeFn IMAGE_BUF_FREE_V_H[2] = {IMAGE_BUF_FREE_V, IMAGE_BUF_FREE_H};
 
 i16 IMAGE_BUF_MALLOC(i16 x1, i16 y1, i16 x2, i16 y2, IMAGE_BUF* buf) {
-  return IMAGE_BUF_MALLOC_V_H[MODE_FLAG](x1, y1, x2, y2, buf);
+  return IMAGE_BUF_MALLOC_V_H[hgl::display.MODE_FLAG](x1, y1, x2, y2, buf);
 }
-void IMAGE_GET(i16 x1, i16 y1, i16 x2, i16 y2, IMAGE_BUF* buf) { IMAGE_GET_V_H[MODE_FLAG](x1, y1, x2, y2, buf); }
-void IMAGE_PUT(i16 x1, i16 y1, i16 x2, i16 y2, IMAGE_BUF* buf) { IMAGE_PUT_V_H[MODE_FLAG](x1, y1, x2, y2, buf); }
-void IMAGE_BUF_FREE(IMAGE_BUF* buf) { IMAGE_BUF_FREE_V_H[MODE_FLAG](buf); }
+void IMAGE_GET(i16 x1, i16 y1, i16 x2, i16 y2, IMAGE_BUF* buf) {
+  IMAGE_GET_V_H[hgl::display.MODE_FLAG](x1, y1, x2, y2, buf);
+}
+void IMAGE_PUT(i16 x1, i16 y1, i16 x2, i16 y2, IMAGE_BUF* buf) {
+  IMAGE_PUT_V_H[hgl::display.MODE_FLAG](x1, y1, x2, y2, buf);
+}
+void IMAGE_BUF_FREE(IMAGE_BUF* buf) { IMAGE_BUF_FREE_V_H[hgl::display.MODE_FLAG](buf); }

@@ -10,7 +10,7 @@ void UP_V_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) { UP_V(x1, y1, x2
 // which is where row y2 starts unless the rows past the grid have started
 // again at the first of them.
 void DN_V_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) {
-  DN_V(x1, y1, x2, y2, n, colour, static_cast<u16>(row_start(y2 - 1) + 8 * X_WIDTH_MAX));
+  DN_V(x1, y1, x2, y2, n, colour, static_cast<u16>(row_start(y2 - 1) + 8 * hgl::display.X_WIDTH_MAX));
 }
 
 void LEFT_H_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) { LEFT_H(x1, y1, x2, y2, n, colour, row_start(y1)); }
@@ -31,7 +31,15 @@ const ShiftFn RIGHT_S_V_H[2] = {RIGHT_V_S, RIGHT_H_S};
 const ShiftFn UP_S_V_H[2] = {UP_V_S, UP_H_S};
 const ShiftFn DN_S_V_H[2] = {DN_V_S, DN_H_S};
 
-void LEFT_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) { LEFT_S_V_H[MODE_FLAG](x1, y1, x2, y2, n, colour); }
-void RIGHT_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) { RIGHT_S_V_H[MODE_FLAG](x1, y1, x2, y2, n, colour); }
-void UP_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) { UP_S_V_H[MODE_FLAG](x1, y1, x2, y2, n, colour); }
-void DN_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) { DN_S_V_H[MODE_FLAG](x1, y1, x2, y2, n, colour); }
+void LEFT_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) {
+  LEFT_S_V_H[hgl::display.MODE_FLAG](x1, y1, x2, y2, n, colour);
+}
+void RIGHT_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) {
+  RIGHT_S_V_H[hgl::display.MODE_FLAG](x1, y1, x2, y2, n, colour);
+}
+void UP_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) {
+  UP_S_V_H[hgl::display.MODE_FLAG](x1, y1, x2, y2, n, colour);
+}
+void DN_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour) {
+  DN_S_V_H[hgl::display.MODE_FLAG](x1, y1, x2, y2, n, colour);
+}

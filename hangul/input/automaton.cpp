@@ -6,39 +6,35 @@
 #include "hangul/input/detail/automaton_tables.h"
 #include "hangul/input/input.h"
 
-i16 mode = 0;
-i16 HANMETHOD = 3;
-u16 hanin = kEmptySyllable;
-i16 h_code = 0;
+namespace hgl {
+AutomatonState automaton;
+}  // namespace hgl
 
-void SET_HANMODE() { mode = 1; }
-void SET_ENGMODE() { mode = 0; }
-void SET_HANKBD2BUL() { HANMETHOD = 2; }
-void SET_HANKBD3BUL() { HANMETHOD = 3; }
-
-void reset_automaton_state() {
-  mode = 0;
-  HANMETHOD = 3;
-  hanin = kEmptySyllable;
-  h_code = 0;
-}
+void SET_HANMODE() { hgl::automaton.mode = 1; }
+void SET_ENGMODE() { hgl::automaton.mode = 0; }
+void SET_HANKBD2BUL() { hgl::automaton.HANMETHOD = 2; }
+void SET_HANKBD3BUL() { hgl::automaton.HANMETHOD = 3; }
 
 namespace {
 
-int initial() { return johab_initial(hanin); }
-int medial() { return johab_medial(hanin); }
-int final_() { return johab_final(hanin); }
+int initial() { return johab_initial(hgl::automaton.hanin); }
+int medial() { return johab_medial(hgl::automaton.hanin); }
+int final_() { return johab_final(hgl::automaton.hanin); }
 bool has_initial() { return initial() != kFillInitial; }
 bool has_medial() { return medial() != kFillMedial; }
 bool has_final() { return final_() != kFillFinal; }
 
-void set_initial(int v) { hanin = static_cast<u16>((hanin & ~(31u << 10)) | (v & 31) << 10); }
-void set_medial(int v) { hanin = static_cast<u16>((hanin & ~(31u << 5)) | (v & 31) << 5); }
-void set_final(int v) { hanin = static_cast<u16>((hanin & ~31u) | (v & 31)); }
+void set_initial(int v) {
+  hgl::automaton.hanin = static_cast<u16>((hgl::automaton.hanin & ~(31u << 10)) | (v & 31) << 10);
+}
+void set_medial(int v) {
+  hgl::automaton.hanin = static_cast<u16>((hgl::automaton.hanin & ~(31u << 5)) | (v & 31) << 5);
+}
+void set_final(int v) { hgl::automaton.hanin = static_cast<u16>((hgl::automaton.hanin & ~31u) | (v & 31)); }
 
 }  // namespace
 
-void initCode() { hanin = kEmptySyllable; }
+void initCode() { hgl::automaton.hanin = kEmptySyllable; }
 
 // --- lookups -----------------------------------------------------------------------------
 
@@ -49,11 +45,20 @@ i16 last_by_first(i16 c) { return c >= 0 && c < 32 ? jamo_index.last_by_first[c]
 
 i16 first_by_last(i16 f) { return f >= 0 && f < 32 ? jamo_index.first_by_last[f] : i16{-1}; }
 
-i16 last2_find() { return h_code >= 0 && h_code < 32 ? jamo_index.last2[final_()][h_code] : i16{-1}; }
+i16 last2_find() {
+  return hgl::automaton.h_code >= 0 && hgl::automaton.h_code < 32 ? jamo_index.last2[final_()][hgl::automaton.h_code]
+                                                                  : i16{-1};
+}
 
-i16 middle2_find() { return h_code >= 0 && h_code < 32 ? jamo_index.middle2[medial()][h_code] : i16{-1}; }
+i16 middle2_find() {
+  return hgl::automaton.h_code >= 0 && hgl::automaton.h_code < 32 ? jamo_index.middle2[medial()][hgl::automaton.h_code]
+                                                                  : i16{-1};
+}
 
-i16 first2_find() { return h_code >= 0 && h_code < 32 ? jamo_index.first2[initial()][h_code] : i16{-1}; }
+i16 first2_find() {
+  return hgl::automaton.h_code >= 0 && hgl::automaton.h_code < 32 ? jamo_index.first2[initial()][hgl::automaton.h_code]
+                                                                  : i16{-1};
+}
 
 i16 last2_find_mo() {
   const int8_t* split = jamo_index.last2_split[final_()];
@@ -72,8 +77,9 @@ i16 middle2_find_mo() {
 // --- emitting ------------------------------------------------------------------------------
 
 void open_gap(uint8_t* buf, i16 length, int width) {
-  if (length > pos) std::memmove(buf + pos + width, buf + pos, static_cast<std::size_t>(length - pos));
-  for (int i = 0; i < width; ++i) buf[pos + i] = ' ';
+  if (length > hgl::edit.pos)
+    std::memmove(buf + hgl::edit.pos + width, buf + hgl::edit.pos, static_cast<std::size_t>(length - hgl::edit.pos));
+  for (int i = 0; i < width; ++i) buf[hgl::edit.pos + i] = ' ';
 }
 
 void ins_proc(i16 n, uint8_t* buf) { open_gap(buf, edit_length(buf), n == 1 ? 1 : 2); }
@@ -83,17 +89,17 @@ namespace {
 // The emit step: the syllable, bit 15 set, high byte first at the cursor;
 // the syllable reset. Gives the position after it.
 inline int emit(uint8_t* buf) {
-  const int p = pos;
-  const u16 code = hanin | 0x8000;
+  const int p = hgl::edit.pos;
+  const u16 code = hgl::automaton.hanin | 0x8000;
   buf[p] = static_cast<uint8_t>(code >> 8);
   buf[p + 1] = static_cast<uint8_t>(code & 0xFF);
-  hanin = kEmptySyllable;
+  hgl::automaton.hanin = kEmptySyllable;
   return p + 2;
 }
 
 }  // namespace
 
-void complete_2(uint8_t* buf) { pos = static_cast<i16>(emit(buf)); }
+void complete_2(uint8_t* buf) { hgl::edit.pos = static_cast<i16>(emit(buf)); }
 
 namespace {
 
@@ -102,7 +108,7 @@ namespace {
 // syllable at most, and the per-key path stays short.
 [[gnu::noinline]] bool open_syllable_gap(uint8_t* buf) {
   i16 length = edit_length_at_cursor(buf);
-  if (length >= in_max) return false;
+  if (length >= hgl::edit.in_max) return false;
   open_gap(buf, length, 2);
   return true;
 }
@@ -114,15 +120,15 @@ namespace {
 // of the field the cursor steps back, so that the next syllable replaces the
 // one just emitted.
 void complete(uint8_t* buf) {
-  pos = static_cast<i16>(emit(buf));
-  if (ins_flag) {
-    if (buf[pos] == 0 && pos < in_max) {  // typing at the end, the usual case
-      buf[pos] = buf[pos + 1] = ' ';
+  hgl::edit.pos = static_cast<i16>(emit(buf));
+  if (hgl::edit.ins_flag) {
+    if (buf[hgl::edit.pos] == 0 && hgl::edit.pos < hgl::edit.in_max) {  // typing at the end, the usual case
+      buf[hgl::edit.pos] = buf[hgl::edit.pos + 1] = ' ';
       return;
     }
-    if (!open_syllable_gap(buf)) pos = static_cast<i16>(pos - 2);
-  } else if (pos >= in_max - 1) {
-    pos = static_cast<i16>(pos - 2);
+    if (!open_syllable_gap(buf)) hgl::edit.pos = static_cast<i16>(hgl::edit.pos - 2);
+  } else if (hgl::edit.pos >= hgl::edit.in_max - 1) {
+    hgl::edit.pos = static_cast<i16>(hgl::edit.pos - 2);
   }
 }
 
@@ -135,7 +141,7 @@ int state_bits() {
 }
 
 void ja_process(uint8_t* buf) {
-  const int c = h_code;
+  const int c = hgl::automaton.h_code;
   switch (state_bits()) {
     case 0:  // empty
     case kHasFinal: set_initial(c); return;
@@ -167,8 +173,8 @@ void ja_process(uint8_t* buf) {
 }
 
 void mo_process(uint8_t* buf) {
-  h_code = static_cast<i16>(h_code - 100);
-  const int v = h_code;
+  hgl::automaton.h_code = static_cast<i16>(hgl::automaton.h_code - 100);
+  const int v = hgl::automaton.h_code;
   const int state = state_bits();
   if (state & kHasFinal) {
     // The final moves on: the second part of a double final, or the whole
@@ -197,7 +203,7 @@ void mo_process(uint8_t* buf) {
 // --- 3-set ---------------------------------------------------------------------------------
 
 void ja3_process(uint8_t* buf) {
-  const int c = h_code;
+  const int c = hgl::automaton.h_code;
   if (!has_initial() && !has_medial() && !has_final()) {
     set_initial(c);
   } else if (has_initial() && !has_medial() && !has_final()) {
@@ -215,8 +221,8 @@ void ja3_process(uint8_t* buf) {
 }
 
 void mo3_process(uint8_t* buf) {
-  h_code = static_cast<i16>(h_code - 100);
-  const int v = h_code;
+  hgl::automaton.h_code = static_cast<i16>(hgl::automaton.h_code - 100);
+  const int v = hgl::automaton.h_code;
   if (has_final()) {
     complete(buf);
     set_medial(v);
@@ -234,8 +240,8 @@ void mo3_process(uint8_t* buf) {
 }
 
 void jong3_process(uint8_t* buf) {
-  h_code = static_cast<i16>(h_code - 200);
-  const int f = h_code;
+  hgl::automaton.h_code = static_cast<i16>(hgl::automaton.h_code - 200);
+  const int f = hgl::automaton.h_code;
   if (has_initial() && !has_medial()) {
     complete(buf);
     set_final(f);
@@ -243,9 +249,9 @@ void jong3_process(uint8_t* buf) {
     set_final(f);
   } else {
     // A double final is looked up with its second part as an initial index.
-    h_code = first_by_last(static_cast<i16>(f));
-    i16 d = h_code >= 0 ? last2_find() : i16{-1};
-    h_code = static_cast<i16>(f);
+    hgl::automaton.h_code = first_by_last(static_cast<i16>(f));
+    i16 d = hgl::automaton.h_code >= 0 ? last2_find() : i16{-1};
+    hgl::automaton.h_code = static_cast<i16>(f);
     if (d >= 0) {
       set_final(d);
     } else {
@@ -270,10 +276,10 @@ void han_take_back() {
 // --- the jamo path of the editor -------------------------------------------------------
 
 bool jamo_store_general(uint8_t* buf, i16 code) {
-  if (pos >= in_max) return false;
-  if (ins_flag && is_complete() && !open_syllable_gap(buf)) return false;
-  h_code = code;
-  if (HANMETHOD == 2) {
+  if (hgl::edit.pos >= hgl::edit.in_max) return false;
+  if (hgl::edit.ins_flag && is_complete() && !open_syllable_gap(buf)) return false;
+  hgl::automaton.h_code = code;
+  if (hgl::automaton.HANMETHOD == 2) {
     if (code > 100) mo_process(buf);
     else ja_process(buf);
   } else if (code >= 201) {
@@ -292,10 +298,11 @@ void store_syllable(uint8_t* buf) {
   // leave that character's second byte alone: it becomes a space (a lead
   // byte that ends the text has none; blanking the terminator would
   // lengthen the text), or, past the field's last cell, the text's end.
-  uint8_t* at = buf + pos;
-  if (!ins_flag && at[0] < 0x80 && at[1] >= 0x80 && at[2]) at[2] = pos + 2 < in_max ? ' ' : 0;
-  const u16 syllable = hanin | 0x8000;
-  hanin = syllable;
+  uint8_t* at = buf + hgl::edit.pos;
+  if (!hgl::edit.ins_flag && at[0] < 0x80 && at[1] >= 0x80 && at[2])
+    at[2] = hgl::edit.pos + 2 < hgl::edit.in_max ? ' ' : 0;
+  const u16 syllable = hgl::automaton.hanin | 0x8000;
+  hgl::automaton.hanin = syllable;
   at[0] = static_cast<uint8_t>(syllable >> 8);
   at[1] = static_cast<uint8_t>(syllable & 0xFF);
 }

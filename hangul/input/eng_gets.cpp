@@ -10,48 +10,49 @@ using editor::chars;
 namespace {
 
 void redraw_from(const uint8_t* buf, int p) {
-  ENG_OUTS_BK(static_cast<i16>(Xpos + p), Ypos, COLORB, COLORT, chars(buf + p));
+  ENG_OUTS_BK(static_cast<i16>(hgl::edit.Xpos + p), hgl::edit.Ypos, hgl::display.COLORB, hgl::display.COLORT,
+              chars(buf + p));
 }
 
 void character_path(uint8_t* buf, uint8_t b) {
-  if (ins_flag) {
-    if (edit_length(buf) >= in_max) return;
+  if (hgl::edit.ins_flag) {
+    if (edit_length(buf) >= hgl::edit.in_max) return;
     ins_proc(1, buf);
-  } else if (pos >= in_max) {
+  } else if (hgl::edit.pos >= hgl::edit.in_max) {
     return;
   }
   // Overwriting the first byte of a two-byte character leaves its second
   // byte as a space; a high byte that ends the text has none.
-  if (buf[pos] >= 0x80 && buf[pos + 1]) buf[pos + 1] = ' ';
-  buf[pos] = b;
-  redraw_from(buf, pos);
-  pos = static_cast<i16>(pos + 1);
-  if (!ins_flag && pos >= in_max) pos = static_cast<i16>(pos - 1);
+  if (buf[hgl::edit.pos] >= 0x80 && buf[hgl::edit.pos + 1]) buf[hgl::edit.pos + 1] = ' ';
+  buf[hgl::edit.pos] = b;
+  redraw_from(buf, hgl::edit.pos);
+  hgl::edit.pos = static_cast<i16>(hgl::edit.pos + 1);
+  if (!hgl::edit.ins_flag && hgl::edit.pos >= hgl::edit.in_max) hgl::edit.pos = static_cast<i16>(hgl::edit.pos - 1);
 }
 
 }  // namespace
 
 void e_left_proc() {
-  if (pos > 0) pos = static_cast<i16>(pos - 1);
+  if (hgl::edit.pos > 0) hgl::edit.pos = static_cast<i16>(hgl::edit.pos - 1);
 }
 
 void e_right_proc(uint8_t* buf) {
-  if (pos < edit_length(buf)) pos = static_cast<i16>(pos + 1);
+  if (hgl::edit.pos < edit_length(buf)) hgl::edit.pos = static_cast<i16>(hgl::edit.pos + 1);
 }
 
 void e_del_proc(uint8_t* buf) {
   int n = edit_length(buf);
-  if (pos >= n) return;
-  std::memmove(buf + pos, buf + pos + 1, static_cast<std::size_t>(n - pos - 1));
+  if (hgl::edit.pos >= n) return;
+  std::memmove(buf + hgl::edit.pos, buf + hgl::edit.pos + 1, static_cast<std::size_t>(n - hgl::edit.pos - 1));
   buf[n - 1] = 0;
-  ENG_OUTS_BK(static_cast<i16>(Xpos + n - 1), Ypos, COLORB, COLORT, " ");
+  ENG_OUTS_BK(static_cast<i16>(hgl::edit.Xpos + n - 1), hgl::edit.Ypos, hgl::display.COLORB, hgl::display.COLORT, " ");
 }
 
 void e_bs_proc(uint8_t* buf) {
-  if (pos <= 0) return;
-  pos = static_cast<i16>(pos - 1);
+  if (hgl::edit.pos <= 0) return;
+  hgl::edit.pos = static_cast<i16>(hgl::edit.pos - 1);
   e_del_proc(buf);
-  redraw_from(buf, pos);
+  redraw_from(buf, hgl::edit.pos);
 }
 
 namespace {
@@ -59,7 +60,7 @@ namespace {
 // ENG_GETS's parts of the shared key loop.
 struct English {
   static constexpr i16 kEhMode = 0;
-  static void enter() { mode = 0; }
+  static void enter() { hgl::automaton.mode = 0; }
   static void draw(i16 x, i16 y, i16 background, i16 colour, const char* text) {
     ENG_OUTS_BK(x, y, background, colour, text);
   }
@@ -69,7 +70,7 @@ struct English {
   static void right(uint8_t* buf) { e_right_proc(buf); }
   static void del(uint8_t* buf) {
     e_del_proc(buf);
-    redraw_from(buf, pos);
+    redraw_from(buf, hgl::edit.pos);
   }
   // Space and F4 are keys like any other here; extended keys not in the
   // table and negative codes type nothing.

@@ -13,25 +13,27 @@ namespace {
 
 // The text from byte p on, drawn at its column in the field's normal colours.
 void redraw_from(const uint8_t* buf, int p) {
-  HE_OUTS_BK(static_cast<i16>(Xpos + p), Ypos, COLORB, COLORT, chars(buf + p));
+  HE_OUTS_BK(static_cast<i16>(hgl::edit.Xpos + p), hgl::edit.Ypos, hgl::display.COLORB, hgl::display.COLORT,
+             chars(buf + p));
 }
 
 void draw_blanks(int column, int n) {
-  HE_OUTS_BK(static_cast<i16>(Xpos + column), Ypos, COLORB, COLORT, editor::Blanks(n).text);
+  HE_OUTS_BK(static_cast<i16>(hgl::edit.Xpos + column), hgl::edit.Ypos, hgl::display.COLORB, hgl::display.COLORT,
+             editor::Blanks(n).text);
 }
 
 // Commits a syllable under composition and leaves the cursor on it.
 void commit_and_step_back(uint8_t* buf) {
   if (!is_complete()) {
     complete_2(buf);
-    pos = static_cast<i16>(pos - 2);
+    hgl::edit.pos = static_cast<i16>(hgl::edit.pos - 2);
   }
 }
 
 // A two-byte character in the last cell reaches one column past the field;
 // when an edit has cut the text back inside the field, that column is cleared.
 void clear_past_field(int length_before, const uint8_t* buf) {
-  if (length_before > in_max && edit_length(buf) <= in_max) draw_blanks(in_max, 1);
+  if (length_before > hgl::edit.in_max && edit_length(buf) <= hgl::edit.in_max) draw_blanks(hgl::edit.in_max, 1);
 }
 
 void tone(unsigned hz) {
@@ -44,13 +46,13 @@ void tone(unsigned hz) {
 // the gap on screen.
 void remove_at_cursor(uint8_t* buf) {
   int n = edit_length(buf);
-  if (pos >= n) return;                             // the cursor after the text: nothing to remove
-  int w = buf[pos] >= 0x80 && pos + 1 < n ? 2 : 1;  // a lead byte ending the text goes alone
-  std::memmove(buf + pos, buf + pos + w, static_cast<std::size_t>(n - pos - w));
+  if (hgl::edit.pos >= n) return;                                       // the cursor after the text: nothing to remove
+  int w = buf[hgl::edit.pos] >= 0x80 && hgl::edit.pos + 1 < n ? 2 : 1;  // a lead byte ending the text goes alone
+  std::memmove(buf + hgl::edit.pos, buf + hgl::edit.pos + w, static_cast<std::size_t>(n - hgl::edit.pos - w));
   for (int k = n - w; k < n; ++k) buf[k] = 0;
   draw_blanks(n - w, w);
-  int next = buf[pos] >= 0x80 ? 2 : 1;
-  redraw_from(buf, pos + next);
+  int next = buf[hgl::edit.pos] >= 0x80 ? 2 : 1;
+  redraw_from(buf, hgl::edit.pos + next);
 }
 
 void jamo_path(uint8_t* buf, i16 code) {
@@ -60,31 +62,33 @@ void jamo_path(uint8_t* buf, i16 code) {
   // The character before may just have been completed and changed (간
   // becoming 가 when its ㄴ moved on); what follows may have moved right.
   if (is_hangul(buf) == 2) {
-    const char before[3] = {static_cast<char>(buf[pos - 2]), static_cast<char>(buf[pos - 1]), '\0'};
-    HE_OUTS_BK(static_cast<i16>(Xpos + pos - 2), Ypos, COLORB, COLORT, before);
+    const char before[3] = {static_cast<char>(buf[hgl::edit.pos - 2]), static_cast<char>(buf[hgl::edit.pos - 1]), '\0'};
+    HE_OUTS_BK(static_cast<i16>(hgl::edit.Xpos + hgl::edit.pos - 2), hgl::edit.Ypos, hgl::display.COLORB,
+               hgl::display.COLORT, before);
   }
-  if (pos + 2 < in_max) redraw_from(buf, pos + 2);
+  if (hgl::edit.pos + 2 < hgl::edit.in_max) redraw_from(buf, hgl::edit.pos + 2);
   // The syllable itself is shown by the cursor cell.
 }
 
 void character_path(uint8_t* buf, uint8_t b) {
   const int length_before = edit_length(buf);
   commit_within_field(buf);
-  if (ins_flag) {
-    if (edit_length(buf) >= in_max) return;
+  if (hgl::edit.ins_flag) {
+    if (edit_length(buf) >= hgl::edit.in_max) return;
     ins_proc(1, buf);
-  } else if (pos >= in_max) {
+  } else if (hgl::edit.pos >= hgl::edit.in_max) {
     return;
   }
   // The second byte of an overwritten two-byte character becomes a space
   // (a lone high byte that ends the text has none); past the field's last
   // cell it ends the text instead.
-  if (buf[pos] >= 0x80 && buf[pos + 1]) buf[pos + 1] = pos + 1 < in_max ? ' ' : 0;
-  buf[pos] = b;
-  redraw_from(buf, pos);
+  if (buf[hgl::edit.pos] >= 0x80 && buf[hgl::edit.pos + 1])
+    buf[hgl::edit.pos + 1] = hgl::edit.pos + 1 < hgl::edit.in_max ? ' ' : 0;
+  buf[hgl::edit.pos] = b;
+  redraw_from(buf, hgl::edit.pos);
   clear_past_field(length_before, buf);
-  pos = static_cast<i16>(pos + 1);
-  if (!ins_flag && pos >= in_max) pos = static_cast<i16>(pos - 1);
+  hgl::edit.pos = static_cast<i16>(hgl::edit.pos + 1);
+  if (!hgl::edit.ins_flag && hgl::edit.pos >= hgl::edit.in_max) hgl::edit.pos = static_cast<i16>(hgl::edit.pos - 1);
 }
 
 // Any other key: by layout, the jamo path or the character path.
@@ -102,35 +106,35 @@ void layout_dispatch(uint8_t* buf, i16 key) {
 // the cursor never moves before the text's start.
 i16 is_hangul(const uint8_t* buf) {
   int i = 0, last = 0;
-  while (i < pos) {
+  while (i < hgl::edit.pos) {
     last = buf[i] >= 0x80 ? 2 : 0;
     i += buf[i] >= 0x80 ? 2 : 1;
   }
-  return last == 2 && i == pos ? 2 : 0;
+  return last == 2 && i == hgl::edit.pos ? 2 : 0;
 }
 
 void left_proc(uint8_t* buf) {
-  if (pos == 0) return;
+  if (hgl::edit.pos == 0) return;
   commit_and_step_back(buf);
-  pos = static_cast<i16>(pos - (is_hangul(buf) == 2 ? 2 : 1));
+  hgl::edit.pos = static_cast<i16>(hgl::edit.pos - (is_hangul(buf) == 2 ? 2 : 1));
 }
 
 void right_proc(uint8_t* buf) {
-  if (pos >= edit_length(buf)) return;
+  if (hgl::edit.pos >= edit_length(buf)) return;
   commit_and_step_back(buf);
-  pos = static_cast<i16>(pos + (buf[pos] >= 0x80 && buf[pos + 1] ? 2 : 1));
+  hgl::edit.pos = static_cast<i16>(hgl::edit.pos + (buf[hgl::edit.pos] >= 0x80 && buf[hgl::edit.pos + 1] ? 2 : 1));
 }
 
 void del_proc(uint8_t* buf) {
-  if (pos >= edit_length(buf)) return;
+  if (hgl::edit.pos >= edit_length(buf)) return;
   commit_and_step_back(buf);
   remove_at_cursor(buf);
 }
 
 void bs_proc(uint8_t* buf) {
   if (is_complete()) {
-    if (pos == 0) return;
-    pos = static_cast<i16>(pos - (is_hangul(buf) == 2 ? 2 : 1));
+    if (hgl::edit.pos == 0) return;
+    hgl::edit.pos = static_cast<i16>(hgl::edit.pos - (is_hangul(buf) == 2 ? 2 : 1));
     remove_at_cursor(buf);
     return;
   }
@@ -140,12 +144,12 @@ void bs_proc(uint8_t* buf) {
     return;
   }
   store_syllable(buf);
-  redraw_from(buf, pos);
+  redraw_from(buf, hgl::edit.pos);
 }
 
 void home_proc(uint8_t* buf) {
   if (!is_complete()) complete_2(buf);
-  pos = 0;
+  hgl::edit.pos = 0;
 }
 
 // After the text; on a text longer than the field (in_max + 1 bytes: a
@@ -154,16 +158,16 @@ void home_proc(uint8_t* buf) {
 void end_proc(uint8_t* buf) {
   if (!is_complete()) complete_2(buf);
   const int n = edit_length(buf);
-  if (n <= in_max) {
-    pos = static_cast<i16>(n);
+  if (n <= hgl::edit.in_max) {
+    hgl::edit.pos = static_cast<i16>(n);
     return;
   }
   int start = 0;
-  for (int i = 0; i < n && i <= in_max;) {
+  for (int i = 0; i < n && i <= hgl::edit.in_max;) {
     start = i;
     i += buf[i] >= 0x80 && i + 1 < n ? 2 : 1;
   }
-  pos = static_cast<i16>(start);
+  hgl::edit.pos = static_cast<i16>(start);
 }
 
 namespace {
@@ -189,10 +193,10 @@ struct HangulEnglish {
       int shift = shift_state();
       commit_within_field(buf);
       if (shift & kShiftLeft) {
-        mode = mode == 1 ? 0 : 1;
+        hgl::automaton.mode = hgl::automaton.mode == 1 ? 0 : 1;
         tone(kHanEngToneHz);
       } else if (shift & kShiftRight) {
-        HANMETHOD = HANMETHOD == 3 ? 2 : 3;
+        hgl::automaton.HANMETHOD = hgl::automaton.HANMETHOD == 3 ? 2 : 3;
         tone(kLayoutToneHz);
       } else {
         layout_dispatch(buf, key);
@@ -207,16 +211,16 @@ struct HangulEnglish {
   // The picker, when one more byte fits. A syllable under composition
   // stays pending while it runs.
   static void pick_symbol(uint8_t* buf) {
-    if (edit_length(buf) + 1 > in_max) return;
+    if (edit_length(buf) + 1 > hgl::edit.in_max) return;
     const bool pending = !is_complete();
-    const i16 before = pos;
-    if (MODE_FLAG == 0) GRAPH_C_V(buf);
+    const i16 before = hgl::edit.pos;
+    if (hgl::display.MODE_FLAG == 0) GRAPH_C_V(buf);
     else GRAPH_C_H(buf);
     // Overwrite mode: the symbol took the pending syllable's two bytes; the
     // syllable goes on in the two bytes after the symbol, and is written
     // there now, so that it always has its bytes at the cursor (a second
     // symbol could otherwise make the text outgrow the field).
-    if (pending && !ins_flag && pos != before) store_syllable(buf);
+    if (pending && !hgl::edit.ins_flag && hgl::edit.pos != before) store_syllable(buf);
   }
 };
 

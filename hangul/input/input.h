@@ -51,21 +51,25 @@ bool bios_key_waiting();
 i16 bios_read_key();
 
 // --- line-edit state -------------------------------------------------------------------
-extern i16 pos;       // cursor: byte offset into the edited text
-extern i16 Xpos;      // byte column of the field's first cell
-extern i16 Ypos;      // cell row of the field (one text line: rows Ypos, Ypos + 1)
-extern i16 in_max;    // capacity of the field in bytes
-extern i16 ins_flag;  // 1 insert, 0 overwrite; kept from one editor call to the next
-extern i16 e_h_mode;  // 1 while the Hangul/English editor runs, 0 for the English one
-
 // The running editor's text (its private edit buffer), nullptr between
 // editor calls: a host may read it while the editor waits for a key.
 struct EditView {
   const uint8_t* text = nullptr;
 };
-extern EditView edit_view;
 
-void reset_key_state();
+namespace hgl {
+// One set, used by one editor at a time.
+struct LineEdit {
+  i16 pos = 0;       // cursor: byte offset into the edited text
+  i16 Xpos = 0;      // byte column of the field's first cell
+  i16 Ypos = 0;      // cell row of the field (one text line: rows Ypos, Ypos + 1)
+  i16 in_max = 0;    // capacity of the field in bytes
+  i16 ins_flag = 1;  // 1 insert, 0 overwrite; kept from one editor call to the next
+  i16 e_h_mode = 0;  // 1 while the Hangul/English editor runs, 0 for the English one
+  EditView edit_view;
+};
+extern LineEdit edit;
+}  // namespace hgl
 
 // --- readers -------------------------------------------------------------------------
 i16 KEY_GETC();  // waits for the next keystroke
@@ -89,17 +93,23 @@ inline constexpr int kBlinkPolls = 700;
 
 // The Hangul composition automaton's switches.
 // --- switches ----------------------------------------------------------------------
-extern i16 mode;       // 1 the layout's keys compose Hangul, 0 every key types itself
-extern i16 HANMETHOD;  // 2 the 2-set layout, 3 the 3-set layout
-extern u16 hanin;      // syllable under composition
-extern i16 h_code;     // jamo code of the key being processed
+// The empty syllable: the fill values of initial (1), medial (2) and final (1).
+inline constexpr u16 kEmptySyllable = (1 << 10) | (2 << 5) | 1;
+
+namespace hgl {
+struct AutomatonState {
+  i16 mode = 0;                // 1 the layout's keys compose Hangul, 0 every key types itself
+  i16 HANMETHOD = 3;           // 2 the 2-set layout, 3 the 3-set layout
+  u16 hanin = kEmptySyllable;  // syllable under composition
+  i16 h_code = 0;              // jamo code of the key being processed
+};
+extern AutomatonState automaton;
+}  // namespace hgl
 
 void SET_HANMODE();
 void SET_ENGMODE();
 void SET_HANKBD2BUL();
 void SET_HANKBD3BUL();
-
-void reset_automaton_state();
 
 // The line editors: HE_GETS for mixed Hangul and English text (with the
 // composition automaton, the layout and mode toggles and the symbol picker)
@@ -141,13 +151,16 @@ inline constexpr unsigned kToggleToneMs = 20;
 // with a scrolling strip of the 128 symbols; Enter puts the selected symbol
 // (D4h, 80h + number) into the edit buffer at the cursor, Esc leaves it.
 
-extern i16 Gc;  // the selected symbol, 0..127; kept from one opening to the next
+namespace hgl {
+struct PickerState {
+  i16 Gc = 0;  // the selected symbol, 0..127; kept from one opening to the next
+};
+extern PickerState picker;
+}  // namespace hgl
 
 void GRAPH_C_V(uint8_t* buf);  // planar adapters
 void GRAPH_C_H(uint8_t* buf);  // Hercules
 void incre_pos(i16 n);
-
-void reset_picker_state();
 
 // Strip geometry: 34 slots of two columns from column 11.
 inline constexpr int kStripSlots = 34;

@@ -3,20 +3,9 @@
 
 #include "platform/bios.h"
 
-i16 pos = 0;
-i16 Xpos = 0;
-i16 Ypos = 0;
-i16 in_max = 0;
-EditView edit_view;
-i16 ins_flag = 1;
-i16 e_h_mode = 0;
-
-void reset_key_state() {
-  pos = Xpos = Ypos = in_max = 0;
-  ins_flag = 1;
-  e_h_mode = 0;
-  edit_view = {};
-}
+namespace hgl {
+LineEdit edit;
+}  // namespace hgl
 
 int shift_state() {
   pc::Regs r;

@@ -73,20 +73,20 @@ void HE_OUTS_ATTR(i16 x, i16 y, i16 attributes, i16 colour, const char* text) {
   u16 a = static_cast<u16>(attributes);
   const uint8_t* s = bytes(text);
   i16 p = x;
-  for (int n; (n = load_char(s, FNTbuf)) != 0; s += n) {
+  for (int n; (n = load_char(s, hgl::fonts.FNTbuf)) != 0; s += n) {
     i16 size = 32;
     if (n == 1) {
-      BUF_SET(FNTbuf, 0, 32);
-      COPY_BUF(FNTbuf, english_glyph(*s), 16);
+      BUF_SET(hgl::fonts.FNTbuf, 0, 32);
+      COPY_BUF(hgl::fonts.FNTbuf, english_glyph(*s), 16);
       size = 16;
     }
-    if (a & kAttrOutline) IMAGE_OUL(FNTbuf, size);
-    if (a & kAttrRelief) IMAGE_THR(FNTbuf, size);
-    if (a & kAttrUnderline) IMAGE_UND(FNTbuf, size);
-    if (a & kAttrBold) IMAGE_BOL(FNTbuf, size);
-    if (a & kAttrDim) IMAGE_DIM(FNTbuf, size);
-    if (a & kAttrShade) IMAGE_SHA(FNTbuf, size);
-    put_glyph(p, y, FNTbuf, size, colour);
+    if (a & kAttrOutline) IMAGE_OUL(hgl::fonts.FNTbuf, size);
+    if (a & kAttrRelief) IMAGE_THR(hgl::fonts.FNTbuf, size);
+    if (a & kAttrUnderline) IMAGE_UND(hgl::fonts.FNTbuf, size);
+    if (a & kAttrBold) IMAGE_BOL(hgl::fonts.FNTbuf, size);
+    if (a & kAttrDim) IMAGE_DIM(hgl::fonts.FNTbuf, size);
+    if (a & kAttrShade) IMAGE_SHA(hgl::fonts.FNTbuf, size);
+    put_glyph(p, y, hgl::fonts.FNTbuf, size, colour);
     p = static_cast<i16>(p + (size == 32 ? 2 : 1));
   }
 }

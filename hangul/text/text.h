@@ -313,7 +313,15 @@ class TranscriptSink {
   virtual void line(std::string_view text) = 0;  // without the line end
 };
 
-extern TranscriptSink* g_transcript;
+namespace hgl {
+// The installed sink (none: nothing recorded) and the text operations in
+// progress (only the outermost one writes a line).
+struct TranscriptState {
+  TranscriptSink* sink = nullptr;
+  int depth = 0;
+};
+extern TranscriptState transcript;
+}  // namespace hgl
 
 // Text rendering: the font store, Johab syllable composition and string
 // output, the formatted / background / fixed-width / enlarged variants, and
@@ -344,16 +352,21 @@ extern const HanFontRecord r_han;
 extern const EngFontRecord r_eng;
 extern const SymbolFontRecord i_g;
 
-extern const HanFontRecord* hfb;
-extern const EngFontRecord* efb;
-extern const SymbolFontRecord* hgfb;
+namespace hgl {
+// The current fonts (the built-in ones at process start) and the
+// composition buffer, where each syllable or symbol is assembled.
+struct FontState {
+  const HanFontRecord* hfb = &r_han;
+  const EngFontRecord* efb = &r_eng;
+  const SymbolFontRecord* hgfb = &i_g;
+  uint8_t FNTbuf[32] = {};
+};
+extern FontState fonts;
+}  // namespace hgl
 
 void HFONT_SET(const HanFontRecord* font);
 void EFONT_SET(const EngFontRecord* font);
 void GFONT_SET(const SymbolFontRecord* font);
-
-// The composition buffer: each syllable or symbol is assembled here.
-extern uint8_t FNTbuf[32];
 
 // --- glyph buffer operations ------------------------------------------------------------
 void BUF_SET(uint8_t* buffer, i16 value, i16 count);
@@ -395,7 +408,12 @@ void ENG_OUTS_LEN(i16 x, i16 y, i16 colour, i16 width, const char* text);
 i16 HE_OUTS_SIZE_XY(i16 x, i16 y, i16 x_scale, i16 y_scale, i16 colour, const char* text);
 i16 f_size(i16 x, i16 y, i16 colour, const uint8_t* source, i16 target_width, i16 target_height, i16 source_width,
            i16 source_height);
-extern uint8_t* image;  // f_size's scratch bitmap while it draws
+namespace hgl {
+struct SizedText {
+  uint8_t* image = nullptr;  // f_size's scratch bitmap while it draws
+};
+extern SizedText sized_text;
+}  // namespace hgl
 
 // --- glyph effects ----------------------------------------------------------------------------
 void IMAGE_DIM(uint8_t* glyph, i16 size);
@@ -408,21 +426,13 @@ inline constexpr u16 kAttrDim = 0x01, kAttrShade = 0x02, kAttrOutline = 0x04, kA
                      kAttrUnderline = 0x20;
 void HE_OUTS_ATTR(i16 x, i16 y, i16 attributes, i16 colour, const char* text);
 
-// Puts the current fonts back to the built-in ones and clears the buffers.
-void reset_text_state();
-
 // Text windows: one rectangle of the screen with a text cursor, written to
 // like a terminal. Output advances the cursor, honours line feed and tab,
 // wraps lazily at the right edge and, past the bottom edge, scrolls the
 // window up one text line (UP_S) and clears the freed line in COLORB.
 // Text-window output always draws opaque, in COLORT on COLORB.
 
-// The text window (columns Wxs .. Wxe - 1, cell rows Wys .. Wye - 1; Wxe and Wye
-// live with the display state, which mode setup sets) and the cursor, in
-// absolute byte columns and cell rows. Wy is the top row of the text line
-// where the next glyph goes.
-extern i16 Wxs, Wys;
-extern i16 Wx, Wy;
+// The text window and its cursor: hgl::text_window (display.h).
 
 void SET_WINDOW(i16 left, i16 top, i16 right, i16 bottom);
 // Cursor column / text line within the text window; a request beyond the right
@@ -450,7 +460,3 @@ i16 WHE_OUTS_F(const char* format, ...);
 __attribute__((format(printf, 1, 2)))
 #endif
 i16 WENG_OUTS_F(const char* format, ...);
-
-// The window and cursor as at process start (the whole screen once mode
-// setup has set its right and bottom edges; the cursor at the top left).
-void reset_text_window_state();

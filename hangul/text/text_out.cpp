@@ -27,7 +27,7 @@ struct SyllableParts {
 
 inline SyllableParts syllable_parts(uint8_t lead, uint8_t second) {
   SyllableSets s = syllable_sets(lead, second);
-  const HanFontRecord& f = *hfb;
+  const HanFontRecord& f = *hgl::fonts.hfb;
   return {s.initial ? f.initials + (s.initial_set * kInitialsPerSet + s.initial) * 32 : kNoPart,
           s.vowel ? f.vowels + (s.vowel_set * kVowelsPerSet + s.vowel) * 32 : kNoPart,
           s.final ? f.finals + (s.final_set * kFinalsPerSet + s.final) * 32 : kNoPart};
@@ -48,12 +48,12 @@ void text_detail::build_syllable(uint8_t lead, uint8_t second, uint8_t* glyph) {
 void text_detail::draw_mixed(i16 x, i16 y, i16 colour, const char* text) {
   const uint8_t* s = bytes(text);
   i16 p = x;
-  for (int n; (n = load_char(s, FNTbuf)) != 0; s += n) {
+  for (int n; (n = load_char(s, hgl::fonts.FNTbuf)) != 0; s += n) {
     if (n == 1) {
       english_out(p, y, colour, *s);
       p = static_cast<i16>(p + 1);
     } else {
-      put_glyph(p, y, FNTbuf, 32, colour);
+      put_glyph(p, y, hgl::fonts.FNTbuf, 32, colour);
       p = static_cast<i16>(p + 2);
     }
   }

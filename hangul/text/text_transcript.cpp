@@ -4,13 +4,9 @@
 
 #include "hangul/text/text.h"
 
-namespace {
-int depth = 0;  // text operations in progress
-}
-
 TextOperation::TextOperation(const char* name, i16 x, i16 y, i16 colour, const char* text, std::size_t length,
                              TextCoding coding) {
-  if (depth++ != 0 || g_transcript == nullptr) return;
+  if (hgl::transcript.depth++ != 0 || hgl::transcript.sink == nullptr) return;
   std::string line = name;
   line += ' ';
   line += std::to_string(x);
@@ -20,9 +16,7 @@ TextOperation::TextOperation(const char* name, i16 x, i16 y, i16 colour, const c
   line += std::to_string(colour);
   line += ' ';
   line += coding == TextCoding::english ? johab::decode_english_utf8(text, length) : johab::decode_utf8(text, length);
-  g_transcript->line(line);
+  hgl::transcript.sink->line(line);
 }
 
-TextOperation::~TextOperation() { --depth; }
-
-void reset_text_transcript() { depth = 0; }
+TextOperation::~TextOperation() { --hgl::transcript.depth; }

@@ -43,18 +43,18 @@ int format_into(char* buf, int cap, bool mixed, const char* format, va_list ap) 
 void HE_OUTS_BK(i16 x, i16 y, i16 background, i16 colour, const char* text) {
   if (*text == 0) return;
   TextOperation op("HE_OUTS_BK", x, y, colour, text);
-  SavedSetting method(METHOD), back(COLORB);
-  METHOD = kMethodOpaque;
-  COLORB = background;
+  SavedSetting method(hgl::display.METHOD), back(hgl::display.COLORB);
+  hgl::display.METHOD = kMethodOpaque;
+  hgl::display.COLORB = background;
   HE_OUTS(x, y, colour, text);
 }
 
 void ENG_OUTS_BK(i16 x, i16 y, i16 background, i16 colour, const char* text) {
   if (*text == 0) return;
   TextOperation op("ENG_OUTS_BK", x, y, colour, text, static_cast<std::size_t>(-1), TextCoding::english);
-  SavedSetting method(METHOD), back(COLORB);
-  METHOD = kMethodOpaque;
-  COLORB = background;
+  SavedSetting method(hgl::display.METHOD), back(hgl::display.COLORB);
+  hgl::display.METHOD = kMethodOpaque;
+  hgl::display.COLORB = background;
   ENG_OUTS(x, y, colour, text);
 }
 
@@ -66,8 +66,8 @@ i16 HE_OUTS_F(i16 x, i16 y, i16 colour, const char* format, ...) {
   va_end(ap);
   if (n > 0) {
     TextOperation op("HE_OUTS_F", x, y, colour, buf);
-    SavedSetting method(METHOD);
-    METHOD = kMethodOpaque;
+    SavedSetting method(hgl::display.METHOD);
+    hgl::display.METHOD = kMethodOpaque;
     draw_mixed(x, y, colour, buf);
   }
   return static_cast<i16>(n);
@@ -81,8 +81,8 @@ i16 ENG_OUTS_F(i16 x, i16 y, i16 colour, const char* format, ...) {
   va_end(ap);
   if (n > 0) {
     TextOperation op("ENG_OUTS_F", x, y, colour, buf, static_cast<std::size_t>(-1), TextCoding::english);
-    SavedSetting method(METHOD);
-    METHOD = kMethodOpaque;
+    SavedSetting method(hgl::display.METHOD);
+    hgl::display.METHOD = kMethodOpaque;
     draw_english(x, y, colour, bytes(buf));
   }
   return static_cast<i16>(n);
@@ -100,15 +100,15 @@ void HE_OUTS_LEN(i16 x, i16 y, i16 colour, i16 width, const char* text) {
     r -= len;
   }
   TextOperation op("HE_OUTS_LEN", x, y, colour, text, shown);
-  SavedSetting method(METHOD);
-  METHOD = kMethodOpaque;
+  SavedSetting method(hgl::display.METHOD);
+  hgl::display.METHOD = kMethodOpaque;
   i16 p = x;
   int r = width;
-  for (int n; r > 0 && (n = load_char(s, FNTbuf)) != 0; s += n) {
+  for (int n; r > 0 && (n = load_char(s, hgl::fonts.FNTbuf)) != 0; s += n) {
     if (n == 1) {
       english_out(p, y, colour, *s);
     } else {
-      put_glyph(p, y, FNTbuf, 32, colour);
+      put_glyph(p, y, hgl::fonts.FNTbuf, 32, colour);
     }
     p = static_cast<i16>(p + n);
     r -= n;
@@ -122,8 +122,8 @@ void ENG_OUTS_LEN(i16 x, i16 y, i16 colour, i16 width, const char* text) {
   std::size_t shown = 0;
   while (shown < static_cast<std::size_t>(width) && s[shown]) ++shown;
   TextOperation op("ENG_OUTS_LEN", x, y, colour, text, shown, TextCoding::english);
-  SavedSetting method(METHOD);
-  METHOD = kMethodOpaque;
+  SavedSetting method(hgl::display.METHOD);
+  hgl::display.METHOD = kMethodOpaque;
   i16 p = x;
   int r = width;
   for (; *s && r != 0; ++s, --r, p = static_cast<i16>(p + 1)) english_out(p, y, colour, *s);

@@ -10,104 +10,105 @@
 
 using namespace text_detail;
 
-i16 Wxs = 0, Wys = 0;
-i16 Wx = 0, Wy = 0;
-
-void reset_text_window_state() { Wxs = Wys = Wx = Wy = 0; }
-
 void SET_WINDOW(i16 left, i16 top, i16 right, i16 bottom) {
-  Wxs = left;
-  Wys = top;
-  Wxe = right;
-  Wye = bottom;
-  Wx = Wxs;
-  Wy = Wys;
+  hgl::text_window.Wxs = left;
+  hgl::text_window.Wys = top;
+  hgl::text_window.Wxe = right;
+  hgl::text_window.Wye = bottom;
+  hgl::text_window.Wx = hgl::text_window.Wxs;
+  hgl::text_window.Wy = hgl::text_window.Wys;
 }
 
 void SET_WINDOW_X(i16 column) {
-  if (Wxs + column <= Wxe) Wx = static_cast<i16>(Wxs + column);
+  if (hgl::text_window.Wxs + column <= hgl::text_window.Wxe)
+    hgl::text_window.Wx = static_cast<i16>(hgl::text_window.Wxs + column);
 }
 
 void SET_WINDOW_Y(i16 line) {
-  if (Wys + 2 * line <= Wye) Wy = static_cast<i16>(Wys + 2 * line);
+  if (hgl::text_window.Wys + 2 * line <= hgl::text_window.Wye)
+    hgl::text_window.Wy = static_cast<i16>(hgl::text_window.Wys + 2 * line);
 }
 
-i16 GET_WINDOW_X() { return static_cast<i16>(Wx - Wxs); }
-i16 GET_WINDOW_Y() { return static_cast<i16>((Wy - Wys) / 2); }
+i16 GET_WINDOW_X() { return static_cast<i16>(hgl::text_window.Wx - hgl::text_window.Wxs); }
+i16 GET_WINDOW_Y() { return static_cast<i16>((hgl::text_window.Wy - hgl::text_window.Wys) / 2); }
 
 namespace {
 
 // A window whose right edge lies left of its left edge, or its bottom above
 // its top, is inverted: output to it draws nothing and leaves the cursor.
-bool text_window_inverted() { return Wxe < Wxs || Wye < Wys; }
+bool text_window_inverted() {
+  return hgl::text_window.Wxe < hgl::text_window.Wxs || hgl::text_window.Wye < hgl::text_window.Wys;
+}
 
-void scroll_text_window() { UP_S(Wxs, Wys, Wxe, Wye, 1, COLORB); }
+void scroll_text_window() {
+  UP_S(hgl::text_window.Wxs, hgl::text_window.Wys, hgl::text_window.Wxe, hgl::text_window.Wye, 1, hgl::display.COLORB);
+}
 
 // The next text line; past the bottom edge the window scrolls up one line
 // and the cursor stays on its last line. The cursor goes to the left edge.
 void line_advance() {
-  Wy = static_cast<i16>(Wy + 2);
-  if (Wy >= Wye) {
+  hgl::text_window.Wy = static_cast<i16>(hgl::text_window.Wy + 2);
+  if (hgl::text_window.Wy >= hgl::text_window.Wye) {
     scroll_text_window();
-    Wy = static_cast<i16>(Wy - 2);
+    hgl::text_window.Wy = static_cast<i16>(hgl::text_window.Wy - 2);
   }
-  Wx = Wxs;
+  hgl::text_window.Wx = hgl::text_window.Wxs;
 }
 
 // Output that starts with the cursor on or below the bottom edge scrolls
 // first and continues on the last line, from the left edge like every other
 // line advance.
 void entry_check() {
-  if (Wy >= Wye) {
+  if (hgl::text_window.Wy >= hgl::text_window.Wye) {
     scroll_text_window();
-    Wy = static_cast<i16>(Wy - 2);
-    Wx = Wxs;
+    hgl::text_window.Wy = static_cast<i16>(hgl::text_window.Wy - 2);
+    hgl::text_window.Wx = hgl::text_window.Wxs;
   }
 }
 
 void write_mixed(const char* text) {
-  SavedSetting method(METHOD);
-  METHOD = kMethodOpaque;
+  SavedSetting method(hgl::display.METHOD);
+  hgl::display.METHOD = kMethodOpaque;
   entry_check();
   for (const uint8_t* s = bytes(text); *s;) {
-    BUF_SET(FNTbuf, 0, 32);
+    BUF_SET(hgl::fonts.FNTbuf, 0, 32);
     // A character never starts in the window's last column.
-    if (Wx >= Wxe - 1) line_advance();
+    if (hgl::text_window.Wx >= hgl::text_window.Wxe - 1) line_advance();
     uint8_t c = *s;
     if (c == '\n') {
       line_advance();
       ++s;
     } else if (c == '\t') {
-      Wx = static_cast<i16>(Wx + 7);
+      hgl::text_window.Wx = static_cast<i16>(hgl::text_window.Wx + 7);
       ++s;
     } else if (c < 0x80) {
-      ENG_OUT(Wx, Wy, COLORT, c);
-      Wx = static_cast<i16>(Wx + 1);
+      ENG_OUT(hgl::text_window.Wx, hgl::text_window.Wy, hgl::display.COLORT, c);
+      hgl::text_window.Wx = static_cast<i16>(hgl::text_window.Wx + 1);
       ++s;
     } else {
       // A symbol or a Johab syllable with the byte after it; a lead byte
       // right before the NUL ends the text.
-      if (load_char(s, FNTbuf) == 0) break;
-      put_glyph(Wx, Wy, FNTbuf, 32, COLORT);
-      Wx = static_cast<i16>(Wx + 2);
+      if (load_char(s, hgl::fonts.FNTbuf) == 0) break;
+      put_glyph(hgl::text_window.Wx, hgl::text_window.Wy, hgl::fonts.FNTbuf, 32, hgl::display.COLORT);
+      hgl::text_window.Wx = static_cast<i16>(hgl::text_window.Wx + 2);
       s += 2;
     }
   }
 }
 
 void write_english(const char* text) {
-  SavedSetting method(METHOD);
-  METHOD = kMethodOpaque;
+  SavedSetting method(hgl::display.METHOD);
+  hgl::display.METHOD = kMethodOpaque;
   entry_check();
   for (const uint8_t* s = bytes(text); *s; ++s) {
     if (*s == '\n') {
       line_advance();
     } else if (*s == '\t') {
-      Wx = static_cast<i16>(Wx + 7);
+      hgl::text_window.Wx = static_cast<i16>(hgl::text_window.Wx + 7);
     } else {
-      if (Wx >= Wxe) line_advance();
-      ENG_OUT(Wx, Wy, COLORT, *s);
-      Wx = static_cast<i16>(Wx + 1);
+      if (hgl::text_window.Wx >= hgl::text_window.Wxe) line_advance();
+      ENG_OUT(hgl::text_window.Wx, hgl::text_window.Wy, hgl::display.COLORT, *s);
+      hgl::text_window.Wx = static_cast<i16>(hgl::text_window.Wx + 1);
     }
   }
 }
@@ -144,7 +145,7 @@ void WHE_OUTS(const char* text) {
     write_mixed(text);
     return;
   }
-  TextOperation op("WHE_OUTS", Wx, Wy, COLORT, text);
+  TextOperation op("WHE_OUTS", hgl::text_window.Wx, hgl::text_window.Wy, hgl::display.COLORT, text);
   write_mixed(text);
 }
 
@@ -154,7 +155,8 @@ void WENG_OUTS(const char* text) {
     write_english(text);
     return;
   }
-  TextOperation op("WENG_OUTS", Wx, Wy, COLORT, text, static_cast<std::size_t>(-1), TextCoding::english);
+  TextOperation op("WENG_OUTS", hgl::text_window.Wx, hgl::text_window.Wy, hgl::display.COLORT, text,
+                   static_cast<std::size_t>(-1), TextCoding::english);
   write_english(text);
 }
 
@@ -166,7 +168,7 @@ i16 WHE_OUTS_F(const char* format, ...) {
   va_end(ap);
   if (text_window_inverted()) return 0;
   if (n > 0) {
-    TextOperation op("WHE_OUTS_F", Wx, Wy, COLORT, buf);
+    TextOperation op("WHE_OUTS_F", hgl::text_window.Wx, hgl::text_window.Wy, hgl::display.COLORT, buf);
     write_mixed(buf);
   } else {
     write_mixed(buf);  // the entry check only
@@ -182,7 +184,8 @@ i16 WENG_OUTS_F(const char* format, ...) {
   va_end(ap);
   if (text_window_inverted()) return 0;
   if (n > 0) {
-    TextOperation op("WENG_OUTS_F", Wx, Wy, COLORT, buf, static_cast<std::size_t>(-1), TextCoding::english);
+    TextOperation op("WENG_OUTS_F", hgl::text_window.Wx, hgl::text_window.Wy, hgl::display.COLORT, buf,
+                     static_cast<std::size_t>(-1), TextCoding::english);
     write_english(buf);
   } else {
     write_english(buf);  // the entry check only

@@ -1,3 +1,5 @@
 #include "hangul/text/text.h"
 
-TranscriptSink* g_transcript = nullptr;
+namespace hgl {
+TranscriptState transcript;
+}  // namespace hgl

@@ -11,27 +11,27 @@ std::optional<pc::KeyEvent> TestHost::key_wanted(pc::Machine&) {
 }
 
 MachineTest::MachineTest(pc::Profile profile)
-    : machine_(std::make_unique<pc::Machine>(profile)), previous_(pc::g_machine) {
-  pc::g_machine = machine_.get();
+    : machine_(std::make_unique<pc::Machine>(profile)), previous_(pc::installed.machine) {
+  pc::installed.machine = machine_.get();
   machine_->set_host(&host);
   reset_library_state();
 }
 
-MachineTest::~MachineTest() { pc::g_machine = previous_; }
+MachineTest::~MachineTest() { pc::installed.machine = previous_; }
 
 void MachineTest::use_profile(const pc::Profile& profile) {
   machine_ = std::make_unique<pc::Machine>(profile);
-  pc::g_machine = machine_.get();
+  pc::installed.machine = machine_.get();
   machine_->set_host(&host);
   reset_library_state();
 }
 
 int MachineTest::pixel(int x, int line) const {
-  if (MODE_FLAG == 1) {
-    u16 off = static_cast<u16>(0x2000 * (line % 4) + X_WIDTH_MAX * (line / 4) + x / 8);
+  if (hgl::display.MODE_FLAG == 1) {
+    u16 off = static_cast<u16>(0x2000 * (line % 4) + hgl::display.X_WIDTH_MAX * (line / 4) + x / 8);
     return ((machine_->hercules().byte(off) >> (7 - x % 8)) & 1) ? 15 : 0;
   }
-  return machine_->planar().pixel(x, line, X_WIDTH_MAX);
+  return machine_->planar().pixel(x, line, hgl::display.X_WIDTH_MAX);
 }
 
 int MachineTest::count(int x1, int y1, int x2, int y2, int c) const {

@@ -66,8 +66,8 @@ class InputTest : public MachineTest {
       }
     return ::testing::AssertionSuccess();
   }
-  const uint8_t* english(uint8_t c) const { return efb->glyphs + 16 * c; }
-  const uint8_t* symbol(int n) const { return hgfb->glyphs + 32 * n; }
+  const uint8_t* english(uint8_t c) const { return hgl::fonts.efb->glyphs + 16 * c; }
+  const uint8_t* symbol(int n) const { return hgl::fonts.hgfb->glyphs + 32 * n; }
   // The composed glyph of a two-byte character.
   std::vector<uint8_t> composed(uint8_t lead, uint8_t second) const {
     std::vector<uint8_t> g(32, 0);

@@ -143,9 +143,9 @@ std::map<std::string, std::string> run(const std::string& script, bool every_key
     frame = machine.visible_frame();
     return web::ScreenText::Picture{frame.pixels.data(), frame.width, frame.height};
   });
-  g_transcript = &host.text;
+  hgl::transcript.sink = &host.text;
   frontend::run_program(machine, host, nullptr);
-  g_transcript = nullptr;
+  hgl::transcript.sink = nullptr;
   return host.shots;
 }
 

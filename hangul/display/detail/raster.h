@@ -20,20 +20,27 @@
 inline constexpr int64_t kSegmentBytes = 0x10000;
 inline bool extent_fits(int bytes, int lines) {
   if (bytes < 0 || lines < 0) return false;
-  const int width = std::max({bytes, static_cast<int>(X_WIDTH_MAX), 1});
+  const int width = std::max({bytes, static_cast<int>(hgl::display.X_WIDTH_MAX), 1});
   return static_cast<int64_t>(lines) * width <= kSegmentBytes;
 }
 
+namespace hgl {
 // Scratch words shared by the copy, shift and bitmap routines for one call
 // (a row width or a shift distance).
-extern u16 M;
-extern u16 N;
+struct RasterScratch {
+  u16 M = 0;
+  u16 N = 0;
+};
+extern RasterScratch raster;
+}  // namespace hgl
 
 // --- planar (VGA/EGA) --------------------------------------------------------------
 // Pixel line y of the planar layout: line y mod 8 of its cell row, so that
 // the line routines find a row past the grid where the row table put it
 // (elsewhere the same as y * X_WIDTH_MAX, 16-bit).
-inline u16 planar_line_offset(int y) { return static_cast<u16>(row_start(y >> 3) + (y & 7) * X_WIDTH_MAX); }
+inline u16 planar_line_offset(int y) {
+  return static_cast<u16>(row_start(y >> 3) + (y & 7) * hgl::display.X_WIDTH_MAX);
+}
 
 void BOX_FILL_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 colour);
 void HORZ_LINE_V(i16 x1, i16 y, i16 x2, i16 colour);
@@ -75,18 +82,18 @@ inline constexpr u16 kHercPage1 = 0x8000;
 // start again at its top, so whatever is drawn there stays out of sight.
 //
 // Byte rows of the grid in each bank of page 0.
-inline int herc_grid_rows_per_bank() { return 2 * Y_HEIGHT_MAX; }
+inline int herc_grid_rows_per_bank() { return 2 * hgl::display.Y_HEIGHT_MAX; }
 // Byte rows of page 1's banks in use: two per cell row it holds whole.
 inline int herc_page1_rows_per_bank(int bytes_per_line) {
   return bytes_per_line > 0 ? 2 * (0x2000 / (2 * bytes_per_line)) : 1;
 }
 
 inline u16 herc_line_offset(int y) {
-  int grid_lines = 8 * Y_HEIGHT_MAX;
-  if (y < grid_lines) return static_cast<u16>(0x2000 * (y % 4) + X_WIDTH_MAX * (y / 4));
+  int grid_lines = 8 * hgl::display.Y_HEIGHT_MAX;
+  if (y < grid_lines) return static_cast<u16>(0x2000 * (y % 4) + hgl::display.X_WIDTH_MAX * (y / 4));
   y -= grid_lines;
   return static_cast<u16>(kHercPage1 + 0x2000 * (y % 4) +
-                          X_WIDTH_MAX * ((y / 4) % herc_page1_rows_per_bank(X_WIDTH_MAX)));
+                          hgl::display.X_WIDTH_MAX * ((y / 4) % herc_page1_rows_per_bank(hgl::display.X_WIDTH_MAX)));
 }
 
 // Line stepping through the banks: the next line is in the next bank, and
@@ -119,7 +126,7 @@ inline u16 herc_next_line(u16 off, i16 bytes_per_line) {
 u16 herc_prev_line(u16 off, i16 bytes_per_line);
 inline u16 herc_line_above(u16 off, int line, i16 bytes_per_line) {
   const uint32_t bpl = static_cast<uint16_t>(bytes_per_line);
-  if ((off & kHercPage1) && line > 8 * Y_HEIGHT_MAX && (off & 0x7FFFu) < bpl) {
+  if ((off & kHercPage1) && line > 8 * hgl::display.Y_HEIGHT_MAX && (off & 0x7FFFu) < bpl) {
     const uint32_t last_row = static_cast<uint32_t>(herc_page1_rows_per_bank(bytes_per_line) - 1);
     return static_cast<u16>(kHercPage1 | (0x6000u + last_row * bpl + (off & 0x7FFFu)));
   }

@@ -11,6 +11,6 @@ void BOX_FILL_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 colour) {
   u16 p = static_cast<u16>(row_start(y1) + x1);
   for (int l = 0; l < lines; ++l) {
     card.store_string(p, pattern.line(l), static_cast<std::size_t>(bytes));
-    p = herc_next_line(p, X_WIDTH_MAX);
+    p = herc_next_line(p, hgl::display.X_WIDTH_MAX);
   }
 }

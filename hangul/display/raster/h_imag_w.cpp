@@ -5,11 +5,11 @@
 void IMAGE_W_H(i16 x1, i16 y1, i16 x2, i16 y2, const uint8_t* buffer, u16 row_offset) {
   if (!extent_fits(x2 - x1, 8 * (y2 - y1))) return;
   pc::HerculesCard& card = pc::hercules();
-  M = static_cast<u16>(x2 - x1);
+  hgl::raster.M = static_cast<u16>(x2 - x1);
   u16 p = static_cast<u16>(row_offset + x1);
   for (int l = 0; l < 8 * (y2 - y1); ++l) {
-    card.write_string(p, buffer, M);
-    buffer += M;
-    p = herc_next_line(p, X_WIDTH_MAX);
+    card.write_string(p, buffer, hgl::raster.M);
+    buffer += hgl::raster.M;
+    p = herc_next_line(p, hgl::display.X_WIDTH_MAX);
   }
 }

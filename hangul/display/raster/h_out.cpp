@@ -14,8 +14,8 @@ void FNT_OUT_H(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour) {
   for (int r = 0; r < rows; ++r) {
     for (int b = 0; b < bytes; ++b) {
       u16 a = static_cast<u16>(row + b);
-      card.write(a, herc_combine(card.read(a), *glyph++, colour, METHOD));
+      card.write(a, herc_combine(card.read(a), *glyph++, colour, hgl::display.METHOD));
     }
-    row = herc_next_line(row, X_WIDTH_MAX);
+    row = herc_next_line(row, hgl::display.X_WIDTH_MAX);
   }
 }

@@ -8,12 +8,12 @@ void RIGHT_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset) 
   // the box is inverted.
   if (n < 0 || !extent_fits(x2 - x1 - n, 8 * (y2 - y1)) || !extent_fits(n, 8 * (y2 - y1))) return;
   pc::HerculesCard& card = pc::hercules();
-  M = static_cast<u16>(x2 - x1 - n);
+  hgl::raster.M = static_cast<u16>(x2 - x1 - n);
   HercPattern pattern(colour);
   u16 p = row_offset;
   for (int l = 0; l < 8 * (y2 - y1); ++l) {
-    card.move_string(static_cast<u16>(p + x1), static_cast<u16>(p + x1 + n), M);
+    card.move_string(static_cast<u16>(p + x1), static_cast<u16>(p + x1 + n), hgl::raster.M);
     card.store_string(static_cast<u16>(p + x2 - n), pattern.line(l), static_cast<std::size_t>(n));
-    p = herc_next_line(p, X_WIDTH_MAX);
+    p = herc_next_line(p, hgl::display.X_WIDTH_MAX);
   }
 }

@@ -11,6 +11,6 @@ void VERT_LINE_H(i16 x, i16 y1, i16 y2, i16 colour) {
   for (int l = y1; l < y2; ++l) {
     uint8_t s = card.read(p);
     card.write(p, lit ? static_cast<uint8_t>(s | bit) : static_cast<uint8_t>(s & ~bit));
-    p = herc_next_line(p, X_WIDTH_MAX);
+    p = herc_next_line(p, hgl::display.X_WIDTH_MAX);
   }
 }

@@ -8,19 +8,19 @@ void FONT_XY_SIZE_V(i16 x, i16 y, i16 w, i16 h, i16 colour, const uint8_t* bitma
   if (w < 0 || !extent_fits(w < 8 ? 1 : w / 8, h)) return;
   VgaPorts ports;
   pc::PlanarAdapter& vga = ports.planar();
-  bool opaque = METHOD == -1;
+  bool opaque = hgl::display.METHOD == -1;
   uint8_t c = static_cast<uint8_t>(colour);
-  N = static_cast<u16>(w < 8 ? 1 : w / 8);
-  ports.function(opaque ? 0x00 : static_cast<uint8_t>(METHOD & 0xFF));
+  hgl::raster.N = static_cast<u16>(w < 8 ? 1 : w / 8);
+  ports.function(opaque ? 0x00 : static_cast<uint8_t>(hgl::display.METHOD & 0xFF));
   ports.set_reset(c);
   ports.enable_set_reset(0x0F);
   ports.mode(0x00);
   u16 line_start = static_cast<u16>(row_start(y) + x);
   for (int row = 0; row < h; ++row) {
-    for (int b = 0; b < N; ++b) {
+    for (int b = 0; b < hgl::raster.N; ++b) {
       u16 a = static_cast<u16>(line_start + b);
       if (opaque) {
-        ports.set_reset(static_cast<uint8_t>(COLORB));
+        ports.set_reset(static_cast<uint8_t>(hgl::display.COLORB));
         ports.bit_mask(0xFF);
         vga.read(a);
         vga.write(a, 0);
@@ -30,7 +30,7 @@ void FONT_XY_SIZE_V(i16 x, i16 y, i16 w, i16 h, i16 colour, const uint8_t* bitma
       vga.read(a);
       vga.write(a, 0);
     }
-    line_start = static_cast<u16>(line_start + X_WIDTH_MAX);
+    line_start = static_cast<u16>(line_start + hgl::display.X_WIDTH_MAX);
   }
   ports.enable_set_reset(0x00);
   ports.bit_mask(0xFF);

@@ -8,12 +8,12 @@ void IMAGE_R_V(i16 x1, i16 ya, i16 x2, i16 yb, i16 plane, uint8_t* buffer, u16 r
   VgaPorts ports;
   pc::PlanarAdapter& vga = ports.planar();
   ports.read_map(static_cast<uint8_t>(plane));
-  M = static_cast<u16>(x2 - x1);
+  hgl::raster.M = static_cast<u16>(x2 - x1);
   u16 p = static_cast<u16>(row_offset + x1);
   for (int l = 0; l < yb - ya; ++l) {
-    vga.read_string(p, buffer, M);
-    buffer += M;
-    p = static_cast<u16>(p + X_WIDTH_MAX);
+    vga.read_string(p, buffer, hgl::raster.M);
+    buffer += hgl::raster.M;
+    p = static_cast<u16>(p + hgl::display.X_WIDTH_MAX);
   }
   ports.read_map(0x0F);
 }

@@ -10,7 +10,7 @@ void RIGHT_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset) 
   if (n < 0 || !extent_fits(x2 - x1 - n, 8 * (y2 - y1)) || !extent_fits(n, 8 * (y2 - y1))) return;
   VgaPorts ports;
   pc::PlanarAdapter& vga = ports.planar();
-  N = static_cast<u16>(x2 - x1 - n);
+  hgl::raster.N = static_cast<u16>(x2 - x1 - n);
   int lines = 8 * (y2 - y1);
   ports.mode(0x00);
   ports.map_mask(0x0F);
@@ -18,12 +18,12 @@ void RIGHT_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset) 
   for (int l = 0; l < lines; ++l) {
     ports.mode(0x00);
     ports.bit_mask(0x00);
-    vga.move_string(static_cast<u16>(p + x1), static_cast<u16>(p + x1 + n), N);
+    vga.move_string(static_cast<u16>(p + x1), static_cast<u16>(p + x1 + n), hgl::raster.N);
     ports.bit_mask(0xFF);
     ports.mode(0x02);
     vga.store_string(static_cast<u16>(p + x2 - n), static_cast<uint8_t>(colour), static_cast<std::size_t>(n));
     ports.mode(0x00);
-    p = static_cast<u16>(p + X_WIDTH_MAX);
+    p = static_cast<u16>(p + hgl::display.X_WIDTH_MAX);
   }
   ports.bit_mask(0xFF);
 }

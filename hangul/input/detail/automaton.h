@@ -18,7 +18,7 @@
 inline constexpr int kFillInitial = 1;
 inline constexpr int kFillMedial = 2;
 inline constexpr int kFillFinal = 1;
-inline constexpr u16 kEmptySyllable = (kFillInitial << 10) | (kFillMedial << 5) | kFillFinal;
+static_assert(kEmptySyllable == ((kFillInitial << 10) | (kFillMedial << 5) | kFillFinal));
 
 constexpr int johab_initial(u16 code) { return (code >> 10) & 31; }
 constexpr int johab_medial(u16 code) { return (code >> 5) & 31; }
@@ -32,14 +32,14 @@ inline i16 edit_length(const uint8_t* buf) { return static_cast<i16>(std::strlen
 // The same while the cursor stands within the text (the editors keep it
 // there: no byte before pos is zero), scanning only from the cursor on.
 inline i16 edit_length_at_cursor(const uint8_t* buf) {
-  if (buf[pos] == 0) return pos;  // typing at the end, the usual case
-  return static_cast<i16>(pos + std::strlen(reinterpret_cast<const char*>(buf + pos)));
+  if (buf[hgl::edit.pos] == 0) return hgl::edit.pos;  // typing at the end, the usual case
+  return static_cast<i16>(hgl::edit.pos + std::strlen(reinterpret_cast<const char*>(buf + hgl::edit.pos)));
 }
 
 // --- composition operations ----------------------------------------------------------
 void initCode();  // hanin := empty
 // 2 when nothing is under composition, otherwise 0.
-inline i16 is_complete() { return (hanin & 0x7FFF) == kEmptySyllable ? 2 : 0; }
+inline i16 is_complete() { return (hgl::automaton.hanin & 0x7FFF) == kEmptySyllable ? 2 : 0; }
 void ja_process(uint8_t* buf);       // 2-set consonant, initial index in h_code
 void mo_process(uint8_t* buf);       // 2-set vowel, vowel code in h_code
 void ja3_process(uint8_t* buf);      // 3-set initial, initial index in h_code
@@ -94,15 +94,15 @@ inline LayoutKey layout_key(i16 key, bool shifted) {
   // No layout covers codes outside 0..255, and the text has no single-byte
   // character at 80h or above: such keys do nothing.
   if (key < 0 || key > 255) return {LayoutKey::kIgnore, 0};
-  if (HANMETHOD == 2) {
-    i16 c = mode == 1 ? key2_code(key, shifted) : i16{0};
+  if (hgl::automaton.HANMETHOD == 2) {
+    i16 c = hgl::automaton.mode == 1 ? key2_code(key, shifted) : i16{0};
     if (c) return {LayoutKey::kJamo, c};
     return {LayoutKey::kCharacter, key};
   }
-  if (HANMETHOD == 3) {
+  if (hgl::automaton.HANMETHOD == 3) {
     i16 upper = key >= 'a' && key <= 'z' ? static_cast<i16>(key - 'a' + 'A') : key;
     i16 c = find3(upper, shifted ? 1 : 0);
-    if (c <= 0 || mode != 1) return {LayoutKey::kCharacter, key};
+    if (c <= 0 || hgl::automaton.mode != 1) return {LayoutKey::kCharacter, key};
     if (c >= 31 && c <= 99) return {LayoutKey::kCharacter, c};
     return {LayoutKey::kJamo, c};
   }
@@ -125,13 +125,13 @@ bool jamo_store_general(uint8_t* buf, i16 code);
 // are the general path's: on completion the syllable emitted at pos and the
 // new one after it, otherwise the new one at pos.
 inline bool jamo_store(uint8_t* buf, i16 code) {
-  const int p = pos;
-  const unsigned h = hanin;
+  const int p = hgl::edit.pos;
+  const unsigned h = hgl::automaton.hanin;
   const unsigned c = static_cast<u16>(code);
   const bool consonant = c - 1u < 31u;
   const bool vowel = c - 101u < 31u;
-  if (HANMETHOD != 2 || !ins_flag || p + 2 >= in_max || buf[p + 2] != 0 || (h & 0x7FFF) == kEmptySyllable ||
-      !(consonant || vowel))
+  if (hgl::automaton.HANMETHOD != 2 || !hgl::edit.ins_flag || p + 2 >= hgl::edit.in_max || buf[p + 2] != 0 ||
+      (h & 0x7FFF) == kEmptySyllable || !(consonant || vowel))
     return jamo_store_general(buf, code);
   const unsigned initial = (h >> 10) & 31, medial = (h >> 5) & 31, final_ = h & 31;
   // (Choosing the outcome by masks rather than branches measured slower:
@@ -160,7 +160,7 @@ inline bool jamo_store(uint8_t* buf, i16 code) {
     next = completes ? (unsigned{takes[1]} << 10 | v << 5 | kFillFinal)
                      : (h & ~(31u << 5)) | static_cast<unsigned>(m & 31) << 5;
   }
-  h_code = static_cast<i16>(consonant ? c : c - 100);
+  hgl::automaton.h_code = static_cast<i16>(consonant ? c : c - 100);
   next |= 0x8000;
   emitted |= 0x8000;
   if (completes) {
@@ -172,8 +172,8 @@ inline bool jamo_store(uint8_t* buf, i16 code) {
     buf[p] = static_cast<uint8_t>(next >> 8);
     buf[p + 1] = static_cast<uint8_t>(next);
   }
-  hanin = static_cast<u16>(next);
-  pos = static_cast<i16>(p + (completes ? 2 : 0));
+  hgl::automaton.hanin = static_cast<u16>(next);
+  hgl::edit.pos = static_cast<i16>(p + (completes ? 2 : 0));
   return true;
 }
 // Step 4 and 5 of it: the syllable under composition, bit 15 set, into the

@@ -14,17 +14,17 @@ namespace editor {
 
 // The caller's COLORT and COLORB, put back on every return.
 struct SavedColours {
-  i16 text = COLORT, background = COLORB;
+  i16 text = hgl::display.COLORT, background = hgl::display.COLORB;
   void restore() const {
-    COLORT = text;
-    COLORB = background;
+    hgl::display.COLORT = text;
+    hgl::display.COLORB = background;
   }
 };
 
 // Shows the edit buffer in edit_view for the length of an editor call.
 struct Viewed {
-  explicit Viewed(const uint8_t* text) { edit_view.text = text; }
-  ~Viewed() { edit_view.text = nullptr; }
+  explicit Viewed(const uint8_t* text) { hgl::edit.edit_view.text = text; }
+  ~Viewed() { hgl::edit.edit_view.text = nullptr; }
   Viewed(const Viewed&) = delete;
   Viewed& operator=(const Viewed&) = delete;
 };
@@ -68,7 +68,7 @@ constexpr bool replaces_default(i16 key) { return key >= 28 && key <= 255; }
 inline void commit_within_field(uint8_t* buf) {
   if (!is_complete()) {
     complete_2(buf);
-    if (pos >= in_max) pos = static_cast<i16>(pos - 2);
+    if (hgl::edit.pos >= hgl::edit.in_max) hgl::edit.pos = static_cast<i16>(hgl::edit.pos - 2);
   }
 }
 
@@ -85,16 +85,16 @@ template <class Editor>
 i16 edit_line(i16 x, i16 y, i16 bkcolour, i16 colour, i16 max, char* buffer) {
   Editor::enter();
   const SavedColours saved;
-  COLORT = colour;
-  COLORB = bkcolour;
+  hgl::display.COLORT = colour;
+  hgl::display.COLORB = bkcolour;
   uint8_t edit[kEditBufferSize];
   const Viewed viewed(edit);
-  Xpos = x;
-  Ypos = y;
-  in_max = max;
-  pos = load(edit, buffer);
-  e_h_mode = Editor::kEhMode;
-  bool first_key_done = pos == 0;
+  hgl::edit.Xpos = x;
+  hgl::edit.Ypos = y;
+  hgl::edit.in_max = max;
+  hgl::edit.pos = load(edit, buffer);
+  hgl::edit.e_h_mode = Editor::kEhMode;
+  bool first_key_done = hgl::edit.pos == 0;
   Editor::draw(x, y, colour, bkcolour, chars(edit));  // the default text in inverse colours
   initCode();  // nothing under composition (for ENG_GETS, so that Home and End find none)
 
@@ -103,11 +103,11 @@ i16 edit_line(i16 x, i16 y, i16 bkcolour, i16 colour, i16 max, char* buffer) {
     if (!first_key_done) {
       first_key_done = true;
       if (replaces_default(key)) {
-        Editor::draw(x, y, COLORB, COLORT, Blanks(edit_length(edit)).text);
+        Editor::draw(x, y, hgl::display.COLORB, hgl::display.COLORT, Blanks(edit_length(edit)).text);
         std::memset(edit, 0, sizeof edit);
-        pos = 0;
+        hgl::edit.pos = 0;
       } else {
-        Editor::draw(x, y, COLORB, COLORT, chars(edit));
+        Editor::draw(x, y, hgl::display.COLORB, hgl::display.COLORT, chars(edit));
       }
     }
 
@@ -126,9 +126,9 @@ i16 edit_line(i16 x, i16 y, i16 bkcolour, i16 colour, i16 max, char* buffer) {
       case kKeyCtrlY:
         Editor::blank(x, y, colour, edit_length(edit));
         std::memset(edit, 0, sizeof edit);
-        Xpos = x;
-        Ypos = y;
-        pos = 0;
+        hgl::edit.Xpos = x;
+        hgl::edit.Ypos = y;
+        hgl::edit.pos = 0;
         initCode();
         break;
       case kKeyHome: home_proc(edit); break;
@@ -136,7 +136,7 @@ i16 edit_line(i16 x, i16 y, i16 bkcolour, i16 colour, i16 max, char* buffer) {
       case kKeyRight: Editor::right(edit); break;
       case kKeyEnd: end_proc(edit); break;
       case kKeyIns:
-        ins_flag = static_cast<i16>(1 - ins_flag);
+        hgl::edit.ins_flag = static_cast<i16>(1 - hgl::edit.ins_flag);
         commit_within_field(edit);
         break;
       case kKeyDel: Editor::del(edit); break;

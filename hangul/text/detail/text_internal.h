@@ -50,7 +50,7 @@ inline void or3_32(uint8_t* d, const uint8_t* base, const uint8_t* a, const uint
 // written to `glyph` (32 bytes; what was there does not matter).
 void build_syllable(uint8_t lead, uint8_t second, uint8_t* glyph);
 
-inline const uint8_t* english_glyph(unsigned c) { return efb->glyphs + 16 * (c & 0xFF); }
+inline const uint8_t* english_glyph(unsigned c) { return hgl::fonts.efb->glyphs + 16 * (c & 0xFF); }
 
 inline void english_out(i16 x, i16 y, i16 colour, unsigned c) { put_glyph(x, y, english_glyph(c), 16, colour); }
 
@@ -65,7 +65,7 @@ inline int load_char(const uint8_t* s, uint8_t* glyph) {
   uint8_t b = s[1];
   if (b == 0) return 0;
   if (c == 0xD4) {
-    if (b >= 0x80) std::memcpy(glyph, hgfb->glyphs + 32 * (b - 0x80), 32);  // below 80h: a blank cell
+    if (b >= 0x80) std::memcpy(glyph, hgl::fonts.hgfb->glyphs + 32 * (b - 0x80), 32);  // below 80h: a blank cell
     else clear32(glyph);
   } else {
     build_syllable(c, b, glyph);

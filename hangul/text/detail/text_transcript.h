@@ -25,6 +25,3 @@ class TextOperation {
   TextOperation(const TextOperation&) = delete;
   TextOperation& operator=(const TextOperation&) = delete;
 };
-
-// Forgets any operation in progress (a fresh process).
-void reset_text_transcript();

@@ -162,6 +162,65 @@ TEST(GifRecorder, PicturesDecodeBackExactly) {
   }
 }
 
+// Pictures that change in random bands of rows, some within one hundredth
+// of the change before (replacing it, sometimes undoing it), some writing
+// what was there: two colours, so that changes often come to nothing.
+struct Step {
+  uint64_t t_ns;
+  GifRecorder::Rows rows;  // where this picture differs from the one before
+  std::vector<uint8_t> px;
+};
+std::vector<Step> banded_steps(int w, int h, unsigned seed, int count) {
+  std::mt19937 rng(seed);
+  std::vector<Step> steps;
+  Picture p(w, h);
+  uint64_t t = 0;
+  for (int k = 0; k < count; ++k) {
+    int a = static_cast<int>(rng() % static_cast<unsigned>(h));
+    int b = a + 1 + static_cast<int>(rng() % static_cast<unsigned>(h - a));
+    for (int n = static_cast<int>(rng() % 6); n >= 0; --n)
+      p.set(static_cast<int>(rng() % static_cast<unsigned>(w)),
+            a + static_cast<int>(rng() % static_cast<unsigned>(b - a)), static_cast<uint8_t>(rng() % 2));
+    t += rng() % 3 == 0 ? 2 * kMs : 20 * kMs + rng() % (30 * kMs);
+    steps.push_back({t, {a, b}, p.px});
+  }
+  return steps;
+}
+
+TEST(GifRecorder, TheFileIsTheSameForAnyNumberOfWorkers) {
+  // Compressed as they come, or by one or several workers beside the run:
+  // the frames are put together in their order, whoever compressed them. A
+  // frame too long for one delay adds frames of its own on the way.
+  const auto steps = banded_steps(64, 40, 11, 300);
+  auto record = [&](int workers) {
+    GifRecorder rec(64, 40, k16, workers);
+    for (const auto& s : steps) rec.picture(s.t_ns, s.px.data());
+    rec.picture(steps.back().t_ns + 700'000 * kMs, Picture(64, 40, 3).px.data());
+    return rec.finish(steps.back().t_ns + 700'100 * kMs);
+  };
+  const std::vector<uint8_t> alone = record(0);
+  DecodedGif d = decode(alone);
+  EXPECT_GT(d.frames.size(), 150u);
+  EXPECT_EQ(d.frames.back().picture, Picture(64, 40, 3).px);
+  for (int workers : {1, 3, 8}) EXPECT_TRUE(record(workers) == alone) << workers << " workers";
+}
+
+TEST(GifRecorder, RowsGivenAreAllThatIsLookedAtAndChangeNothing) {
+  // Told which rows may differ from the picture before, the recorder looks
+  // only there and writes the same file as when it compares everything,
+  // through changes that replace or undo one another within a hundredth.
+  for (unsigned seed : {1u, 2u, 3u, 4u}) {
+    const auto steps = banded_steps(24, 16, seed, 400);
+    GifRecorder all(24, 16, k16, 0), banded(24, 16, k16, 0);
+    for (const auto& s : steps) {
+      all.picture(s.t_ns, s.px.data());
+      banded.picture(s.t_ns, s.px.data(), s.rows);
+    }
+    const uint64_t end = steps.back().t_ns + 40 * kMs;
+    EXPECT_TRUE(all.finish(end) == banded.finish(end)) << "seed " << seed;
+  }
+}
+
 TEST(GifRecorder, RefusesWhatAGifCannotHold) {
   EXPECT_THROW(GifRecorder(0, 10, k16), std::invalid_argument);
   EXPECT_THROW(GifRecorder(70000, 10, k16), std::invalid_argument);
@@ -224,6 +283,68 @@ TEST_F(RecordingTest, SamplesAtMostEveryIntervalAndStartsWithTheGraphicsMode) {
   EXPECT_EQ(d.frames[0].picture[640], 0);
   EXPECT_EQ(d.frames[1].picture[640], 15);
   EXPECT_EQ(d.frames[2].picture, std::vector<uint8_t>(640 * 480, 0));
+}
+
+TEST_F(RecordingTest, ReadsVideoMemoryAsTheMachineShowsIt) {
+  // The recording reads the picture from video memory itself, converting
+  // only what changed: each frame is the machine's own picture at that
+  // sample, through writes anywhere, a mode set anew (memory cleared), a
+  // text mode between (a dark screen) and, on Hercules, the video off.
+  struct Case {
+    const char* profile;
+    uint8_t mode;  // 0: Hercules graphics
+  };
+  const Case cases[] = {{"vga", 0x12}, {"vga", 0x0D}, {"ega", 0x10}, {"ega-mono", 0x0E}, {"hercules", 0}};
+  for (const auto& c : cases) {
+    use_profile(*pc::profile_by_name(c.profile));
+    pc::Machine& m = machine();
+    const bool hercules = c.mode == 0;
+    auto graphics = [&] {
+      if (!hercules) return m.bios_set_mode(c.mode);
+      const uint8_t crtc[][2] = {{1, 0x2D}, {6, 0x57}, {9, 3}};  // 720 x 348
+      for (const auto& r : crtc) m.out(0x3B4, r[0]), m.out(0x3B5, r[1]);
+      m.out(0x3B8, 0x0A);  // graphics, video on
+    };
+    graphics();
+    std::mt19937 rng(5);
+    recorder::Recording rec;
+    std::vector<std::vector<uint8_t>> seen;  // the machine's picture at each sample
+    auto shown = [&] {
+      pc::Machine::Frame f = m.visible_frame();
+      if (hercules)
+        for (auto& v : f.pixels) v = v ? 1 : 0;
+      if (!seen.empty() && f.pixels.size() != seen.front().size()) f.pixels.assign(seen.front().size(), 0);
+      if (seen.empty() || seen.back() != f.pixels) seen.push_back(f.pixels);
+    };
+    for (int k = 0; k < 40; ++k) {
+      if (k == 20) m.bios_set_mode(hercules ? 0x07 : 0x03);
+      if (k == 22) graphics();
+      if (k == 30 && hercules) m.out(0x3B8, 0x02);  // video off: dark
+      if (k == 31 && hercules) m.out(0x3B8, 0x0A);
+      for (int n = static_cast<int>(rng() % 40); n >= 0; --n) {
+        auto off = static_cast<uint16_t>(rng() % (k % 5 == 0 ? 0x10000u : 0x200u));
+        auto v = static_cast<uint8_t>(rng());
+        if (hercules) m.hercules().set_byte(off, v);
+        else m.planar().set_plane_byte(static_cast<int>(rng() % 4), off, v);
+      }
+      m.clock().advance(25 * kMs);
+      rec.sample(m);
+      if (k < 20 || k >= 22) shown();
+      else if (!seen.empty()) seen.push_back(std::vector<uint8_t>(seen.front().size(), 0));
+    }
+    DecodedGif d = decode(rec.finish(m));
+    std::vector<std::vector<uint8_t>> frames;
+    for (const auto& f : d.frames)
+      if (frames.empty() || frames.back() != f.picture) frames.push_back(f.picture);
+    // The recording begins dark, before the first picture.
+    ASSERT_FALSE(frames.empty());
+    if (frames.front() != seen.front()) frames.erase(frames.begin());
+    std::vector<std::vector<uint8_t>> want;
+    for (const auto& p : seen)
+      if (want.empty() || want.back() != p) want.push_back(p);
+    ASSERT_EQ(frames.size(), want.size()) << c.profile;
+    for (std::size_t k = 0; k < want.size(); ++k) EXPECT_TRUE(frames[k] == want[k]) << c.profile << " frame " << k;
+  }
 }
 
 TEST_F(RecordingTest, StartedMidRunItCountsFromItsStartAndShowsThePictureThen) {

@@ -2,10 +2,14 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace recorder {
 
@@ -27,10 +31,84 @@ int bits_for(std::size_t colours) {
   return bits;
 }
 
+}  // namespace
+
+// A giflib writer into memory: the file itself, or a worker's images.
+struct GifRecorder::Writer {
+  std::vector<uint8_t> out;
+  GifFileType* gif = nullptr;
+
+  Writer(int width, int height, const std::vector<Rgb>& palette) {
+    int error = 0;
+    gif = EGifOpen(&out, append, &error);
+    if (!gif) fail(error);
+    EGifSetGifVersion(gif, true);
+    // The table has a power of two entries; those past the palette are black.
+    int bits = bits_for(palette.size());
+    int count = 1 << bits;
+    ColorMapObject* map = GifMakeMapObject(count, nullptr);
+    if (!map) fail(E_GIF_ERR_NOT_ENOUGH_MEM);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k) {
+      const Rgb c = k < palette.size() ? palette[k] : Rgb{0, 0, 0};
+      map->Colors[k] = {c.r, c.g, c.b};
+    }
+    int ok = EGifPutScreenDesc(gif, width, height, bits, 0, map);
+    GifFreeMapObject(map);
+    if (ok != GIF_OK) fail(gif->Error);
+  }
+  ~Writer() {
+    if (gif) EGifCloseFile(gif, nullptr);
+  }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  // The frame's image descriptor and compressed pixels, as giflib writes
+  // them after the screen's header: what it writes depends on the pixels
+  // and the colour table alone, so any writer of the same screen will do.
+  void compress(GifRecorder::Frame& f) {
+    out.clear();
+    if (EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, false, nullptr) != GIF_OK) fail(gif->Error);
+    const auto w = static_cast<std::size_t>(f.width);
+    for (int y = 0; y < f.height; ++y)
+      if (EGifPutLine(gif, f.pixels.data() + static_cast<std::size_t>(y) * w, f.width) != GIF_OK) fail(gif->Error);
+    f.image = std::move(out);
+    out = {};
+    std::vector<uint8_t>().swap(f.pixels);
+  }
+};
+
+namespace {
+
 // The rectangle where two pictures differ; false when they are equal.
 struct Rect {
   int left, top, width, height;
 };
+
+// Where two rows first differ, looking at most at `n` bytes (n if nowhere).
+int first_difference(const uint8_t* a, const uint8_t* b, int n) {
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    uint64_t p, q;
+    std::memcpy(&p, a + x, 8);
+    std::memcpy(&q, b + x, 8);
+    if (p != q) break;
+  }
+  while (x < n && a[x] == b[x]) ++x;
+  return x;
+}
+// How many bytes at the rows' ends before `n` are equal.
+int equal_tail(const uint8_t* a, const uint8_t* b, int n) {
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    uint64_t p, q;
+    std::memcpy(&p, a + n - k - 8, 8);
+    std::memcpy(&q, b + n - k - 8, 8);
+    if (p != q) break;
+  }
+  while (k < n && a[n - k - 1] == b[n - k - 1]) ++k;
+  return k;
+}
+
 bool changed_rect(const uint8_t* a, const uint8_t* b, int w, int h, Rect& r) {
   const std::size_t row = static_cast<std::size_t>(w);
   int top = 0;
@@ -42,11 +120,10 @@ bool changed_rect(const uint8_t* a, const uint8_t* b, int w, int h, Rect& r) {
   for (int y = top; y <= bottom; ++y) {
     const uint8_t* p = a + y * row;
     const uint8_t* q = b + y * row;
-    int x = 0;
-    while (x < left && p[x] == q[x]) ++x;
+    // Only what would widen the rectangle is looked at.
+    int x = first_difference(p, q, left);
     if (x < left) left = x;
-    int z = w - 1;
-    while (z > right && p[z] == q[z]) --z;
+    int z = w - 1 - equal_tail(p + right + 1, q + right + 1, w - 1 - right);
     if (z > right) right = z;
   }
   r = {left, top, right - left + 1, bottom - top + 1};
@@ -55,129 +132,225 @@ bool changed_rect(const uint8_t* a, const uint8_t* b, int w, int h, Rect& r) {
 
 }  // namespace
 
-GifRecorder::GifRecorder(int width, int height, std::vector<Rgb> palette)
+// Compresses frames on worker threads, in the order they come, each with a
+// giflib writer of its own. A bounded queue keeps the pixels waiting small:
+// when the workers fall behind, the run waits for them.
+class GifRecorder::Compressor {
+ public:
+  Compressor(int width, int height, const std::vector<Rgb>& palette, int workers) {
+    if (workers == 0) {
+      inline_ = std::make_unique<Writer>(width, height, palette);
+      return;
+    }
+    for (int k = 0; k < workers; ++k) writers_.push_back(std::make_unique<Writer>(width, height, palette));
+    for (auto& w : writers_) threads_.emplace_back([this, writer = w.get()] { work(*writer); });
+  }
+  ~Compressor() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    more_.notify_all();
+    for (auto& t : threads_) t.join();
+  }
+  Compressor(const Compressor&) = delete;
+  Compressor& operator=(const Compressor&) = delete;
+
+  void add(Frame& f) {
+    if (inline_) {
+      inline_->compress(f);
+      return;
+    }
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] { return queue_.size() < kQueued * threads_.size() || error_; });
+    if (error_) std::rethrow_exception(error_);
+    queue_.push_back(&f);
+    more_.notify_one();
+  }
+
+  // Returns when every frame given is compressed; a worker's failure is
+  // thrown here.
+  void wait() {
+    if (inline_) return;
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] { return (queue_.empty() && busy_ == 0) || error_; });
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  static constexpr std::size_t kQueued = 8;  // frames waiting, per worker
+
+  void work(Writer& writer) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      more_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+      if (stop_) return;
+      Frame* f = queue_.front();
+      queue_.pop_front();
+      ++busy_;
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        writer.compress(*f);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      --busy_;
+      if (error && !error_) error_ = error;
+      room_.notify_all();
+    }
+  }
+
+  std::unique_ptr<Writer> inline_;
+  std::vector<std::unique_ptr<Writer>> writers_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable more_;  // a frame queued, or stop
+  std::condition_variable room_;  // a frame compressed
+  std::deque<Frame*> queue_;
+  std::size_t busy_ = 0;
+  bool stop_ = false;
+  std::exception_ptr error_;
+};
+
+GifRecorder::GifRecorder(int width, int height, std::vector<Rgb> palette, int workers)
     : width_(width), height_(height), size_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
   if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)
     throw std::invalid_argument("recording size out of range");
   if (palette.size() < 2 || palette.size() > 256)
     throw std::invalid_argument("a recording's palette has 2 to 256 colours");
-  int error = 0;
-  gif_ = EGifOpen(&out_, append, &error);
-  if (!gif_) fail(error);
-  EGifSetGifVersion(gif_, true);
-  // The table has a power of two entries; those past the palette are black.
-  int bits = bits_for(palette.size());
-  int count = 1 << bits;
-  ColorMapObject* map = GifMakeMapObject(count, nullptr);
-  if (!map) fail(E_GIF_ERR_NOT_ENOUGH_MEM);
-  for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k) {
-    const Rgb c = k < palette.size() ? palette[k] : Rgb{0, 0, 0};
-    map->Colors[k] = {c.r, c.g, c.b};
+  if (workers == kAutomatic) {
+    unsigned cores = std::thread::hardware_concurrency();
+    workers = cores > 1 ? static_cast<int>(std::min(cores - 1, 4u)) : 0;
   }
-  int ok = EGifPutScreenDesc(gif_, width, height, bits, 0, map);
-  GifFreeMapObject(map);
-  if (ok != GIF_OK) fail(gif_->Error);
+  file_ = std::make_unique<Writer>(width, height, palette);
+  compressor_ = std::make_unique<Compressor>(width, height, palette, std::max(workers, 0));
   // No looping extension: viewers play the run once and keep its last frame.
   shown_.assign(size_, 0);
-  row_.resize(static_cast<std::size_t>(width));
 }
 
-GifRecorder::~GifRecorder() {
-  if (gif_) EGifCloseFile(gif_, nullptr);
-}
+GifRecorder::~GifRecorder() = default;
 
-void GifRecorder::picture(uint64_t t_ns, const uint8_t* pixels) {
-  uint64_t cs = frames_ == 0 && !has_pending_ ? 0 : centiseconds(t_ns);
+void GifRecorder::picture(uint64_t t_ns, const uint8_t* pixels, std::optional<Rows> rows) {
+  Rows band = rows.value_or(Rows{0, height_});
+  band.first = std::clamp(band.first, 0, height_);
+  band.last = std::clamp(band.last, band.first, height_);
+  const std::size_t row = static_cast<std::size_t>(width_);
+  const std::size_t at = static_cast<std::size_t>(band.first) * row;
+  const std::size_t n = static_cast<std::size_t>(band.last - band.first) * row;
+  // Outside the band the picture is the one given before: pending_ when a
+  // change is pending, else shown_, and then pending_ holds the same.
+  if (frames_.empty() && !has_pending_) {
+    pending_.assign(pixels, pixels + size_);
+    pending_rows_ = {0, height_};
+    pending_cs_ = 0;
+    has_pending_ = true;
+    return;
+  }
+  uint64_t cs = centiseconds(t_ns);
   if (has_pending_) {
-    if (std::memcmp(pending_.data(), pixels, size_) == 0) return;
+    if (std::memcmp(pending_.data() + at, pixels + at, n) == 0) return;
     if (cs == pending_cs_) {
-      std::memcpy(pending_.data(), pixels, size_);
+      std::memcpy(pending_.data() + at, pixels + at, n);
+      pending_rows_ = {std::min(pending_rows_.first, band.first), std::max(pending_rows_.last, band.last)};
       // Back to what is shown: the change came to nothing.
-      if (frames_ > 0 && std::memcmp(pending_.data(), shown_.data(), size_) == 0) has_pending_ = false;
+      const std::size_t from = static_cast<std::size_t>(pending_rows_.first) * row;
+      const std::size_t count = static_cast<std::size_t>(pending_rows_.last - pending_rows_.first) * row;
+      if (!frames_.empty() && std::memcmp(pending_.data() + from, shown_.data() + from, count) == 0)
+        has_pending_ = false;
       return;
     }
     write_pending();
-  } else if (frames_ > 0 && std::memcmp(shown_.data(), pixels, size_) == 0) {
+  } else if (std::memcmp(shown_.data() + at, pixels + at, n) == 0) {
     return;
   }
-  pending_.assign(pixels, pixels + size_);
+  std::memcpy(pending_.data() + at, pixels + at, n);
+  pending_rows_ = band;
   pending_cs_ = cs;
   has_pending_ = true;
 }
 
+void GifRecorder::add_frame(int left, int top, int width, int height, const uint8_t* from) {
+  Frame& f = frames_.emplace_back();
+  f.left = left;
+  f.top = top;
+  f.width = width;
+  f.height = height;
+  const auto w = static_cast<std::size_t>(width);
+  f.pixels.resize(w * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const std::size_t at =
+        static_cast<std::size_t>(top + y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(left);
+    std::memcpy(f.pixels.data() + static_cast<std::size_t>(y) * w, from + at, w);
+    if (from != shown_.data()) std::memcpy(shown_.data() + at, from + at, w);
+  }
+  compressor_->add(f);
+}
+
 void GifRecorder::set_last_delay(uint64_t end_cs) {
-  if (!last_delay_at_) return;
+  if (frames_.empty()) return;
   uint64_t d = end_cs - last_cs_;
-  // A frame longer than the field holds (ten minutes and more) is split.
+  // A frame longer than the field holds (ten minutes and more) is split:
+  // the same picture again, one pixel of it, for the rest.
   while (d > 0xFFFF) {
-    out_[*last_delay_at_] = 0xFF;
-    out_[*last_delay_at_ + 1] = 0xFF;
+    frames_.back().delay_cs = 0xFFFF;
     d -= 0xFFFF;
     last_cs_ += 0xFFFF;
-    // The same picture again, one pixel of it, for the rest.
-    GraphicsControlBlock gcb{DISPOSE_DO_NOT, false, 0, NO_TRANSPARENT_COLOR};
-    GifByteType ext[4];
-    EGifGCBToExtension(&gcb, ext);
-    std::size_t at = out_.size() + 4;
-    if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, ext) != GIF_OK) fail(gif_->Error);
-    if (EGifPutImageDesc(gif_, 0, 0, 1, 1, false, nullptr) != GIF_OK) fail(gif_->Error);
-    row_[0] = shown_[0];
-    if (EGifPutLine(gif_, row_.data(), 1) != GIF_OK) fail(gif_->Error);
-    last_delay_at_ = at;
-    ++frames_;
+    add_frame(0, 0, 1, 1, shown_.data());
   }
-  out_[*last_delay_at_] = static_cast<uint8_t>(d & 0xFF);
-  out_[*last_delay_at_ + 1] = static_cast<uint8_t>(d >> 8);
+  frames_.back().delay_cs = d;
 }
 
 void GifRecorder::write_pending() {
   has_pending_ = false;
   Rect r{0, 0, width_, height_};
   // The first frame is the whole picture; later ones what changed.
-  if (frames_ > 0 && !changed_rect(shown_.data(), pending_.data(), width_, height_, r)) return;
+  if (!frames_.empty()) {
+    // Only the rows that may differ are looked at.
+    const std::size_t at = static_cast<std::size_t>(pending_rows_.first) * static_cast<std::size_t>(width_);
+    if (!changed_rect(shown_.data() + at, pending_.data() + at, width_, pending_rows_.last - pending_rows_.first, r))
+      return;
+    r.top += pending_rows_.first;
+  }
   set_last_delay(pending_cs_);
   // No transparent index: leaving unchanged pixels as runs of one was tried
   // and made the files larger (it breaks the patterns LZW finds).
-  GraphicsControlBlock gcb{DISPOSE_DO_NOT, false, 0, NO_TRANSPARENT_COLOR};
-  GifByteType ext[4];
-  EGifGCBToExtension(&gcb, ext);
-  // The extension goes out as 21 F9 04, the flags, then the delay.
-  std::size_t at = out_.size() + 4;
-  if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, ext) != GIF_OK) fail(gif_->Error);
-  if (EGifPutImageDesc(gif_, r.left, r.top, r.width, r.height, false, nullptr) != GIF_OK) fail(gif_->Error);
-  const auto w = static_cast<std::size_t>(r.width);
-  for (int y = r.top; y < r.top + r.height; ++y) {
-    const std::size_t at_row =
-        static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(r.left);
-    const uint8_t* src = pending_.data() + at_row;
-    std::memcpy(row_.data(), src, w);
-    if (EGifPutLine(gif_, row_.data(), r.width) != GIF_OK) fail(gif_->Error);
-    std::memcpy(shown_.data() + at_row, src, w);
-  }
-  last_delay_at_ = at;
+  add_frame(r.left, r.top, r.width, r.height, pending_.data());
   last_cs_ = pending_cs_;
-  ++frames_;
 }
 
 std::vector<uint8_t> GifRecorder::finish(uint64_t end_ns, const uint8_t* last) {
-  if (!gif_) throw std::logic_error("recording finished twice");
+  if (!file_) throw std::logic_error("recording finished twice");
+  std::unique_ptr<Writer> file = std::move(file_);
   uint64_t end_cs = centiseconds(end_ns);
   if (last) {
     // The run's last picture is the last frame. A change in the same
     // hundredth before it keeps a hundredth of its own, taken from the frame
     // before it where that has two or more.
-    if (has_pending_ && frames_ > 0 && pending_cs_ == end_cs && pending_cs_ > last_cs_ + 1 &&
+    if (has_pending_ && !frames_.empty() && pending_cs_ == end_cs && pending_cs_ > last_cs_ + 1 &&
         std::memcmp(pending_.data(), last, size_) != 0)
       --pending_cs_;
     picture(end_ns, last);
   }
   if (has_pending_) write_pending();
   set_last_delay(std::max(end_cs, last_cs_));
+  compressor_->wait();
+  // Each frame: its control extension (drawn over what is there, shown for
+  // its delay) and its image.
+  for (Frame& f : frames_) {
+    GraphicsControlBlock gcb{DISPOSE_DO_NOT, false, static_cast<int>(f.delay_cs), NO_TRANSPARENT_COLOR};
+    GifByteType ext[4];
+    EGifGCBToExtension(&gcb, ext);
+    if (EGifPutExtension(file->gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) != GIF_OK) fail(file->gif->Error);
+    file->out.insert(file->out.end(), f.image.begin(), f.image.end());
+    std::vector<uint8_t>().swap(f.image);
+  }
   int error = 0;
-  int ok = EGifCloseFile(gif_, &error);
-  gif_ = nullptr;
+  int ok = EGifCloseFile(file->gif, &error);
+  file->gif = nullptr;
   if (ok != GIF_OK) fail(error);
-  return std::move(out_);
+  return std::move(file->out);
 }
 
 // --- sampling a machine ---------------------------------------------------------------
@@ -187,7 +360,7 @@ std::vector<Rgb> palette_for(const pc::Machine& m, Rgb phosphor) {
   return {frontend::kPalette.begin(), frontend::kPalette.end()};
 }
 
-const uint8_t* Recording::fit(pc::Machine& m, const pc::Machine::Frame& frame) {
+void Recording::fit(pc::Machine& m, const pc::Machine::Frame& frame) {
   if (!gif_) {
     hercules_ = m.profile().adapter == pc::Adapter::kHercules;
     gif_ = std::make_unique<GifRecorder>(frame.width, frame.height, palette_for(m, phosphor_));
@@ -195,8 +368,12 @@ const uint8_t* Recording::fit(pc::Machine& m, const pc::Machine::Frame& frame) {
     // The screen was dark until the mode was set.
     gif_->picture(0, fitted_.data());
   }
+  seen_layout_.reset();
   const int w = gif_->width(), h = gif_->height();
-  if (frame.width == w && frame.height == h && !hercules_) return frame.pixels.data();
+  if (frame.width == w && frame.height == h && !hercules_) {
+    std::memcpy(fitted_.data(), frame.pixels.data(), fitted_.size());
+    return;
+  }
   for (int y = 0; y < h; ++y) {
     uint8_t* dst = fitted_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     for (int x = 0; x < w; ++x) {
@@ -207,7 +384,76 @@ const uint8_t* Recording::fit(pc::Machine& m, const pc::Machine::Frame& frame) {
       dst[x] = hercules_ ? (v ? 1 : 0) : v;
     }
   }
-  return fitted_.data();
+}
+
+namespace {
+
+// Eight pixels from a byte of each plane (plane k in bits 8k..8k+7, the
+// leftmost pixel in each byte's top bit): their colours 0..15.
+void planar_eight(uint32_t planes, uint8_t* out) {
+  for (int k = 0; k < 8; ++k) {
+    uint32_t bits = (planes >> (7 - k)) & 0x01010101u;
+    out[k] = static_cast<uint8_t>((bits | bits >> 7 | bits >> 14 | bits >> 21) & 0x0Fu);
+  }
+}
+
+// Eight Hercules pixels from a byte, lit as 1.
+void hercules_eight(uint8_t byte, uint8_t* out) {
+  for (int k = 0; k < 8; ++k) out[k] = static_cast<uint8_t>((byte >> (7 - k)) & 1u);
+}
+
+}  // namespace
+
+std::optional<GifRecorder::Rows> Recording::look(pc::Machine& m) {
+  const int w = gif_->width(), h = gif_->height();
+  const std::size_t units = static_cast<std::size_t>(w / 8);  // per line
+  const std::size_t unit = hercules_ ? 1 : 4;                 // bytes per unit
+  const uint8_t* memory = hercules_ ? m.hercules().memory() : reinterpret_cast<const uint8_t*>(m.planar().memory());
+  const std::size_t memory_units = hercules_ ? pc::HerculesCard::kMemoryBytes : 0x10000;
+  // The memory offset of each line, in units; read directly only where no
+  // line wraps around the end of video memory.
+  auto line_at = [&](int y) -> std::size_t {
+    return hercules_ ? m.hercules().line_offset(y) : static_cast<std::size_t>(y) * units;
+  };
+  const Layout now{m.video_mode(), m.visible_width(), m.visible_height(),
+                   hercules_ ? m.hercules().mode_control() : uint8_t{0}};
+  bool direct =
+      m.shows_graphics() && now.width == w && now.height == h && w % 8 == 0 && (!hercules_ || m.hercules().video_on());
+  for (int y = 0; direct && y < h; ++y) direct = line_at(y) + units <= memory_units;
+  if (!direct) {
+    fit(m, m.visible_frame());
+    return GifRecorder::Rows{0, h};
+  }
+  const bool fresh = seen_layout_ != now;
+  if (fresh) seen_.assign(static_cast<std::size_t>(h) * units * unit, 0);
+  seen_layout_ = now;
+  int first = h, last = 0;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* src = memory + line_at(y) * unit;
+    uint8_t* was = seen_.data() + static_cast<std::size_t>(y) * units * unit;
+    if (!fresh && std::memcmp(src, was, units * unit) == 0) continue;
+    uint8_t* row = fitted_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    if (hercules_) {
+      for (std::size_t k = 0; k < units; ++k) {
+        if (!fresh && src[k] == was[k]) continue;
+        was[k] = src[k];
+        hercules_eight(src[k], row + 8 * k);
+      }
+    } else {
+      for (std::size_t k = 0; k < units; ++k) {
+        uint32_t planes, before;
+        std::memcpy(&planes, src + 4 * k, 4);
+        std::memcpy(&before, was + 4 * k, 4);
+        if (!fresh && planes == before) continue;
+        std::memcpy(was + 4 * k, &planes, 4);
+        planar_eight(planes, row + 8 * k);
+      }
+    }
+    first = std::min(first, y);
+    last = y + 1;
+  }
+  if (first >= last) return std::nullopt;
+  return GifRecorder::Rows{first, last};
 }
 
 void Recording::start(pc::Machine& m) {
@@ -215,9 +461,8 @@ void Recording::start(pc::Machine& m) {
   next_ns_ = origin_ns_ + kSampleNs;
   last_ns_ = origin_ns_;
   m.take_frame_dirty(reader_);
-  pc::Machine::Frame frame = m.visible_frame();
-  const uint8_t* pixels = fit(m, frame);
-  gif_->picture(0, pixels);
+  fit(m, m.visible_frame());
+  gif_->picture(0, fitted_.data());
 }
 
 void Recording::sample(pc::Machine& m, bool now) {
@@ -235,16 +480,21 @@ void Recording::sample(pc::Machine& m, bool now) {
     last_ns_ = t;
     next_ns_ = t + kSampleNs;
   }
-  pc::Machine::Frame frame = m.visible_frame();
-  const uint8_t* pixels = fit(m, frame);  // first: it may start the recording
-  gif_->picture(stamp - origin_ns_, pixels);
+  std::optional<GifRecorder::Rows> rows;
+  if (!gif_) {
+    fit(m, m.visible_frame());  // starts the recording
+    rows = GifRecorder::Rows{0, gif_->height()};
+  } else {
+    rows = look(m);
+    if (!rows) return;  // written over with what was there
+  }
+  gif_->picture(stamp - origin_ns_, fitted_.data(), rows);
 }
 
 std::vector<uint8_t> Recording::finish(pc::Machine& m) {
   uint64_t t = m.now_ns();
-  pc::Machine::Frame frame = m.visible_frame();
-  const uint8_t* pixels = fit(m, frame);
-  return gif_->finish(t - origin_ns_, pixels);
+  fit(m, m.visible_frame());
+  return gif_->finish(t - origin_ns_, fitted_.data());
 }
 
 namespace {

@@ -7,6 +7,9 @@
 // next change. GIF delays count hundredths of a second; a frame's delay is
 // the difference of its end and start rounded on the run's own timeline, so
 // the remainders carry over and the delays add up to the run's length.
+// Frames are compressed on worker threads while the run goes on; each
+// frame's compression depends on its pixels alone and the file is put
+// together in order at the end, so it is the same for any number of them.
 //
 // Recording is the front ends' side: it samples a machine's picture at the
 // safe points the host sees, no more often than a GIF viewer can show.
@@ -14,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,8 +28,6 @@
 #include "frontends/common/run.h"
 #include "platform/machine.h"
 
-struct GifFileType;
-
 namespace recorder {
 
 using frontend::Rgb;
@@ -35,8 +37,11 @@ inline constexpr uint64_t centiseconds(uint64_t t_ns) { return (t_ns + 5'000'000
 
 class GifRecorder {
  public:
-  // `palette` holds 2 to 256 colours; pictures index into it.
-  GifRecorder(int width, int height, std::vector<Rgb> palette);
+  // As many workers as the machine has cores to spare, at most four.
+  static constexpr int kAutomatic = -1;
+  // `palette` holds 2 to 256 colours; pictures index into it. `workers`
+  // threads compress the frames (0: each is compressed as it comes).
+  GifRecorder(int width, int height, std::vector<Rgb> palette, int workers = kAutomatic);
   ~GifRecorder();
   GifRecorder(const GifRecorder&) = delete;
   GifRecorder& operator=(const GifRecorder&) = delete;
@@ -49,30 +54,46 @@ class GifRecorder {
   // time 0, whatever its stamp. A picture equal to the one shown extends it;
   // one that follows the latest change within the same hundredth replaces
   // that change, since a frame of no delay would not be seen.
-  void picture(uint64_t t_ns, const uint8_t* pixels);
+  // With `rows`, only rows [first, last) may differ from the picture given
+  // before, and only they are looked at.
+  struct Rows {
+    int first, last;
+  };
+  void picture(uint64_t t_ns, const uint8_t* pixels, std::optional<Rows> rows = std::nullopt);
   // Ends the recording at `end_ns` and returns the whole file. Only once.
   // `last`, if given, is the picture at the end, always the last frame.
   std::vector<uint8_t> finish(uint64_t end_ns, const uint8_t* last = nullptr);
 
   // Frames written so far (a pending change is not yet one).
-  std::size_t frames() const { return frames_; }
+  std::size_t frames() const { return frames_.size(); }
+
+  // One frame: its rectangle and delay, its pixels until compressed, then
+  // its image as giflib writes it (descriptor and compressed data).
+  struct Frame {
+    int left = 0, top = 0, width = 0, height = 0;
+    uint64_t delay_cs = 0;
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> image;
+  };
+  struct Writer;
+  class Compressor;
 
  private:
   void write_pending();
+  void add_frame(int left, int top, int width, int height, const uint8_t* from);
   void set_last_delay(uint64_t end_cs);
 
   int width_, height_;
   std::size_t size_;
-  std::vector<uint8_t> out_;  // the file as it grows
-  GifFileType* gif_ = nullptr;
-  std::vector<uint8_t> shown_;    // the picture after every written frame
-  std::vector<uint8_t> pending_;  // the latest change, not yet written
+  std::unique_ptr<Writer> file_;            // the file's header now, its frames at the end
+  std::deque<Frame> frames_;                // every frame so far, in order
+  std::unique_ptr<Compressor> compressor_;  // ends before the frames it holds
+  std::vector<uint8_t> shown_;              // the picture after every written frame
+  std::vector<uint8_t> pending_;            // the latest picture; the same as shown_ when no change is pending
   bool has_pending_ = false;
+  Rows pending_rows_{0, 0};  // where pending_ may differ from shown_
   uint64_t pending_cs_ = 0;
-  std::optional<std::size_t> last_delay_at_;  // where the latest frame's delay sits in out_
-  uint64_t last_cs_ = 0;                      // the latest frame's start
-  std::size_t frames_ = 0;
-  std::vector<uint8_t> row_;  // giflib masks the line it is given: a scratch copy
+  uint64_t last_cs_ = 0;  // the latest frame's start
 };
 
 // How often at most a recording takes the picture: 20 ms, the shortest
@@ -106,8 +127,20 @@ class Recording {
   std::vector<uint8_t> finish(pc::Machine& m);
 
  private:
-  // The frame as the recording's pixels (starting the recording).
-  const uint8_t* fit(pc::Machine& m, const pc::Machine::Frame& frame);
+  // The frame as the recording's pixels, into fitted_ (starting the
+  // recording).
+  void fit(pc::Machine& m, const pc::Machine::Frame& frame);
+  // Brings fitted_ up to date with the machine's picture: the rows that
+  // changed, nothing when none did.
+  std::optional<GifRecorder::Rows> look(pc::Machine& m);
+
+  // Where the picture is in video memory, when it can be read from there
+  // directly (a graphics mode of the recording's size).
+  struct Layout {
+    int mode, width, height;
+    uint8_t hercules_mode;
+    bool operator==(const Layout&) const = default;
+  };
 
   Rgb phosphor_;
   pc::Machine::FrameReader reader_;  // how it hears of changes
@@ -116,7 +149,12 @@ class Recording {
   uint64_t next_ns_ = 0;    // no sample before this
   uint64_t last_ns_ = 0;    // the latest sample
   bool hercules_ = false;
-  std::vector<uint8_t> fitted_;
+  std::vector<uint8_t> fitted_;  // the picture as recorded
+  // The video memory behind fitted_ as last read, eight pixels a unit (a
+  // byte of each plane, or a Hercules byte): only units that differ from
+  // it are converted again.
+  std::vector<uint8_t> seen_;
+  std::optional<Layout> seen_layout_;
 };
 
 // A recording as one of a run's outputs (--record): the picture sampled at

@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -73,7 +74,6 @@ struct GifRecorder::Writer {
       if (EGifPutLine(gif, f.pixels.data() + static_cast<std::size_t>(y) * w, f.width) != GIF_OK) fail(gif->Error);
     f.image = std::move(out);
     out = {};
-    std::vector<uint8_t>().swap(f.pixels);
   }
 };
 
@@ -156,9 +156,20 @@ class GifRecorder::Compressor {
   Compressor(const Compressor&) = delete;
   Compressor& operator=(const Compressor&) = delete;
 
+  // A buffer for a frame's pixels: one a compressed frame gave back, when
+  // there is one (fresh memory costs more than the copy into it).
+  std::vector<uint8_t> buffer() {
+    std::lock_guard lock(mutex_);
+    if (spare_.empty()) return {};
+    std::vector<uint8_t> b = std::move(spare_.back());
+    spare_.pop_back();
+    return b;
+  }
+
   void add(Frame& f) {
     if (inline_) {
       inline_->compress(f);
+      give_back(f);
       return;
     }
     std::unique_lock lock(mutex_);
@@ -178,7 +189,7 @@ class GifRecorder::Compressor {
   }
 
  private:
-  static constexpr std::size_t kQueued = 8;  // frames waiting, per worker
+  static constexpr std::size_t kQueued = 4;  // frames waiting, per worker
 
   void work(Writer& writer) {
     std::unique_lock lock(mutex_);
@@ -196,11 +207,14 @@ class GifRecorder::Compressor {
         error = std::current_exception();
       }
       lock.lock();
+      spare_.push_back(std::move(f->pixels));
       --busy_;
       if (error && !error_) error_ = error;
       room_.notify_all();
     }
   }
+
+  void give_back(Frame& f) { spare_.push_back(std::move(f.pixels)); }
 
   std::unique_ptr<Writer> inline_;
   std::vector<std::unique_ptr<Writer>> writers_;
@@ -209,6 +223,7 @@ class GifRecorder::Compressor {
   std::condition_variable more_;  // a frame queued, or stop
   std::condition_variable room_;  // a frame compressed
   std::deque<Frame*> queue_;
+  std::vector<std::vector<uint8_t>> spare_;  // pixel buffers of compressed frames
   std::size_t busy_ = 0;
   bool stop_ = false;
   std::exception_ptr error_;
@@ -278,6 +293,7 @@ void GifRecorder::add_frame(int left, int top, int width, int height, const uint
   f.width = width;
   f.height = height;
   const auto w = static_cast<std::size_t>(width);
+  f.pixels = compressor_->buffer();
   f.pixels.resize(w * static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
     const std::size_t at =
@@ -388,19 +404,24 @@ void Recording::fit(pc::Machine& m, const pc::Machine::Frame& frame) {
 
 namespace {
 
-// Eight pixels from a byte of each plane (plane k in bits 8k..8k+7, the
-// leftmost pixel in each byte's top bit): their colours 0..15.
+// A byte's eight bits as eight bytes of 0 or 1, its top bit first.
+constexpr std::array<uint64_t, 256> kEightBits = [] {
+  std::array<uint64_t, 256> bytes{};
+  for (unsigned v = 0; v < 256; ++v)
+    for (unsigned bit = 0; bit < 8; ++bit) bytes[v] |= uint64_t{(v >> (7 - bit)) & 1u} << (8 * bit);
+  return bytes;
+}();
+
+// Eight pixels from a byte of each plane (plane k in bits 8k..8k+7): their
+// colours 0..15, plane k giving bit k.
 void planar_eight(uint32_t planes, uint8_t* out) {
-  for (int k = 0; k < 8; ++k) {
-    uint32_t bits = (planes >> (7 - k)) & 0x01010101u;
-    out[k] = static_cast<uint8_t>((bits | bits >> 7 | bits >> 14 | bits >> 21) & 0x0Fu);
-  }
+  uint64_t colours = kEightBits[planes & 0xFF] | kEightBits[(planes >> 8) & 0xFF] << 1 |
+                     kEightBits[(planes >> 16) & 0xFF] << 2 | kEightBits[planes >> 24] << 3;
+  std::memcpy(out, &colours, 8);
 }
 
 // Eight Hercules pixels from a byte, lit as 1.
-void hercules_eight(uint8_t byte, uint8_t* out) {
-  for (int k = 0; k < 8; ++k) out[k] = static_cast<uint8_t>((byte >> (7 - k)) & 1u);
-}
+void hercules_eight(uint8_t byte, uint8_t* out) { std::memcpy(out, &kEightBits[byte], 8); }
 
 }  // namespace
 

@@ -229,6 +229,92 @@ class GifRecorder::Compressor {
   std::exception_ptr error_;
 };
 
+// Takes the pictures on a thread of its own, in the order given: the run
+// only copies the rows that may have changed. Their buffers come back for
+// the next pictures; a bounded queue keeps them few.
+class GifRecorder::Sequencer {
+ public:
+  explicit Sequencer(GifRecorder& owner) : owner_(owner), thread_([this] { work(); }) {}
+  ~Sequencer() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    more_.notify_all();
+    thread_.join();
+  }
+  Sequencer(const Sequencer&) = delete;
+  Sequencer& operator=(const Sequencer&) = delete;
+
+  void add(uint64_t t_ns, const uint8_t* band, Rows rows) {
+    std::vector<uint8_t> copy;
+    {
+      std::lock_guard lock(mutex_);
+      if (!spare_.empty()) {
+        copy = std::move(spare_.back());
+        spare_.pop_back();
+      }
+    }
+    copy.assign(band,
+                band + static_cast<std::size_t>(rows.last - rows.first) * static_cast<std::size_t>(owner_.width_));
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] { return queue_.size() < kQueued || error_; });
+    if (error_) std::rethrow_exception(error_);
+    queue_.push_back({t_ns, rows, std::move(copy)});
+    more_.notify_one();
+  }
+
+  // Returns when every picture given is taken; a failure is thrown here.
+  void wait() {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] { return (queue_.empty() && !busy_) || error_; });
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  static constexpr std::size_t kQueued = 16;
+  struct Picture {
+    uint64_t t_ns;
+    Rows rows;
+    std::vector<uint8_t> band;
+  };
+
+  void work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      more_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+      if (stop_) return;
+      Picture p = std::move(queue_.front());
+      queue_.pop_front();
+      busy_ = true;
+      const bool failed = error_ != nullptr;  // after a failure, pictures are dropped
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        if (!failed) owner_.take(p.t_ns, p.band.data(), p.rows);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      spare_.push_back(std::move(p.band));
+      busy_ = false;
+      if (error && !error_) error_ = error;
+      room_.notify_all();
+    }
+  }
+
+  GifRecorder& owner_;
+  std::mutex mutex_;
+  std::condition_variable more_;  // a picture queued, or stop
+  std::condition_variable room_;  // a picture taken
+  std::deque<Picture> queue_;
+  std::vector<std::vector<uint8_t>> spare_;
+  bool busy_ = false;
+  bool stop_ = false;
+  std::exception_ptr error_;
+  std::thread thread_;  // last: starts when the rest is ready
+};
+
 GifRecorder::GifRecorder(int width, int height, std::vector<Rgb> palette, int workers)
     : width_(width), height_(height), size_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
   if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)
@@ -237,27 +323,36 @@ GifRecorder::GifRecorder(int width, int height, std::vector<Rgb> palette, int wo
     throw std::invalid_argument("a recording's palette has 2 to 256 colours");
   if (workers == kAutomatic) {
     unsigned cores = std::thread::hardware_concurrency();
-    workers = cores > 1 ? static_cast<int>(std::min(cores - 1, 4u)) : 0;
+    workers = cores > 1 ? static_cast<int>(std::min(cores - 1, 6u)) : 0;
   }
   file_ = std::make_unique<Writer>(width, height, palette);
   compressor_ = std::make_unique<Compressor>(width, height, palette, std::max(workers, 0));
   // No looping extension: viewers play the run once and keep its last frame.
   shown_.assign(size_, 0);
+  if (workers > 0) sequencer_ = std::make_unique<Sequencer>(*this);
 }
 
 GifRecorder::~GifRecorder() = default;
 
 void GifRecorder::picture(uint64_t t_ns, const uint8_t* pixels, std::optional<Rows> rows) {
+  if (!file_) throw std::logic_error("recording finished");
   Rows band = rows.value_or(Rows{0, height_});
   band.first = std::clamp(band.first, 0, height_);
   band.last = std::clamp(band.last, band.first, height_);
+  const uint8_t* from = pixels + static_cast<std::size_t>(band.first) * static_cast<std::size_t>(width_);
+  if (sequencer_) sequencer_->add(t_ns, from, band);
+  else take(t_ns, from, band);
+}
+
+void GifRecorder::take(uint64_t t_ns, const uint8_t* band, Rows rows) {
   const std::size_t row = static_cast<std::size_t>(width_);
-  const std::size_t at = static_cast<std::size_t>(band.first) * row;
-  const std::size_t n = static_cast<std::size_t>(band.last - band.first) * row;
+  const std::size_t at = static_cast<std::size_t>(rows.first) * row;
+  const std::size_t n = static_cast<std::size_t>(rows.last - rows.first) * row;
   // Outside the band the picture is the one given before: pending_ when a
   // change is pending, else shown_, and then pending_ holds the same.
   if (frames_.empty() && !has_pending_) {
-    pending_.assign(pixels, pixels + size_);
+    pending_.assign(size_, 0);
+    std::memcpy(pending_.data() + at, band, n);
     pending_rows_ = {0, height_};
     pending_cs_ = 0;
     has_pending_ = true;
@@ -265,10 +360,10 @@ void GifRecorder::picture(uint64_t t_ns, const uint8_t* pixels, std::optional<Ro
   }
   uint64_t cs = centiseconds(t_ns);
   if (has_pending_) {
-    if (std::memcmp(pending_.data() + at, pixels + at, n) == 0) return;
+    if (std::memcmp(pending_.data() + at, band, n) == 0) return;
     if (cs == pending_cs_) {
-      std::memcpy(pending_.data() + at, pixels + at, n);
-      pending_rows_ = {std::min(pending_rows_.first, band.first), std::max(pending_rows_.last, band.last)};
+      std::memcpy(pending_.data() + at, band, n);
+      pending_rows_ = {std::min(pending_rows_.first, rows.first), std::max(pending_rows_.last, rows.last)};
       // Back to what is shown: the change came to nothing.
       const std::size_t from = static_cast<std::size_t>(pending_rows_.first) * row;
       const std::size_t count = static_cast<std::size_t>(pending_rows_.last - pending_rows_.first) * row;
@@ -277,11 +372,11 @@ void GifRecorder::picture(uint64_t t_ns, const uint8_t* pixels, std::optional<Ro
       return;
     }
     write_pending();
-  } else if (std::memcmp(shown_.data() + at, pixels + at, n) == 0) {
+  } else if (std::memcmp(shown_.data() + at, band, n) == 0) {
     return;
   }
-  std::memcpy(pending_.data() + at, pixels + at, n);
-  pending_rows_ = band;
+  std::memcpy(pending_.data() + at, band, n);
+  pending_rows_ = rows;
   pending_cs_ = cs;
   has_pending_ = true;
 }
@@ -338,6 +433,11 @@ void GifRecorder::write_pending() {
 
 std::vector<uint8_t> GifRecorder::finish(uint64_t end_ns, const uint8_t* last) {
   if (!file_) throw std::logic_error("recording finished twice");
+  if (sequencer_) {
+    // Every picture taken; what is left is done here.
+    sequencer_->wait();
+    sequencer_.reset();
+  }
   std::unique_ptr<Writer> file = std::move(file_);
   uint64_t end_cs = centiseconds(end_ns);
   if (last) {
@@ -347,7 +447,7 @@ std::vector<uint8_t> GifRecorder::finish(uint64_t end_ns, const uint8_t* last) {
     if (has_pending_ && !frames_.empty() && pending_cs_ == end_cs && pending_cs_ > last_cs_ + 1 &&
         std::memcmp(pending_.data(), last, size_) != 0)
       --pending_cs_;
-    picture(end_ns, last);
+    take(end_ns, last, {0, height_});
   }
   if (has_pending_) write_pending();
   set_last_delay(std::max(end_cs, last_cs_));

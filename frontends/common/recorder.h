@@ -37,7 +37,7 @@ inline constexpr uint64_t centiseconds(uint64_t t_ns) { return (t_ns + 5'000'000
 
 class GifRecorder {
  public:
-  // As many workers as the machine has cores to spare, at most four.
+  // As many workers as the machine has cores to spare, at most six.
   static constexpr int kAutomatic = -1;
   // `palette` holds 2 to 256 colours; pictures index into it. `workers`
   // threads compress the frames (0: each is compressed as it comes).
@@ -55,7 +55,7 @@ class GifRecorder {
   // one that follows the latest change within the same hundredth replaces
   // that change, since a frame of no delay would not be seen.
   // With `rows`, only rows [first, last) may differ from the picture given
-  // before, and only they are looked at.
+  // before (a dark screen before the first), and only they are looked at.
   struct Rows {
     int first, last;
   };
@@ -64,7 +64,7 @@ class GifRecorder {
   // `last`, if given, is the picture at the end, always the last frame.
   std::vector<uint8_t> finish(uint64_t end_ns, const uint8_t* last = nullptr);
 
-  // Frames written so far (a pending change is not yet one).
+  // The frames in the file, once finished.
   std::size_t frames() const { return frames_.size(); }
 
   // One frame: its rectangle and delay, its pixels until compressed, then
@@ -77,8 +77,12 @@ class GifRecorder {
   };
   struct Writer;
   class Compressor;
+  class Sequencer;
 
  private:
+  // What picture() does, here or on the sequencer's thread: `band` holds
+  // rows [rows.first, rows.last) of the picture.
+  void take(uint64_t t_ns, const uint8_t* band, Rows rows);
   void write_pending();
   void add_frame(int left, int top, int width, int height, const uint8_t* from);
   void set_last_delay(uint64_t end_cs);
@@ -88,6 +92,7 @@ class GifRecorder {
   std::unique_ptr<Writer> file_;            // the file's header now, its frames at the end
   std::deque<Frame> frames_;                // every frame so far, in order
   std::unique_ptr<Compressor> compressor_;  // ends before the frames it holds
+  std::unique_ptr<Sequencer> sequencer_;    // with workers: takes the pictures on a thread of its own
   std::vector<uint8_t> shown_;              // the picture after every written frame
   std::vector<uint8_t> pending_;            // the latest picture; the same as shown_ when no change is pending
   bool has_pending_ = false;

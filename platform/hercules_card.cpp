@@ -6,23 +6,23 @@ namespace pc {
 
 void HerculesCard::out(uint16_t port, uint8_t value) {
   switch (port) {
-    case 0x3B4: crtc_index_ = value & 31; break;
+    case 0x3B4: crtc_.address = value & 31; break;
     case 0x3B5:
-      crtc_[crtc_index_] = value;
+      crtc_.registers[crtc_.address] = value;
       dirty_ = true;
       break;
     case 0x3B8:
-      mode_control_ = value;
+      regs_.display_mode_control = value;
       dirty_ = true;
       break;
-    case 0x3BF: config_ = value; break;
+    case 0x3BF: regs_.configuration = value; break;
     default: break;
   }
 }
 
 uint8_t HerculesCard::in(uint16_t port) const {
   switch (port) {
-    case 0x3B5: return crtc_[crtc_index_];
+    case 0x3B5: return crtc_.registers[crtc_.address];
     case 0x3BA: return 0x00;  // status: no retrace modelled
     default: return 0xFF;
   }
@@ -32,9 +32,9 @@ void HerculesCard::set_text_mode() {
   // The monochrome BIOS's 80 x 25 text values.
   static constexpr uint8_t kText[16] = {0x61, 0x50, 0x52, 0x0F, 0x19, 0x06, 0x19, 0x19,
                                         0x02, 0x0D, 0x0B, 0x0C, 0x00, 0x00, 0x00, 0x00};
-  mode_control_ = 0x00;
-  for (int r = 0; r < 16; ++r) crtc_[r] = kText[r];
-  mode_control_ = 0x28;  // video on, blink, text
+  regs_.display_mode_control = 0x00;
+  for (std::size_t r = 0; r < 16; ++r) crtc_.registers[r] = kText[r];
+  regs_.display_mode_control = 0x28;  // video on, blink, text
   // The BIOS clears the text page (B000h) with blank attribute cells; in
   // graphics terms the memory reads as zero.
   std::fill(mem_.begin(), mem_.begin() + 0x1000, 0);
@@ -43,12 +43,12 @@ void HerculesCard::set_text_mode() {
 
 int HerculesCard::visible_width() const {
   if (!graphics()) return 720;
-  return crtc_[1] * 16;
+  return crtc_.registers[Crtc6845::kHorizontalDisplayed] * 16;
 }
 
 int HerculesCard::visible_height() const {
   if (!graphics()) return 350;
-  return crtc_[6] * (crtc_[9] + 1);
+  return crtc_.registers[Crtc6845::kVerticalDisplayed] * (crtc_.registers[Crtc6845::kMaxScanLine] + 1);
 }
 
 // Whether `count` bytes from `off` run past the end of video memory. Written

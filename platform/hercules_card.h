@@ -13,6 +13,31 @@
 
 namespace pc {
 
+// The 6845 CRT controller's registers: the address register at 3B4h selects
+// which of them 3B5h reaches.
+struct Crtc6845 {
+  enum Index : uint8_t {
+    kHorizontalTotal = 0,
+    kHorizontalDisplayed = 1,
+    kHorizontalSyncPosition = 2,
+    kSyncWidth = 3,
+    kVerticalTotal = 4,
+    kVerticalTotalAdjust = 5,
+    kVerticalDisplayed = 6,
+    kVerticalSyncPosition = 7,
+    kInterlaceMode = 8,
+    kMaxScanLine = 9,
+  };
+  uint8_t address = 0;
+  std::array<uint8_t, 32> registers{};
+};
+
+// The card's own registers, as the data sheet names them.
+struct HerculesRegisters {
+  uint8_t display_mode_control = 0;  // 3B8h: bit 1 graphics, bit 3 video on, bit 5 blink, bit 7 page 1 shown
+  uint8_t configuration = 0;         // 3BFh: bit 0 allows graphics, bit 1 maps page 1
+};
+
 class HerculesCard {
  public:
   static constexpr std::size_t kMemoryBytes = 0x10000;
@@ -58,20 +83,22 @@ class HerculesCard {
     hook_context_ = context;
   }
 
-  uint8_t crtc(int index) const { return crtc_[index & 31]; }
-  uint8_t mode_control() const { return mode_control_; }
+  const Crtc6845& crtc() const { return crtc_; }
+  const HerculesRegisters& registers() const { return regs_; }
+  uint8_t crtc(int index) const { return crtc_.registers[static_cast<std::size_t>(index & 31)]; }
+  uint8_t mode_control() const { return regs_.display_mode_control; }
   // The configuration switch (3BFh). The model keeps all 64 KiB addressable
   // whatever it holds; it is kept so tests can see what a program wrote.
-  uint8_t config() const { return config_; }
-  bool graphics() const { return mode_control_ & kModeGraphics; }
-  bool video_on() const { return mode_control_ & kModeVideoOn; }
+  uint8_t config() const { return regs_.configuration; }
+  bool graphics() const { return regs_.display_mode_control & kModeGraphics; }
+  bool video_on() const { return regs_.display_mode_control & kModeVideoOn; }
 
   // Visible picture as the CRTC is programmed: width from the horizontal
   // displayed register (16 pixels per character clock in graphics mode),
   // height from vertical displayed times scan lines per row.
   int visible_width() const;
   int visible_height() const;
-  int bytes_per_line() const { return crtc_[1] * 2; }
+  int bytes_per_line() const { return crtc_.registers[Crtc6845::kHorizontalDisplayed] * 2; }
   // Offset of the first byte of scan line `line` in the interleaved layout.
   uint16_t line_offset(int line) const {
     return static_cast<uint16_t>(0x2000 * (line & 3) + bytes_per_line() * (line >> 2));
@@ -97,10 +124,8 @@ class HerculesCard {
   [[no_unique_address, maybe_unused]] VideoGuard guard_before_;
   std::array<uint8_t, kMemoryBytes> mem_{};
   [[no_unique_address, maybe_unused]] VideoGuard guard_after_;
-  std::array<uint8_t, 32> crtc_{};
-  uint8_t crtc_index_ = 0;
-  uint8_t mode_control_ = 0;
-  uint8_t config_ = 0;
+  Crtc6845 crtc_;
+  HerculesRegisters regs_;
   uint64_t accesses_ = 0;
   bool dirty_ = true;
   SpanHook hook_ = nullptr;

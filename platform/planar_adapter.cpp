@@ -9,15 +9,8 @@ namespace pc {
 PlanarAdapter::PlanarAdapter() { reset_registers(); }
 
 void PlanarAdapter::reset_registers() {
-  seq_.fill(0);
-  gc_.fill(0);
-  seq_[kSeqReset] = 0x03;
-  seq_[kSeqMapMask] = 0x0F;
-  seq_[kSeqMemMode] = 0x06;
-  gc_[kGcMisc] = 0x05;
-  gc_[kGcColorDontCare] = 0x0F;
-  gc_[kGcBitMask] = 0xFF;
-  seq_index_ = gc_index_ = 0;
+  seq_ = {};
+  gc_ = {};
   derive();
 }
 
@@ -29,23 +22,12 @@ void PlanarAdapter::clear_memory() {
   dirty_ = true;
 }
 
-void PlanarAdapter::derive() {
-  map_mask32_ = expand_bits(seq_[kSeqMapMask] & 0x0F);
-  bit_mask32_ = gc_[kGcBitMask] * 0x01010101u;
-  sr32_ = expand_bits(gc_[kGcSetReset] & 0x0F);
-  esr32_ = expand_bits(gc_[kGcEnableSetReset] & 0x0F);
-  write_mode_ = gc_[kGcMode] & 3;
-  function_ = (gc_[kGcDataRotate] >> 3) & 3;
-  read_shift_ = 8u * (gc_[kGcReadMapSelect] & 3);
-  derive_flags();
-}
-
 uint8_t PlanarAdapter::in(uint16_t port) const {
   switch (port) {
-    case 0x3C4: return seq_index_;
-    case 0x3C5: return seq_[seq_index_ & 7];
-    case 0x3CE: return gc_index_;
-    case 0x3CF: return gc_[gc_index_ & 15];
+    case 0x3C4: return seq_.index;
+    case 0x3C5: return seq_.get(seq_.index);
+    case 0x3CE: return gc_.index;
+    case 0x3CF: return gc_.get(gc_.index);
     default: return 0xFF;
   }
 }
@@ -55,9 +37,9 @@ uint8_t PlanarAdapter::color_compare(uint32_t cells) const {
   // in the planes selected by Color Don't Care.
   uint8_t result = 0xFF;
   for (int k = 0; k < 4; ++k) {
-    if (!(gc_[kGcColorDontCare] & (1u << k))) continue;
+    if (!(gc_.color_dont_care & (1u << k))) continue;
     uint8_t plane = static_cast<uint8_t>(cells >> (8 * k));
-    uint8_t want = (gc_[kGcColorCompare] & (1u << k)) ? 0xFF : 0x00;
+    uint8_t want = (gc_.color_compare & (1u << k)) ? 0xFF : 0x00;
     result &= static_cast<uint8_t>(~(plane ^ want));
   }
   return result;
@@ -75,11 +57,6 @@ uint8_t PlanarAdapter::pixel(int x, int line, int bytes_per_line) const {
   uint8_t colour = 0;
   for (int k = 0; k < 4; ++k) colour |= static_cast<uint8_t>(((c >> (8 * k + bit)) & 1u) << k);
   return colour;
-}
-
-bool PlanarAdapter::at_rest() const {
-  return (gc_[kGcMode] & 3) == 0 && gc_[kGcBitMask] == 0xFF && (gc_[kGcDataRotate] & 0x18) == 0 &&
-         (gc_[kGcEnableSetReset] & 0x0F) == 0 && (seq_[kSeqMapMask] & 0x0F) == 0x0F;
 }
 
 // --- string instructions ----------------------------------------------------
@@ -117,7 +94,7 @@ void PlanarAdapter::store_string(uint16_t off, uint8_t v, std::size_t count) {
   for (std::size_t k = 0; k < count; ++k) write(static_cast<uint16_t>(off + k), v);
 }
 
-void PlanarAdapter::store_rows(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines, uint8_t v) {
+void PlanarAdapter::store_strings(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines, uint8_t v) {
   if (count == 0 || lines == 0) return;
   if (count == stride && rows_inside(off, stride, count, lines)) {
     // Lines without a gap between them: one run of addresses.
@@ -144,7 +121,7 @@ void PlanarAdapter::move_string(uint16_t dst, uint16_t src, std::size_t count) {
   // all planes enabled: every byte written receives the four latched bytes
   // of its source. With the source ahead of (or apart from) the destination,
   // a forward byte copy is a memmove.
-  bool latch_copy = (write_mode_ == 1 || gc_[kGcBitMask] == 0);
+  bool latch_copy = (write_mode_ == 1 || gc_.bit_mask == 0);
   bool forward_safe = dst <= src || static_cast<std::size_t>(dst - src) >= count;
   if (latch_copy && map_mask32_ == 0xFFFFFFFFu && !wraps(dst, count) && !wraps(src, count) && forward_safe) {
     accesses_ += 2 * count;
@@ -164,7 +141,7 @@ void PlanarAdapter::move_string_backward(uint16_t dst, uint16_t src, std::size_t
   // Addresses run downwards from dst and src.
   uint16_t dlo = static_cast<uint16_t>(dst - (count - 1));
   uint16_t slo = static_cast<uint16_t>(src - (count - 1));
-  bool latch_copy = (write_mode_ == 1 || gc_[kGcBitMask] == 0);
+  bool latch_copy = (write_mode_ == 1 || gc_.bit_mask == 0);
   bool no_wrap = count <= kPlaneBytes && dst >= count - 1 && src >= count - 1;
   bool backward_safe = dst >= src || dst < slo;
   if (latch_copy && map_mask32_ == 0xFFFFFFFFu && no_wrap && backward_safe) {
@@ -182,7 +159,7 @@ void PlanarAdapter::move_string_backward(uint16_t dst, uint16_t src, std::size_t
 
 void PlanarAdapter::read_string(uint16_t src, uint8_t* dst, std::size_t count) {
   if (count == 0) return;
-  if (!wraps(src, count) && (gc_[kGcMode] & 0x08) == 0) {
+  if (!wraps(src, count) && (gc_.graphics_mode & 0x08) == 0) {
     accesses_ += count;
     const uint32_t* __restrict p = mem_.data() + src;
     uint8_t* __restrict out = dst;
@@ -196,8 +173,8 @@ void PlanarAdapter::read_string(uint16_t src, uint8_t* dst, std::size_t count) {
 
 void PlanarAdapter::write_string(uint16_t dst, const uint8_t* src, std::size_t count) {
   if (count == 0) return;
-  if (!wraps(dst, count) && write_mode_ == 0 && esr32_ == 0 && function_ == 0 && (gc_[kGcDataRotate] & 7) == 0 &&
-      gc_[kGcBitMask] == 0xFF) {
+  if (!wraps(dst, count) && write_mode_ == 0 && esr32_ == 0 && function_ == 0 && (gc_.data_rotate & 7) == 0 &&
+      gc_.bit_mask == 0xFF) {
     accesses_ += count;
     dirty_ = true;
     uint32_t* __restrict p = mem_.data() + dst;
@@ -254,93 +231,64 @@ void PlanarAdapter::read_write_column(uint16_t off, uint16_t stride, std::size_t
 using planar_detail::glyph_loop_span;
 
 template <unsigned kFunction>
-uint32_t PlanarAdapter::glyph_loop(uint16_t off, uint16_t stride, const uint8_t* glyph, int rows, int bytes,
-                                   bool opaque, uint32_t background, uint32_t colour) {
+uint32_t PlanarAdapter::masked_loop(uint16_t off, uint16_t stride, const uint8_t* masks, int rows, int bytes,
+                                    bool underlay, uint32_t background, uint32_t colour) {
   uint32_t* mem = mem_.data();
   const uint32_t map = map_mask32_, l = latch_;
-  if (opaque) {
+  if (underlay) {
     if (bytes == 2)
-      return glyph_loop_span<kFunction, true, 2>(mem, off, stride, glyph, rows, 2, map, background, colour, l);
+      return glyph_loop_span<kFunction, true, 2>(mem, off, stride, masks, rows, 2, map, background, colour, l);
     if (bytes == 1)
-      return glyph_loop_span<kFunction, true, 1>(mem, off, stride, glyph, rows, 1, map, background, colour, l);
-    return glyph_loop_span<kFunction, true, 0>(mem, off, stride, glyph, rows, bytes, map, background, colour, l);
+      return glyph_loop_span<kFunction, true, 1>(mem, off, stride, masks, rows, 1, map, background, colour, l);
+    return glyph_loop_span<kFunction, true, 0>(mem, off, stride, masks, rows, bytes, map, background, colour, l);
   }
   if (bytes == 2)
-    return glyph_loop_span<kFunction, false, 2>(mem, off, stride, glyph, rows, 2, map, background, colour, l);
+    return glyph_loop_span<kFunction, false, 2>(mem, off, stride, masks, rows, 2, map, background, colour, l);
   if (bytes == 1)
-    return glyph_loop_span<kFunction, false, 1>(mem, off, stride, glyph, rows, 1, map, background, colour, l);
-  return glyph_loop_span<kFunction, false, 0>(mem, off, stride, glyph, rows, bytes, map, background, colour, l);
+    return glyph_loop_span<kFunction, false, 1>(mem, off, stride, masks, rows, 1, map, background, colour, l);
+  return glyph_loop_span<kFunction, false, 0>(mem, off, stride, masks, rows, bytes, map, background, colour, l);
 }
 
-std::size_t PlanarAdapter::glyph_rows(uint16_t off, uint16_t stride, const uint8_t* glyph, int rows, int bytes,
-                                      bool opaque, uint8_t background, uint8_t colour) {
+std::size_t PlanarAdapter::masked_cycles_general(uint16_t off, uint16_t stride, const uint8_t* masks, int rows,
+                                                 int bytes, bool underlay, uint8_t background, uint8_t colour) {
   if (rows <= 0 || bytes <= 0) return 0;
   std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(bytes);
-  std::size_t outs = count * (opaque ? 4 : 1);
+  std::size_t outs = count * (underlay ? 4 : 1);
   if (!sr_all_) {  // the processor byte matters: byte by byte
-    const uint8_t* g = glyph;
+    const uint8_t* g = masks;
     for (int r = 0; r < rows; ++r, off = static_cast<uint16_t>(off + stride))
       for (int b = 0; b < bytes; ++b) {
         uint16_t a = static_cast<uint16_t>(off + b);
-        if (opaque) {
-          out_word(0x3CE, static_cast<uint16_t>(background << 8 | kGcSetReset));
-          out_word(0x3CE, static_cast<uint16_t>(0xFF << 8 | kGcBitMask));
+        if (underlay) {
+          out_word(0x3CE, static_cast<uint16_t>(background << 8 | GraphicsController::kSetReset));
+          out_word(0x3CE, static_cast<uint16_t>(0xFF << 8 | GraphicsController::kBitMask));
           read(a);
           write(a, 0);
-          out_word(0x3CE, static_cast<uint16_t>(colour << 8 | kGcSetReset));
+          out_word(0x3CE, static_cast<uint16_t>(colour << 8 | GraphicsController::kSetReset));
         }
-        out_word(0x3CE, static_cast<uint16_t>(*g++ << 8 | kGcBitMask));
+        out_word(0x3CE, static_cast<uint16_t>(*g++ << 8 | GraphicsController::kBitMask));
         read(a);
         write(a, 0);
       }
     return outs;
   }
-  uint32_t bg = expand_bits(background & 0x0F), fg = opaque ? expand_bits(colour & 0x0F) : sr32_;
+  uint32_t bg = expand_bits(background & 0x0F), fg = underlay ? expand_bits(colour & 0x0F) : sr32_;
   uint32_t latch = 0;
   switch (function_) {
-    case 1: latch = glyph_loop<1>(off, stride, glyph, rows, bytes, opaque, bg, fg); break;
-    case 2: latch = glyph_loop<2>(off, stride, glyph, rows, bytes, opaque, bg, fg); break;
-    case 3: latch = glyph_loop<3>(off, stride, glyph, rows, bytes, opaque, bg, fg); break;
-    default: latch = glyph_loop<0>(off, stride, glyph, rows, bytes, opaque, bg, fg); break;
+    case 1: latch = masked_loop<1>(off, stride, masks, rows, bytes, underlay, bg, fg); break;
+    case 2: latch = masked_loop<2>(off, stride, masks, rows, bytes, underlay, bg, fg); break;
+    case 3: latch = masked_loop<3>(off, stride, masks, rows, bytes, underlay, bg, fg); break;
+    default: latch = masked_loop<0>(off, stride, masks, rows, bytes, underlay, bg, fg); break;
   }
   latch_ = latch;
-  accesses_ += count * (opaque ? 4 : 2);
+  accesses_ += count * (underlay ? 4 : 2);
   dirty_ = true;
-  if (opaque) {
-    gc_[kGcSetReset] = colour;
+  if (underlay) {
+    gc_.set_reset = colour;
     sr32_ = fg;
   }
-  gc_index_ = kGcBitMask;
-  write_gc(kGcBitMask, glyph[count - 1]);
-  return outs;
-}
-
-std::size_t PlanarAdapter::glyph_write_general(uint16_t off, uint16_t stride, const uint8_t* glyph, int rows, int bytes,
-                                               uint8_t function, uint8_t colour, bool opaque, uint8_t background) {
-  // The opening writes: the function, set/reset, set/reset on every plane,
-  // write mode 0 (read mode 0). The map mask and read map select stay.
-  gc_[kGcDataRotate] = function;
-  gc_[kGcSetReset] = colour;
-  gc_[kGcEnableSetReset] = 0x0F;
-  gc_[kGcMode] = 0x00;
-  const uint32_t fg = expand_bits(colour & 0x0F);
-  std::size_t outs = 8;
-  if (rows > 0 && bytes > 0) {
-    const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(bytes);
-    const uint32_t bg = expand_bits(background & 0x0F);
-    const unsigned fn = (function >> 3) & 3;
-    switch (fn) {
-      case 1: latch_ = glyph_loop<1>(off, stride, glyph, rows, bytes, opaque, bg, fg); break;
-      case 2: latch_ = glyph_loop<2>(off, stride, glyph, rows, bytes, opaque, bg, fg); break;
-      case 3: latch_ = glyph_loop<3>(off, stride, glyph, rows, bytes, opaque, bg, fg); break;
-      default: latch_ = glyph_loop<0>(off, stride, glyph, rows, bytes, opaque, bg, fg); break;
-    }
-    accesses_ += count * (opaque ? 4 : 2);
-    dirty_ = true;
-    outs += count * (opaque ? 4 : 1);
-  }
-  // The closing writes put the rest state back (set/reset keeps the colour).
-  finish_glyph_write(colour, fg);
+  gc_.index = GraphicsController::kBitMask;
+  write_gc(GraphicsController::kBitMask, masks[count - 1]);
   return outs;
 }
 

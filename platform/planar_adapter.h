@@ -1,5 +1,9 @@
 // The VGA/EGA planar adapter: four 64 KiB bit planes behind the sequencer and
-// graphics controller, modelled at register level.
+// graphics controller, modelled at register level. It offers what the card
+// offers (its register files, the latches, the planes) and fast paths that
+// do what a run of processor instructions would do (string instructions,
+// read-then-write cycles under a bit mask per cell), exactly as those
+// instructions one at a time; the drawing routines live in the library.
 //
 // Memory is kept packed: one uint32_t per byte address, plane k in bits
 // 8k..8k+7. A processor read loads all four latches with one load; a latch
@@ -18,24 +22,83 @@
 
 namespace pc {
 
+// The sequencer's registers (index at 3C4h, data at 3C5h), as the data
+// sheet names them, with their power-on values.
+struct Sequencer {
+  enum Index : uint8_t { kReset = 0, kClockingMode = 1, kMapMask = 2, kCharacterMapSelect = 3, kMemoryMode = 4 };
+  uint8_t index = 0;
+  uint8_t reset = 0x03;
+  uint8_t clocking_mode = 0x00;
+  uint8_t map_mask = 0x0F;
+  uint8_t character_map_select = 0x00;
+  uint8_t memory_mode = 0x06;
+  // Indices 5 to 7 name no register; what is written there reads back.
+  std::array<uint8_t, 3> unassigned{};
+
+  // The register at `i` (taken modulo 8, as the index port decodes it).
+  PC_HOT uint8_t& at(uint8_t i) {
+    switch (i & 7) {
+      case kReset: return reset;
+      case kClockingMode: return clocking_mode;
+      case kMapMask: return map_mask;
+      case kCharacterMapSelect: return character_map_select;
+      case kMemoryMode: return memory_mode;
+      default: return unassigned[(i & 7) - 5u];
+    }
+  }
+  uint8_t get(uint8_t i) const { return const_cast<Sequencer&>(*this).at(i); }
+};
+
+// The graphics controller's registers (index at 3CEh, data at 3CFh), as the
+// data sheet names them, with their power-on values. Indices 9 to 15 name no
+// register: a write there goes nowhere and a read gives 0.
+struct GraphicsController {
+  enum Index : uint8_t {
+    kSetReset = 0,
+    kEnableSetReset = 1,
+    kColorCompare = 2,
+    kDataRotate = 3,  // bits 3-4 the function select, bits 0-2 the rotate count
+    kReadMapSelect = 4,
+    kGraphicsMode = 5,  // bits 0-1 the write mode, bit 3 the read mode
+    kMiscellaneous = 6,
+    kColorDontCare = 7,
+    kBitMask = 8
+  };
+  uint8_t index = 0;
+  uint8_t set_reset = 0x00;
+  uint8_t enable_set_reset = 0x00;
+  uint8_t color_compare = 0x00;
+  uint8_t data_rotate = 0x00;
+  uint8_t read_map_select = 0x00;
+  uint8_t graphics_mode = 0x00;
+  uint8_t miscellaneous = 0x05;
+  uint8_t color_dont_care = 0x0F;
+  uint8_t bit_mask = 0xFF;
+
+  // The register at `i` (taken modulo 16), or null where there is none.
+  PC_HOT uint8_t* at(uint8_t i) {
+    switch (i & 15) {
+      case kSetReset: return &set_reset;
+      case kEnableSetReset: return &enable_set_reset;
+      case kColorCompare: return &color_compare;
+      case kDataRotate: return &data_rotate;
+      case kReadMapSelect: return &read_map_select;
+      case kGraphicsMode: return &graphics_mode;
+      case kMiscellaneous: return &miscellaneous;
+      case kColorDontCare: return &color_dont_care;
+      case kBitMask: return &bit_mask;
+      default: return nullptr;
+    }
+  }
+  uint8_t get(uint8_t i) const {
+    const uint8_t* r = const_cast<GraphicsController&>(*this).at(i);
+    return r ? *r : 0;
+  }
+};
+
 class PlanarAdapter {
  public:
   static constexpr std::size_t kPlaneBytes = 0x10000;
-
-  // Sequencer register indices (port 3C4h/3C5h).
-  enum SeqIndex : uint8_t { kSeqReset = 0, kSeqClocking = 1, kSeqMapMask = 2, kSeqCharMap = 3, kSeqMemMode = 4 };
-  // Graphics controller register indices (port 3CEh/3CFh).
-  enum GcIndex : uint8_t {
-    kGcSetReset = 0,
-    kGcEnableSetReset = 1,
-    kGcColorCompare = 2,
-    kGcDataRotate = 3,
-    kGcReadMapSelect = 4,
-    kGcMode = 5,
-    kGcMisc = 6,
-    kGcColorDontCare = 7,
-    kGcBitMask = 8
-  };
 
   PlanarAdapter();
 
@@ -48,10 +111,10 @@ class PlanarAdapter {
   bool handles_port(uint16_t port) const { return port == 0x3C4 || port == 0x3C5 || port == 0x3CE || port == 0x3CF; }
   PC_HOT void out(uint16_t port, uint8_t value) {
     switch (port) {
-      case 0x3C4: seq_index_ = value; break;
-      case 0x3C5: write_seq(seq_index_, value); break;
-      case 0x3CE: gc_index_ = value; break;
-      case 0x3CF: write_gc(gc_index_, value); break;
+      case 0x3C4: seq_.index = value; break;
+      case 0x3C5: write_seq(seq_.index, value); break;
+      case 0x3CE: gc_.index = value; break;
+      case 0x3CF: write_gc(gc_.index, value); break;
       default: break;
     }
   }
@@ -59,10 +122,10 @@ class PlanarAdapter {
   PC_HOT void out_word(uint16_t port, uint16_t value) {
     uint8_t index = static_cast<uint8_t>(value & 0xFF), data = static_cast<uint8_t>(value >> 8);
     if (port == 0x3C4) {
-      seq_index_ = index;
+      seq_.index = index;
       write_seq(index, data);
     } else if (port == 0x3CE) {
-      gc_index_ = index;
+      gc_.index = index;
       write_gc(index, data);
     }
   }
@@ -70,36 +133,37 @@ class PlanarAdapter {
 
   // Register writes update only what depends on the register written.
   PC_HOT void write_seq(uint8_t index, uint8_t value) {
-    index &= 7;
-    seq_[index] = value;
-    if (index == kSeqMapMask) {
+    seq_.at(index) = value;
+    if ((index & 7) == Sequencer::kMapMask) {
       map_mask32_ = expand_bits(value & 0x0F);
       derive_flags();
     }
   }
   PC_HOT void write_gc(uint8_t index, uint8_t value) {
-    index &= 15;
-    if (index > kGcBitMask) return;  // no such register: the write goes nowhere
-    gc_[index] = value;
-    switch (index) {
-      case kGcSetReset: sr32_ = expand_bits(value & 0x0F); break;
-      case kGcEnableSetReset: esr32_ = expand_bits(value & 0x0F); break;
-      case kGcDataRotate: function_ = (value >> 3) & 3; break;
-      case kGcReadMapSelect: read_shift_ = 8u * (value & 3); break;
-      case kGcMode: write_mode_ = value & 3; break;
-      case kGcBitMask: bit_mask32_ = value * 0x01010101u; return;  // the flags do not depend on it
+    uint8_t* r = gc_.at(index);
+    if (!r) return;  // no such register: the write goes nowhere
+    *r = value;
+    switch (index & 15) {
+      case GraphicsController::kSetReset: sr32_ = expand_bits(value & 0x0F); break;
+      case GraphicsController::kEnableSetReset: esr32_ = expand_bits(value & 0x0F); break;
+      case GraphicsController::kDataRotate: function_ = (value >> 3) & 3; break;
+      case GraphicsController::kReadMapSelect: read_shift_ = 8u * (value & 3); break;
+      case GraphicsController::kGraphicsMode: write_mode_ = value & 3; break;
+      case GraphicsController::kBitMask: bit_mask32_ = value * 0x01010101u; return;  // the flags do not depend on it
       default: return;
     }
     derive_flags();
   }
-  uint8_t seq(uint8_t index) const { return seq_[index & 7]; }
-  uint8_t gc(uint8_t index) const { return gc_[index & 15]; }
+  const Sequencer& sequencer() const { return seq_; }
+  const GraphicsController& graphics() const { return gc_; }
+  uint8_t seq(uint8_t index) const { return seq_.get(index); }
+  uint8_t gc(uint8_t index) const { return gc_.get(index); }
 
   // --- processor access to the A000h window --------------------------------
   PC_HOT uint8_t read(uint16_t off) {
     ++accesses_;
     latch_ = mem_[off];
-    if ((gc_[kGcMode] & 0x08) == 0) return static_cast<uint8_t>(latch_ >> read_shift_);
+    if ((gc_.graphics_mode & 0x08) == 0) return static_cast<uint8_t>(latch_ >> read_shift_);
     return color_compare(latch_);
   }
 
@@ -111,7 +175,7 @@ class PlanarAdapter {
       cell = v * 0x01010101u;
       return;
     }
-    if (sr_replace_) {  // the glyph writers' case: set/reset colour under the bit mask
+    if (sr_replace_) {  // set/reset colour under the bit mask
       cell = (sr32_ & bit_mask32_) | (latch_ & ~bit_mask32_);
       return;
     }
@@ -127,52 +191,42 @@ class PlanarAdapter {
   void move_string_backward(uint16_t dst, uint16_t src, std::size_t count);  // video -> video, DF set
   void read_string(uint16_t src, uint8_t* dst, std::size_t count);           // video -> memory
   void write_string(uint16_t dst, const uint8_t* src, std::size_t count);    // memory -> video
+  // `lines` string stores of `count` bytes, the first at `off`, each next
+  // `stride` further (16-bit wrap), as a rectangle fill makes them. A store
+  // never reads, so every byte of every line receives the same value,
+  // worked out once.
+  void store_strings(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines, uint8_t v);
   // The read-then-write loop of a vertical line: `count` times read the byte
   // at `off` (loading the latches), write `v` to it, step `off` by `stride`
   // (16-bit wrap). Exactly those single accesses, done at span speed when
   // the value written is the same for every byte.
-  // `lines` string stores of `count` bytes, the first at `off`, each next
-  // `stride` further (16-bit wrap): a rectangle fill. A store never reads,
-  // so every byte of every line receives the same value, computed once.
-  void store_rows(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines, uint8_t v);
   void read_write_column(uint16_t off, uint16_t stride, std::size_t count, uint8_t v);
-  // The glyph writers' loop. For each of `rows` lines (the first at `off`,
-  // each next `stride` further, 16-bit wrap) and each of its `bytes` glyph
-  // bytes g (byte b at line offset + b, the glyph read line by line): when
-  // `opaque`, set/reset := `background`, bit mask := FFh, a read and a write
-  // of 0, set/reset := `colour`; then bit mask := g, a read and a write of 0.
-  // Exactly those 16-bit register writes (to 3CEh) and accesses, done in one
+  // Read-then-write cycles under a bit mask per cell, as a bitmap writer
+  // makes them. For each of `rows` lines (the first at `off`, each next
+  // `stride` further, 16-bit wrap) and each of its `bytes` cells (cell b at
+  // line offset + b), taking the masks in order: when `underlay`,
+  // set/reset := `background`, bit mask := FFh, a read and a write of 0,
+  // set/reset := `colour`; then bit mask := the cell's mask, a read and a
+  // write of 0. Exactly those 16-bit OUTs to 3CEh and accesses, done in one
   // loop when set/reset drives every plane in write mode 0. Returns the
-  // number of register writes, for the caller's clock.
-  std::size_t glyph_rows(uint16_t off, uint16_t stride, const uint8_t* glyph, int rows, int bytes, bool opaque,
-                         uint8_t background, uint8_t colour);
-  // A whole glyph writer's call: function register := `function`, set/reset
-  // := `colour`, enable set/reset := 0Fh, mode := 00h; the loop of
-  // glyph_rows; then enable set/reset := 00h, bit mask := FFh, function :=
-  // 00h, mode := 00h. Exactly those 16-bit register writes (to 3CEh) and
-  // accesses, done in one pass: after the first four writes set/reset drives
-  // every plane in write mode 0 whatever the state before. Returns the number
-  // of register writes, for the caller's clock.
-  PC_HOT std::size_t glyph_write(uint16_t off, uint16_t stride, const uint8_t* glyph, int rows, int bytes,
-                                 uint8_t function, uint8_t colour, bool opaque, uint8_t background) {
-    if (opaque || (function & 0x18) != 0 || rows <= 0 || (bytes != 1 && bytes != 2))
-      return glyph_write_general(off, stride, glyph, rows, bytes, function, colour, opaque, background);
-    // Transparent replace, the text's and the shadows' case, inline. The
-    // function register ends at 00h whatever the low bits written first.
-    const uint32_t fg = expand_bits(colour & 0x0F);
-    if (static_cast<std::size_t>(off) + static_cast<std::size_t>(rows - 1) * stride + bytes <= kPlaneBytes)
-      latch_ = bytes == 2 ? planar_detail::replace_rows<2>(mem_.data() + off, stride, glyph, rows, map_mask32_, fg)
-                          : planar_detail::replace_rows<1>(mem_.data() + off, stride, glyph, rows, map_mask32_, fg);
-    else  // the rows wrap at 64 KiB
-      latch_ = bytes == 2 ? planar_detail::glyph_loop_span<0, false, 2>(mem_.data(), off, stride, glyph, rows, 2,
-                                                                        map_mask32_, 0, fg, latch_)
-                          : planar_detail::glyph_loop_span<0, false, 1>(mem_.data(), off, stride, glyph, rows, 1,
-                                                                        map_mask32_, 0, fg, latch_);
+  // number of OUTs, for the caller's clock.
+  PC_HOT std::size_t masked_cycles(uint16_t off, uint16_t stride, const uint8_t* masks, int rows, int bytes,
+                                   bool underlay, uint8_t background, uint8_t colour) {
+    if (underlay || !sr_all_ || function_ != 0 || rows <= 0 || (bytes != 1 && bytes != 2) ||
+        static_cast<std::size_t>(off) + static_cast<std::size_t>(rows - 1) * stride + static_cast<std::size_t>(bytes) >
+            kPlaneBytes)
+      return masked_cycles_general(off, stride, masks, rows, bytes, underlay, background, colour);
+    // Replace without an underlay over rows that stay inside the window
+    // (the text's and the shadows' case), inline.
+    latch_ = bytes == 2 ? planar_detail::replace_rows<2>(mem_.data() + off, stride, masks, rows, map_mask32_, sr32_)
+                        : planar_detail::replace_rows<1>(mem_.data() + off, stride, masks, rows, map_mask32_, sr32_);
     const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(bytes);
     accesses_ += 2 * count;
     dirty_ = true;
-    finish_glyph_write(colour, fg);
-    return 8 + count;
+    gc_.index = GraphicsController::kBitMask;
+    gc_.bit_mask = masks[count - 1];
+    bit_mask32_ = masks[count - 1] * 0x01010101u;
+    return count;
   }
 
   // --- inspection (tests, screenshots) --------------------------------------
@@ -191,10 +245,6 @@ class PlanarAdapter {
     return d;
   }
 
-  // True when the registers are in the rest state every raster routine
-  // leaves behind.
-  bool at_rest() const;
-
  private:
   // Bit k set -> plane k's byte all ones.
   static uint32_t expand_bits(uint8_t four_bits) {
@@ -204,38 +254,30 @@ class PlanarAdapter {
     r |= (four_bits & 8u) << 21;
     return r * 0xFFu;
   }
-  void derive();
-  std::size_t glyph_write_general(uint16_t off, uint16_t stride, const uint8_t* glyph, int rows, int bytes,
-                                  uint8_t function, uint8_t colour, bool opaque, uint8_t background);
-  // The glyph writer's closing register writes (enable set/reset 00h, bit
-  // mask FFh, function 00h, mode 00h) after set/reset := `colour`.
-  PC_HOT void finish_glyph_write(uint8_t colour, uint32_t colour32) {
-    gc_[kGcSetReset] = colour;
-    gc_[kGcEnableSetReset] = 0x00;
-    gc_[kGcBitMask] = 0xFF;
-    gc_[kGcDataRotate] = 0x00;
-    gc_[kGcMode] = 0x00;
-    gc_index_ = kGcMode;
-    sr32_ = colour32;
-    esr32_ = 0;
-    function_ = 0;
-    write_mode_ = 0;
-    bit_mask32_ = 0xFFFFFFFFu;
-    plain_ = map_mask32_ == 0xFFFFFFFFu;  // what derive_flags gives for this state
-    sr_all_ = sr_replace_ = false;
+  PC_HOT void derive() {
+    map_mask32_ = expand_bits(seq_.map_mask & 0x0F);
+    bit_mask32_ = gc_.bit_mask * 0x01010101u;
+    sr32_ = expand_bits(gc_.set_reset & 0x0F);
+    esr32_ = expand_bits(gc_.enable_set_reset & 0x0F);
+    write_mode_ = gc_.graphics_mode & 3u;
+    function_ = (gc_.data_rotate >> 3) & 3u;
+    read_shift_ = 8u * (gc_.read_map_select & 3u);
+    derive_flags();
   }
+  std::size_t masked_cycles_general(uint16_t off, uint16_t stride, const uint8_t* masks, int rows, int bytes,
+                                    bool underlay, uint8_t background, uint8_t colour);
   template <unsigned kFunction>
-  uint32_t glyph_loop(uint16_t off, uint16_t stride, const uint8_t* glyph, int rows, int bytes, bool opaque,
-                      uint32_t background, uint32_t colour);
+  uint32_t masked_loop(uint16_t off, uint16_t stride, const uint8_t* masks, int rows, int bytes, bool underlay,
+                       uint32_t background, uint32_t colour);
   PC_HOT void derive_flags() {
-    bool no_rotate = (gc_[kGcDataRotate] & 7) == 0;
+    bool no_rotate = (gc_.data_rotate & 7) == 0;
     plain_ = write_mode_ == 0 && esr32_ == 0 && function_ == 0 && no_rotate && map_mask32_ == 0xFFFFFFFFu;
     sr_all_ = write_mode_ == 0 && esr32_ == 0xFFFFFFFFu;
     sr_replace_ = sr_all_ && function_ == 0 && map_mask32_ == 0xFFFFFFFFu;
   }
   uint8_t color_compare(uint32_t cells) const;
   PC_HOT uint8_t rotate(uint8_t v) const {
-    unsigned r = gc_[kGcDataRotate] & 7;
+    unsigned r = gc_.data_rotate & 7u;
     return r ? static_cast<uint8_t>((v >> r) | (v << (8 - r))) : v;
   }
   PC_HOT uint32_t apply_function(uint32_t data) const {
@@ -264,7 +306,7 @@ class PlanarAdapter {
       case 1: return latch_;
       case 2: data = apply_function(expand_bits(v & 0x0F)); return (data & bit_mask32_) | (latch_ & ~bit_mask32_);
       default: {  // write mode 3: rotated byte ANDed into the bit mask, set/reset colour
-        uint32_t mask = (rotate(v) & gc_[kGcBitMask]) * 0x01010101u;
+        uint32_t mask = (rotate(v) & gc_.bit_mask) * 0x01010101u;
         data = apply_function(sr32_);
         return (data & mask) | (latch_ & ~mask);
       }
@@ -275,10 +317,8 @@ class PlanarAdapter {
   std::array<uint32_t, kPlaneBytes> mem_{};
   [[no_unique_address, maybe_unused]] VideoGuard guard_after_;
   uint32_t latch_ = 0;
-  std::array<uint8_t, 8> seq_{};
-  std::array<uint8_t, 16> gc_{};
-  uint8_t seq_index_ = 0;
-  uint8_t gc_index_ = 0;
+  Sequencer seq_;
+  GraphicsController gc_;
 
   // Derived from the registers.
   uint32_t map_mask32_ = 0xFFFFFFFFu;

@@ -1,5 +1,5 @@
-// The glyph writers' inner loop over the packed planes, shared by the
-// adapter's entry points (see planar_adapter.h).
+// The inner loops of read-then-write cycles under a bit mask per cell over
+// the packed planes (PlanarAdapter::masked_cycles).
 #pragma once
 
 #include <cstddef>
@@ -56,7 +56,7 @@ PC_HOT uint32_t glyph_loop_span(uint32_t* mem, uint16_t off, uint16_t stride, co
   return latch;
 }
 
-// Transparent replace (the text's and the shadows' case) over rows that stay
+// Replace without an underlay (the text's and the shadows' case) over rows that stay
 // inside the window: the same steps as glyph_loop_span<0, false, kBytes>,
 // with the cells reached by pointer steps. `rows` is at least 1.
 template <int kBytes>

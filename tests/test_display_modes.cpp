@@ -1,6 +1,7 @@
 // Adapter detection and mode setup on every machine profile.
 #include <gtest/gtest.h>
 
+#include "hangul/display/detail/vga_ports.h"
 #include "hangul/display/display.h"
 #include "platform/bios.h"
 #include "tests/support/fixture.h"
@@ -37,7 +38,7 @@ TEST_F(DisplayModes, InitModeVga) {
   EXPECT_EQ(machine().visible_width(), 640);
   EXPECT_EQ(machine().visible_height(), 480);
   EXPECT_EQ(count(0, 0, 640, 480, 0), 640 * 480);
-  EXPECT_TRUE(machine().planar().at_rest());
+  EXPECT_TRUE(planar_at_rest(machine().planar()));
 }
 
 TEST_F(DisplayModes, InitModeClearsToBackground) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontends/common/png_io.h"
+#include "hangul/display/detail/vga_ports.h"
 #include "hangul/display/display.h"
 #include "tests/support/fixture.h"
 #include "tests/support/golden.h"
@@ -321,7 +322,7 @@ TEST_F(Frames, FourStylesGolden) {
     start(profile);
     draw_four_styles();
     EXPECT_MATCHES_GOLDEN(std::string("frames_four_styles_") + profile, png_io::from_frame(machine().visible_frame()));
-    EXPECT_TRUE(machine().planar().at_rest()) << profile;
+    EXPECT_TRUE(planar_at_rest(machine().planar())) << profile;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "hangul/display/detail/raster.h"
+#include "hangul/display/detail/vga_ports.h"
 #include "hangul/display/display.h"
 #include "hangul/library.h"
 #include "platform/planar_adapter.h"
@@ -70,7 +71,7 @@ TEST(GlyphWriterEntryPoint, MatchesSingleAccesses) {
             glyph[3] = 0;
             glyph[4] = 0xFF;
             const uint8_t background = 0x09, colour = 0x0E;
-            std::size_t outs = fast.glyph_rows(off, stride, glyph, 16, bytes, opaque, background, colour);
+            std::size_t outs = fast.masked_cycles(off, stride, glyph, 16, bytes, opaque, background, colour);
             std::size_t slow_outs = 0;
             for (int r = 0; r < 16; ++r)
               for (int b = 0; b < bytes; ++b) {
@@ -102,7 +103,7 @@ TEST(GlyphWriterEntryPoint, MatchesSingleAccesses) {
   EXPECT_EQ(cases, 8 * 3 * 3 * 2 * 2);
   // Nothing to draw: nothing happens.
   fast = *filled;
-  EXPECT_EQ(fast.glyph_rows(0, 80, nullptr, 0, 2, true, 1, 2), 0u);
+  EXPECT_EQ(fast.masked_cycles(0, 80, nullptr, 0, 2, true, 1, 2), 0u);
   EXPECT_EQ(fast.accesses(), filled->accesses());
 }
 
@@ -160,8 +161,9 @@ TEST(GlyphWriterEntryPoint, WholeCallMatchesSingleSteps) {
             glyph[2] = 0xFF;
             const uint8_t background = byte() & 0x0F, colour = byte() & 0x0F;
             const uint16_t stride = 80;
-            std::size_t outs =
-                fast.glyph_write(off, stride, glyph, shape.rows, shape.bytes, function, colour, opaque, background);
+            AdapterBus bus{fast};
+            bitmap_sequence(bus, off, stride, glyph, shape.rows, shape.bytes, function, colour, opaque, background);
+            const std::size_t outs = bus.outs;
             std::size_t slow_outs = 0;
             auto gc = [&](uint8_t index, uint8_t value) {
               set_gc(slow, index, value);
@@ -308,7 +310,7 @@ TEST_F(GlyphWriterClock, ChargesEveryRegisterWrite) {
     const auto& costs = machine().clock().costs();
     int outs = 8 + 32 * (method == -1 ? 4 : 1), accesses = 32 * (method == -1 ? 4 : 2);
     EXPECT_EQ(spent, outs * 2 * costs.port_write_ns + accesses * costs.video_access_ns) << method;
-    EXPECT_TRUE(machine().planar().at_rest());
+    EXPECT_TRUE(planar_at_rest(machine().planar()));
   }
 }
 

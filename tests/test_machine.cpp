@@ -3,6 +3,7 @@
 // exit) and the virtual clock.
 #include <gtest/gtest.h>
 
+#include "hangul/display/detail/vga_ports.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "tests/support/fixture.h"
@@ -55,7 +56,7 @@ TEST_F(Machine, ModeSetClearsMemoryAndResetsRegisters) {
   pc::int86(0x10, r);
   EXPECT_EQ(machine().video_mode(), 0x12);
   EXPECT_EQ(machine().planar().plane_byte(2, 100), 0);
-  EXPECT_TRUE(machine().planar().at_rest());
+  EXPECT_TRUE(planar_at_rest(machine().planar()));
   machine().planar().set_plane_byte(2, 100, 0x5A);
   r.ax = 0x0092;  // bit 7: keep video memory
   pc::int86(0x10, r);

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "hangul/display/detail/vga_ports.h"
 #include "platform/planar_adapter.h"
 
 namespace {
@@ -115,13 +116,58 @@ TEST(PlanarAdapter, OffsetsWrapAtSixtyFourKilobytes) {
   EXPECT_EQ(a.plane_byte(0, 0x0002), 0x00);
 }
 
+// Each register written through its index port lands in the field the data
+// sheet names and reads back; indices that name no register behave as the
+// ports decode them.
+TEST(PlanarAdapter, RegisterFilesAreNamedByIndex) {
+  using pc::GraphicsController;
+  using pc::Sequencer;
+  struct Case {
+    uint16_t port;
+    uint8_t index;
+    uint8_t (*field)(const PlanarAdapter&);
+  };
+  const Case cases[] = {
+      {0x3C4, 0, [](const PlanarAdapter& a) { return a.sequencer().reset; }},
+      {0x3C4, 1, [](const PlanarAdapter& a) { return a.sequencer().clocking_mode; }},
+      {0x3C4, 2, [](const PlanarAdapter& a) { return a.sequencer().map_mask; }},
+      {0x3C4, 3, [](const PlanarAdapter& a) { return a.sequencer().character_map_select; }},
+      {0x3C4, 4, [](const PlanarAdapter& a) { return a.sequencer().memory_mode; }},
+      {0x3C4, 9, [](const PlanarAdapter& a) { return a.sequencer().clocking_mode; }},  // decoded modulo 8
+      {0x3C4, 6, [](const PlanarAdapter& a) { return a.sequencer().unassigned[1]; }},
+      {0x3CE, 0, [](const PlanarAdapter& a) { return a.graphics().set_reset; }},
+      {0x3CE, 1, [](const PlanarAdapter& a) { return a.graphics().enable_set_reset; }},
+      {0x3CE, 2, [](const PlanarAdapter& a) { return a.graphics().color_compare; }},
+      {0x3CE, 3, [](const PlanarAdapter& a) { return a.graphics().data_rotate; }},
+      {0x3CE, 4, [](const PlanarAdapter& a) { return a.graphics().read_map_select; }},
+      {0x3CE, 5, [](const PlanarAdapter& a) { return a.graphics().graphics_mode; }},
+      {0x3CE, 6, [](const PlanarAdapter& a) { return a.graphics().miscellaneous; }},
+      {0x3CE, 7, [](const PlanarAdapter& a) { return a.graphics().color_dont_care; }},
+      {0x3CE, 8, [](const PlanarAdapter& a) { return a.graphics().bit_mask; }},
+      {0x3CE, 24, [](const PlanarAdapter& a) { return a.graphics().bit_mask; }},  // decoded modulo 16
+  };
+  for (const Case& c : cases) {
+    PlanarAdapter a;
+    a.out_word(c.port, static_cast<uint16_t>(0xA6 << 8 | c.index));
+    EXPECT_EQ(c.field(a), 0xA6) << c.port << " " << int(c.index);
+    EXPECT_EQ(a.in(static_cast<uint16_t>(c.port + 1)), 0xA6) << c.port << " " << int(c.index);
+    EXPECT_EQ(a.in(c.port), c.index);
+  }
+  // Graphics controller indices 9 to 15 name nothing: the write goes nowhere.
+  PlanarAdapter a;
+  const PlanarAdapter before = a;
+  a.out_word(0x3CE, 0xA60B);
+  EXPECT_EQ(a.in(0x3CF), 0x00);
+  for (uint8_t i = 0; i <= 8; ++i) EXPECT_EQ(a.gc(i), before.gc(i)) << int(i);
+}
+
 TEST(PlanarAdapter, RestStateAfterReset) {
   PlanarAdapter a;
-  EXPECT_TRUE(a.at_rest());
+  EXPECT_TRUE(planar_at_rest(a));
   set_gc(a, 8, 0x0F);
-  EXPECT_FALSE(a.at_rest());
+  EXPECT_FALSE(planar_at_rest(a));
   a.reset_registers();
-  EXPECT_TRUE(a.at_rest());
+  EXPECT_TRUE(planar_at_rest(a));
   EXPECT_EQ(a.gc(8), 0xFF);
   EXPECT_EQ(a.seq(2), 0x0F);
 }
@@ -219,7 +265,7 @@ TEST(PlanarAdapter, StringInstructionsMatchSingleAccesses) {
               }
               case 6: {  // a rectangle of five lines: apart, overlapping, touching (stride n), wrapping
                 uint16_t stride = static_cast<uint16_t>(delta == 0 ? n : 80 * delta);
-                fast.store_rows(dst, stride, n, 5, 0x5A);
+                fast.store_strings(dst, stride, n, 5, 0x5A);
                 for (std::size_t l = 0; l < 5; ++l)
                   for (std::size_t k = 0; k < n; ++k) slow.write(static_cast<uint16_t>(dst + l * stride + k), 0x5A);
                 break;

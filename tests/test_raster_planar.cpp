@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hangul/display/detail/raster.h"
+#include "hangul/display/detail/vga_ports.h"
 #include "hangul/display/display.h"
 #include "tests/support/fixture.h"
 
@@ -57,7 +58,7 @@ TEST_F(PlanarRaster, HorizontalLineExtents) {
     EXPECT_EQ(lit(10, 12), range(c.first, std::min(c.last, 639))) << c.x1 << ".." << c.x2;
     EXPECT_EQ(lit(11, 12), c.last > 639 ? range(0, c.last - 640) : std::vector<int>{});
     EXPECT_EQ(count(0, 0, 640, 480, 12), c.last - c.first + 1);
-    EXPECT_TRUE(machine().planar().at_rest());
+    EXPECT_TRUE(planar_at_rest(machine().planar()));
   }
 }
 
@@ -78,7 +79,7 @@ TEST_F(PlanarRaster, LinesLeftOfTheFirstColumnEndTheLineAbove) {
     EXPECT_EQ(lit(9, 12), range(c.above_first, 639)) << c.x1;
     EXPECT_EQ(lit(10, 12), range(0, c.last)) << c.x1;
     EXPECT_EQ(count(0, 0, 640, 480, 12), 640 - c.above_first + c.last + 1) << c.x1;
-    EXPECT_TRUE(machine().planar().at_rest());
+    EXPECT_TRUE(planar_at_rest(machine().planar()));
   }
   for (int x : {-1, -3, -8, -9}) {
     BOX_FILL(0, 0, 80, 60, 0);
@@ -119,7 +120,7 @@ TEST_F(PlanarRaster, GlyphOpaquePaintsTheWholeCell) {
     for (int bit = 0; bit < 8; ++bit)
       EXPECT_EQ(pixel(80 + bit, 32 + row), (kGlyph8x16[row] & (0x80 >> bit)) ? 15 : 1) << row << "," << bit;
   EXPECT_EQ(count(0, 0, 640, 480, 6), 640 * 480 - 128);
-  EXPECT_TRUE(machine().planar().at_rest());
+  EXPECT_TRUE(planar_at_rest(machine().planar()));
 }
 
 TEST_F(PlanarRaster, GlyphWriteOperations) {
@@ -138,7 +139,7 @@ TEST_F(PlanarRaster, GlyphWriteOperations) {
     FNT_OUT(0, 0, kGlyph8x16, 16, static_cast<i16>(c.colour));
     EXPECT_EQ(pixel(0, 4), c.after_one) << c.op;   // line 4 is C3h: pixel 0 set
     EXPECT_EQ(pixel(2, 4), c.after_zero) << c.op;  // pixel 2 clear
-    EXPECT_TRUE(machine().planar().at_rest()) << c.op;
+    EXPECT_TRUE(planar_at_rest(machine().planar())) << c.op;
   }
 }
 
@@ -169,7 +170,7 @@ TEST_F(PlanarRaster, BitmapWriterRowsAndPartialBytes) {
   EXPECT_EQ(count(0, 0, 640, 480, 13), 28);
   FONT_XY_SIZE(40, 40, 4, 2, 14, bitmap);  // narrower than a byte: one byte a row
   EXPECT_EQ(count(320, 320, 328, 322, 14), 10);
-  EXPECT_TRUE(machine().planar().at_rest());
+  EXPECT_TRUE(planar_at_rest(machine().planar()));
 }
 
 TEST_F(PlanarRaster, ShiftUpMovesTextLinesAndFillsTheBottom) {
@@ -181,7 +182,7 @@ TEST_F(PlanarRaster, ShiftUpMovesTextLinesAndFillsTheBottom) {
   for (int line = 0; line < 64; ++line) EXPECT_EQ(colour_of(line), (line + 16) % 16) << line;
   for (int line = 64; line < 80; ++line) EXPECT_EQ(colour_of(line), 9) << line;
   EXPECT_EQ(pixel(87, 80), 0);  // column 10 is outside the box
-  EXPECT_TRUE(machine().planar().at_rest());
+  EXPECT_TRUE(planar_at_rest(machine().planar()));
 }
 
 TEST_F(PlanarRaster, ShiftDownMirrorsShiftUp) {
@@ -204,7 +205,7 @@ TEST_F(PlanarRaster, ColumnShifts) {
   for (int col = 10; col < 17; ++col) EXPECT_EQ(pixel(8 * col, 15), col + 3 - 10) << col;  // old column col + 3
   for (int col = 17; col < 20; ++col) EXPECT_EQ(pixel(8 * col, 15), 5) << col;
   EXPECT_EQ(pixel(8 * 9, 0), 0);
-  EXPECT_TRUE(machine().planar().at_rest());
+  EXPECT_TRUE(planar_at_rest(machine().planar()));
 }
 
 TEST_F(PlanarRaster, PlaneCopiesRestoreARectangle) {
@@ -224,7 +225,7 @@ TEST_F(PlanarRaster, PlaneCopiesRestoreARectangle) {
       bool inside = x >= 80 && x < 536 && y >= 144 && y < 376;
       ASSERT_EQ(after[y * 640 + x], inside ? before[y * 640 + x] : 7) << x << "," << y;
     }
-  EXPECT_TRUE(machine().planar().at_rest());
+  EXPECT_TRUE(planar_at_rest(machine().planar()));
 }
 
 TEST_F(PlanarRaster, EveryRoutineLeavesTheRestState) {
@@ -258,7 +259,7 @@ TEST_F(PlanarRaster, EveryRoutineLeavesTheRestState) {
   const auto& vga = machine().planar();
   for (const auto& [name, run] : routines) {
     run();
-    EXPECT_TRUE(vga.at_rest()) << name;
+    EXPECT_TRUE(planar_at_rest(vga)) << name;
     EXPECT_EQ(vga.gc(8), 0xFF) << name;
     EXPECT_EQ(vga.gc(5) & 3, 0) << name;
     EXPECT_EQ(vga.gc(3) & 0x18, 0) << name;

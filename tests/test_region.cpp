@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "hangul/display/detail/vga_ports.h"
 #include "hangul/display/display.h"
 #include "hangul/text/text.h"
 #include "platform/dos.h"
@@ -115,7 +116,7 @@ TEST_F(Region, RestoreGivesBackEveryPixelTwice) {
       EXPECT_GT(border_kept, border / 4) << c.profile << " round " << round;
     }
     if (hgl::display.MODE_FLAG == 0) {
-      EXPECT_TRUE(machine().planar().at_rest());
+      EXPECT_TRUE(planar_at_rest(machine().planar()));
     }
     IMAGE_BUF_FREE(&buf);
     EXPECT_EQ(machine().heap().in_use(), heap_before) << c.profile;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hangul/display/detail/vga_ports.h"
 #include "hangul/display/display.h"
 #include "tests/support/fixture.h"
 
@@ -129,7 +130,7 @@ TEST_F(Shifts, MoveTheContentAndFillTheFreedStrip) {
         if (pixel(x, y) != expected(c, herc, before, w, x, y) && bad++ == 0) first_x = x, first_y = y;
     EXPECT_EQ(bad, 0) << describe(c) << ": first wrong pixel (" << first_x << ", " << first_y << ")";
     if (!herc) {
-      EXPECT_TRUE(machine().planar().at_rest()) << describe(c);
+      EXPECT_TRUE(planar_at_rest(machine().planar())) << describe(c);
     }
   }
 }

@@ -11,8 +11,8 @@ void BOX_FILL_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 colour) {
   ports.mode(0x02);
   ports.bit_mask(0xFF);
   // One string store per pixel line, each X_WIDTH_MAX after the last.
-  vga.store_rows(static_cast<u16>(row_start(y1) + x1), static_cast<u16>(hgl::display.X_WIDTH_MAX),
-                 static_cast<std::size_t>(bytes), static_cast<std::size_t>(lines), static_cast<uint8_t>(colour));
+  vga.store_strings(static_cast<u16>(row_start(y1) + x1), static_cast<u16>(hgl::display.X_WIDTH_MAX),
+                    static_cast<std::size_t>(bytes), static_cast<std::size_t>(lines), static_cast<uint8_t>(colour));
   ports.bit_mask(0xFF);
   ports.mode(0x00);
 }

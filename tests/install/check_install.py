@@ -17,28 +17,17 @@ Every missing tool is a failure (tools/install-deps.sh installs them).
 import os
 import shlex
 import shutil
-import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
-
-class Failure(Exception):
-    pass
-
-
-def check(cond, what):
-    if not cond:
-        raise Failure(what)
-
-
-def run(cmd, **kw):
-    r = subprocess.run(cmd, capture_output=True, timeout=300, **kw)
-    return r
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from script_checks import Failure, check, run  # noqa: E402
 
 
 def ok(cmd, what, **kw):
-    r = run(cmd, **kw)
+    r = run(cmd, timeout=300, **kw)
     check(r.returncode == 0, f"{what}: status {r.returncode}\n{r.stdout.decode(errors='replace')}"
                              f"{r.stderr.decode(errors='replace')}")
     return r

@@ -46,6 +46,10 @@ import tempfile
 import time
 import wave
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from script_checks import Failure, check, run  # noqa: E402
+
 SKIP = 77
 # A screen as large as a common desktop, and no auto-repeat: a busy machine
 # that delays xdotool between a key's press and release must not type the
@@ -91,19 +95,6 @@ SESSION = (
     + [K("9", "9"), K("1", "1"), K("alt+h", "<Alt-H>"), SHOT, K("space", "<Space>")]
 )
 FAREWELL_ALT_X = b"Thanks You....."
-
-
-class Failure(Exception):
-    pass
-
-
-def check(cond, what):
-    if not cond:
-        raise Failure(what)
-
-
-def run(cmd, **kw):
-    return subprocess.run(cmd, capture_output=True, timeout=60, **kw)
 
 
 def need(tool):

@@ -189,7 +189,7 @@ class GifRecorder::Compressor {
   }
 
  private:
-  static constexpr std::size_t kQueued = 4;  // frames waiting, per worker
+  static constexpr std::size_t kQueued = 2;  // frames waiting, per worker
 
   void work(Writer& writer) {
     std::unique_lock lock(mutex_);
@@ -272,7 +272,7 @@ class GifRecorder::Sequencer {
   }
 
  private:
-  static constexpr std::size_t kQueued = 16;
+  static constexpr std::size_t kQueued = 8;
   struct Picture {
     uint64_t t_ns;
     Rows rows;

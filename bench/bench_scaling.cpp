@@ -1,5 +1,6 @@
 // Cost as the work grows: whole sessions in one process, and the line
-// editor over ever longer runs of keys (the time per key should stay flat).
+// editor over ever longer runs of keys (the time per key should stay flat);
+// and what recording a whole session costs beside the session.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -8,7 +9,9 @@
 #include <vector>
 
 #include "bench/fixture.h"
+#include "bench/ratios.h"
 #include "frontends/common/keyscript.h"
+#include "frontends/common/recorder.h"
 #include "frontends/common/run.h"
 #include "hangul/input/detail/automaton.h"
 #include "hangul/input/input.h"
@@ -77,6 +80,38 @@ void BM_whole_session(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * sessions);
 }
 BENCHMARK(BM_whole_session)->RangeMultiplier(10)->Range(1, 100)->Unit(benchmark::kMillisecond);
+
+// The session of BM_whole_session/1 recorded as --record records it: the
+// picture sampled at every tick, the file made at the end. The frames are
+// compressed on worker threads, so the time is the wall clock's.
+class RecordingHost : public ListHost {
+ public:
+  using ListHost::ListHost;
+  void tick(pc::Machine& m) override { recording.sample(m); }
+  recorder::Recording recording;
+};
+
+void BM_whole_session_recorded(benchmark::State& state) {
+  const auto& keys = session_keys();
+  if (keys.empty()) {
+    state.SkipWithError("no session script");
+    return;
+  }
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    pc::Machine machine{pc::vga_profile()};
+    RecordingHost host(keys, keys.size() - 1, keys.back());
+    std::string message;
+    if (frontend::run_program(machine, host, &message) != 0) state.SkipWithError("the session did not end with N");
+    std::vector<uint8_t> file = host.recording.finish(machine);
+    bytes = file.size();
+    benchmark::DoNotOptimize(file.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_whole_session_recorded)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCH_RATIO("BM_whole_session_recorded/real_time", "BM_whole_session/1", 30.0,
+            "a session recorded vs the session: giflib's LZW on worker threads");
 
 // Two syllables typed into the name field in 2-set Hangul, then enough
 // Backspaces to empty it: the field never fills, so every count of keys

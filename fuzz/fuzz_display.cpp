@@ -32,6 +32,7 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz/display_checks.h"
 #include "hangul/display/detail/raster.h"
 #include "hangul/display/display.h"
 #include "hangul/library.h"
@@ -44,10 +45,9 @@ constexpr int kMaxOps = 24;
 constexpr int kSlots = 4;
 constexpr int kProfiles = 7;
 
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+using display_checks::check_row_table;
+using display_checks::fail;
+using display_checks::hidden_rows_end;
 
 pc::Profile profile(int k) {
   static const char* const names[] = {"vga", "vga-mono", "ega", "ega-mono", "hercules", "none"};
@@ -137,66 +137,6 @@ struct Fonts {
   SymbolFontRecord sym{};
 };
 
-// --- the shown picture and the rows past the grid ---------------------------------
-
-bool hercules_layout() { return hgl::display.MODE_FLAG == 1; }
-
-// Whether byte address a is part of the shown picture of the current grid.
-bool shown(uint32_t a) {
-  const uint32_t X = static_cast<uint16_t>(hgl::display.X_WIDTH_MAX),
-                 Y = static_cast<uint16_t>(hgl::display.Y_HEIGHT_MAX);
-  if (hercules_layout()) return a < 0x8000 && (a & 0x1FFF) < 2 * Y * X;
-  return a < 8 * Y * X;
-}
-
-// The rows past the grid a call may span and still stay out of sight: on
-// Hercules all of the table's (page 1 starts again at its top both ways),
-// on the planar adapters those the plane holds whole one after the other
-// (all but on 800 x 600; the table check covers each row on its own).
-int hidden_rows_end() {
-  const int X = hgl::display.X_WIDTH_MAX, Y = hgl::display.Y_HEIGHT_MAX;
-  if (X <= 0 || Y <= 0) return Y;
-  if (hercules_layout()) return kYTableEntries;
-  return std::min(kYTableEntries, 0x10000 / (8 * X));
-}
-
-struct Picture {
-  std::vector<uint32_t> planar;
-  std::vector<uint8_t> herc;
-  void take(pc::Machine& m) {
-    const std::size_t X = static_cast<uint16_t>(hgl::display.X_WIDTH_MAX),
-                      Y = static_cast<uint16_t>(hgl::display.Y_HEIGHT_MAX);
-    if (hercules_layout()) {
-      herc.clear();
-      planar.clear();
-      const uint8_t* p = m.hercules().memory();
-      for (std::size_t bank = 0; bank < 4; ++bank)
-        herc.insert(herc.end(), p + 0x2000 * bank, p + 0x2000 * bank + std::min<std::size_t>(2 * Y * X, 0x2000));
-    } else {
-      herc.clear();
-      const uint32_t* p = m.planar().memory();
-      planar.assign(p, p + std::min<std::size_t>(8 * Y * X, 0x10000));
-    }
-  }
-  bool operator==(const Picture&) const = default;
-};
-
-void check_row_table() {
-  const int X = hgl::display.X_WIDTH_MAX, Y = hgl::display.Y_HEIGHT_MAX;
-  if (X <= 0 || Y <= 0 || X > 100 || Y > 75) return;  // no graphics grid set yet
-  for (int r = Y; r < kYTableEntries; ++r) {
-    if (hercules_layout()) {
-      u16 line = hgl::display.Y_TABLE[r];
-      for (int l = 0; l < 8; ++l, line = herc_next_line(line, hgl::display.X_WIDTH_MAX))
-        for (int b = 0; b < X; b += X - 1)
-          if (shown(static_cast<u16>(line + b))) fail("a row past the grid lies in the shown picture (Hercules)");
-    } else {
-      uint32_t first = hgl::display.Y_TABLE[r], last = first + 8u * static_cast<uint32_t>(X) - 1;
-      if (shown(first) || last >= 0x10000) fail("a row past the grid lies in the shown picture (planar)");
-    }
-  }
-}
-
 // --- one input ------------------------------------------------------------------------
 
 class Run {
@@ -244,11 +184,10 @@ class Run {
                         hgl::display.X_WIDTH_MAX > 0;
     if (!hidden) return call();
     // Kept from call to call: no large allocation per check.
-    static Picture before, after;
+    static display_checks::Picture before;
     before.take(m_);
     call();
-    after.take(m_);
-    if (!(before == after)) fail("a call on the rows past the grid changed the shown picture");
+    if (!before.unchanged(m_)) fail("a call on the rows past the grid changed the shown picture");
   }
 
   void mode_switch(uint8_t kind) {
@@ -512,7 +451,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // Video memory keeps what the last input drew: no call's course depends
   // on it, and every invariant compares within one input.
   m.planar().reset_registers();
-  m.bios_set_mode(m.profile().adapter == pc::Adapter::kHercules ? 7 : 3);
+  // (Bit 7 of the BIOS mode number keeps video memory as it is.)
+  m.bios_set_mode(0x80 | (m.profile().adapter == pc::Adapter::kHercules ? 7 : 3));
   reset_library_state();
   if (data[0] & 0x80) INIT_MODE(0);
   check_row_table();

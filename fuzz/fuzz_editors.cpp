@@ -32,8 +32,11 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
+#include "fuzz/editor_checks.h"
+#include "hangul/display/detail/raster.h"
 #include "hangul/display/display.h"
 #include "hangul/input/detail/automaton.h"
 #include "hangul/input/input.h"
@@ -45,45 +48,10 @@ namespace {
 
 constexpr std::size_t kMaxKeys = 128;
 
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "invariant broken: %s (pos %d, in_max %d)\n", what, hgl::edit.pos, hgl::edit.in_max);
-  std::abort();
-}
-
-// Well-formed Johab: one-byte characters below 80h, two-byte ones a valid
-// code (or a symbol D4h 80h-FFh), no lead byte alone.
-bool well_formed(const uint8_t* text, std::size_t n) {
-  for (std::size_t i = 0; i < n;) {
-    if (text[i] < 0x80) {
-      ++i;
-      continue;
-    }
-    if (i + 1 >= n) return false;  // a lead byte alone
-    const uint16_t code = static_cast<uint16_t>(text[i] << 8 | text[i + 1]);
-    const bool ok = text[i] == johab::kSymbolLead ? text[i + 1] >= 0x80 : johab::split(code).valid;
-    if (!ok) return false;
-    i += 2;
-  }
-  return true;
-}
-
-// What may be asked of a text at any moment of a call.
-struct TextRule {
-  bool english = false;  // ENG_GETS: every byte one character, at most in_max
-  bool johab = false;    // the default was well-formed: the text stays so
-};
-
-void check_text(const uint8_t* text, std::size_t room, const TextRule& rule) {
-  const std::size_t n = strnlen(reinterpret_cast<const char*>(text), room);
-  if (n == room) fail("text not terminated within its buffer");
-  if (n > static_cast<std::size_t>(rule.english ? hgl::edit.in_max : hgl::edit.in_max + 1))
-    fail("text longer than the field");
-  if (rule.johab && !well_formed(text, n)) {
-    for (std::size_t i = 0; i < n; ++i) std::fprintf(stderr, " %02x", text[i]);
-    std::fprintf(stderr, "\n");
-    fail("text not well-formed Johab within the field");
-  }
-}
+using editor_checks::check_text;
+using editor_checks::fail;
+using editor_checks::TextRule;
+using editor_checks::well_formed;
 
 class FuzzHost : public pc::Host {
  public:
@@ -126,10 +94,69 @@ class FuzzHost : public pc::Host {
   const uint8_t* own_text_;
 };
 
-pc::Machine& machine_for(bool hercules) {
-  static pc::Machine vga(pc::vga_profile());
-  static pc::Machine herc(*pc::profile_by_name("hercules"));
+// Every state struct of the library (what reset_library_state resets).
+struct LibraryState {
+  hgl::DisplayState display;
+  hgl::TextWindow text_window;
+  hgl::RasterScratch raster;
+  hgl::FontState fonts;
+  hgl::SizedText sized_text;
+  int transcript_depth;
+  hgl::LineEdit edit;
+  hgl::AutomatonState automaton;
+  hgl::PickerState picker;
+  static LibraryState now() {
+    return {hgl::display,          hgl::text_window, hgl::raster,    hgl::fonts, hgl::sized_text,
+            hgl::transcript.depth, hgl::edit,        hgl::automaton, hgl::picker};
+  }
+  void restore() const {
+    hgl::display = display;
+    hgl::text_window = text_window;
+    hgl::raster = raster;
+    hgl::fonts = fonts;
+    hgl::sized_text = sized_text;
+    hgl::transcript.depth = transcript_depth;
+    hgl::edit = edit;
+    hgl::automaton = automaton;
+    hgl::picker = picker;
+  }
+};
+
+// The display state compares byte for byte: it has no padding.
+static_assert(std::has_unique_object_representations_v<hgl::DisplayState>);
+bool same_display(const hgl::DisplayState& a, const hgl::DisplayState& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A machine, and the library's state right after the first mode setup on it.
+struct Bench {
+  pc::Machine machine;
+  std::optional<LibraryState> set_up;
+  bool as_set_up = false;  // the last input on it left the display state as the setup made it
+  explicit Bench(const pc::Profile& p) : machine(p) {}
+  void input_done() { as_set_up = set_up && same_display(hgl::display, set_up->display); }
+};
+
+Bench& bench_for(bool hercules) {
+  static Bench vga(pc::vga_profile());
+  static Bench herc(*pc::profile_by_name("hercules"));
   return hercules ? herc : vga;
+}
+
+// The library as a fresh process finds it after INIT_MODE(0). The mode
+// setup runs on a machine's first input, and again whenever the last input
+// on it left the display state other than the setup made it; otherwise the
+// state the setup left is put back whole and the adapter's registers as a
+// mode switch leaves them: the same library state at a fraction of the cost
+// (a mode setup clears and fills all of video memory). Video memory keeps
+// what the last input drew: no editor's course depends on it.
+void fresh_library(Bench& b) {
+  if (b.as_set_up) {
+    b.set_up->restore();
+    b.machine.planar().reset_registers();
+    return;
+  }
+  reset_library_state();
+  if (INIT_MODE(0) != 0) fail("mode setup");
+  b.set_up = LibraryState::now();
 }
 
 bool documented_result(i16 r) { return r == 13 || r == 27 || r == 328 || r == 329 || r == 336 || r == 337; }
@@ -143,11 +170,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const bool hercules = flags & 4;
   const i16 max = static_cast<i16>(1 + data[1] % 254);
 
-  pc::Machine& m = machine_for(hercules);
+  Bench& bench = bench_for(hercules);
+  pc::Machine& m = bench.machine;
   pc::MachineScope scope(m);
   m.keyboard().clear();
-  reset_library_state();
-  if (INIT_MODE(0) != 0) fail("mode setup");
+  fresh_library(bench);
   hgl::edit.ins_flag = (flags & 8) ? 1 : 0;
   hgl::automaton.mode = (flags & 16) ? 1 : 0;
   hgl::automaton.HANMETHOD = (flags & 64) ? 7 : (flags & 32) ? 3 : 2;
@@ -206,5 +233,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (hgl::display.METHOD != method || hgl::display.COLORB != background || hgl::display.COLORT != text_colour)
     fail("colours or write operation not restored");
   m.set_host(nullptr);
+  bench.input_done();
   return 0;
 }

@@ -214,6 +214,43 @@ TEST_F(ShiftParity, AllFourDirectionsMatchPlanar) {
   }
 }
 
+// Fills across whole lines (a mode switch's clear, or full-width bands)
+// write exactly the bytes of their lines and no other, in both grids: the
+// memory is filled with noise first and compared byte for byte, both pages,
+// with each line placed by the bank layout (line L in bank L mod 4, at
+// (L / 4) times the line width).
+TEST_F(HerculesRaster, FullWidthFillsWriteExactlyTheirLines) {
+  struct Case {
+    i16 mode, y1, y2, colour;
+  };
+  const Case cases[] = {
+      {kModeHgc640x400, 0, 50, 0},       {kModeHgc640x400, 0, 50, 0x55AA}, {kModeHgc640x400, 3, 4, 15},
+      {kModeHgc640x400, 49, 50, 0x0FF0}, {kModeHgc640x400, 7, 31, 15},     {kModeHgc720x348, 0, 44, 0x7E81},
+      {kModeHgc720x348, 43, 44, 15},     {kModeHgc720x348, 10, 12, 0},
+  };
+  std::mt19937 rng(11);
+  for (const Case& c : cases) {
+    ASSERT_EQ(MODE_HGC(c.mode), 0);
+    const int X = hgl::display.X_WIDTH_MAX;
+    std::vector<uint8_t> want(0x10000);
+    for (std::size_t off = 0; off < want.size(); ++off) {
+      want[off] = static_cast<uint8_t>(rng());
+      machine().hercules().set_byte(static_cast<u16>(off), want[off]);
+    }
+    const uint8_t first = c.colour > 15 ? static_cast<uint8_t>(c.colour >> 8) : c.colour == 15 ? 0xFF : 0x00;
+    const uint8_t second = c.colour > 15 ? static_cast<uint8_t>(c.colour & 0xFF) : first;
+    for (int line = 8 * c.y1; line < 8 * c.y2; ++line)
+      for (int x = 0; x < X; ++x)
+        want[static_cast<std::size_t>(0x2000 * (line % 4) + X * (line / 4) + x)] =
+            (line - 8 * c.y1) % 2 ? second : first;
+    BOX_FILL(0, c.y1, static_cast<i16>(X), c.y2, c.colour);
+    int wrong = 0;
+    for (std::size_t off = 0; off < want.size(); ++off)
+      wrong += machine().hercules().byte(static_cast<u16>(off)) != want[off];
+    EXPECT_EQ(wrong, 0) << "mode " << c.mode << " rows " << c.y1 << ".." << c.y2 << " colour " << c.colour;
+  }
+}
+
 TEST_F(HerculesRaster, ScanOutOfBothModes) {
   BOX_FILL(0, 1, 1, 2, 15);  // lines 8..15, first byte
   auto f = machine().visible_frame();

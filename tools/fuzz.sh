@@ -42,10 +42,12 @@ dirs=("$corpus")
 for d in "fuzz/corpus/$target" "fuzz/regressions/$target"; do
   [ -d "$d" ] && dirs+=("$d")
 done
-# The display target's inputs allocate large blocks (saved regions, bitmaps):
-# short allocation stacks and a small quarantine keep the sanitizer's
-# bookkeeping of them from costing a third of its speed.
-if [ "$target" = display ]; then
+# The display and editors targets allocate and free blocks all the time
+# (saved regions, bitmaps, the picker's save): short allocation stacks and a
+# small quarantine keep the sanitizer's bookkeeping of them from costing a
+# third of the display target's speed and from growing the editors' memory
+# to half a gigabyte.
+if [ "$target" = display ] || [ "$target" = editors ]; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=2:quarantine_size_mb=16}"
 fi
 # A target's dictionary of tokens, when it has one (fuzz/TARGET.dict).
@@ -53,5 +55,7 @@ dict=()
 [ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
 # A feature seen 16 times counts as abundant for the entropic schedule: its
 # bookkeeping of rare features otherwise takes about 40 % of an editors run.
+# One process owns the corpus: no rereading it for other workers' inputs
+# (-reload=0).
 exec "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
-  -entropic_feature_frequency_threshold=16 -print_final_stats=1 -artifact_prefix=build/fuzz/ "${dict[@]}" "${dirs[@]}"
+  -entropic_feature_frequency_threshold=16 -reload=0 -print_final_stats=1 -artifact_prefix=build/fuzz/ "${dict[@]}" "${dirs[@]}"

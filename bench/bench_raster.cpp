@@ -90,16 +90,18 @@ void BM_memmove_question_window(benchmark::State& state) {
 BENCHMARK(BM_memmove_question_window);
 BENCH_RATIO("BM_UP_S_question_window", "BM_memmove_question_window", 1.1, "latch-copy shift vs memmove");
 
-// Save and restore of the overlay region (10, 18, 67, 47), all four planes.
+// Save and restore of the overlay region (10, 18, 67, 47), all four planes:
+// IMAGE_GET and IMAGE_PUT as the program calls them, into buffers of the
+// program's format (a plane's bytes each).
 void BM_save_restore_overlay(benchmark::State& state) {
   VgaMachine vm;
   const int w = 57, lines = 8 * 29;
   std::vector<uint8_t> planes(4 * w * lines);
+  IMAGE_BUF buf{};
+  for (int k = 0; k < 4; ++k) buf.plane[k] = planes.data() + k * w * lines;
   for (auto _ : state) {
-    for (int k = 0; k < 4; ++k)
-      IMAGE_R_V(10, 144, 67, 376, static_cast<i16>(k), planes.data() + k * w * lines, hgl::display.Y_TABLE[18]);
-    for (int k = 0; k < 4; ++k)
-      IMAGE_W_V(10, 144, 67, 376, static_cast<i16>(1 << k), planes.data() + k * w * lines, hgl::display.Y_TABLE[18]);
+    IMAGE_GET(10, 18, 67, 47, &buf);
+    IMAGE_PUT(10, 18, 67, 47, &buf);
     benchmark::DoNotOptimize(planes.data());
   }
   state.SetBytesProcessed(state.iterations() * 2 * 4 * w * lines);
@@ -122,8 +124,6 @@ void BM_memcpy_overlay(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * 2 * 4 * w * lines);
 }
 BENCHMARK(BM_memcpy_overlay);
-// The packed layout makes a single plane a strided gather: a plane copy
-// cannot be one memcpy, so the goal here is only to stay near memory speed.
-BENCH_RATIO("BM_save_restore_overlay", "BM_memcpy_overlay", 1.5, "plane-by-plane save/restore vs memcpy");
+BENCH_RATIO("BM_save_restore_overlay", "BM_memcpy_overlay", 1.5, "four-plane save/restore vs memcpy");
 
 }  // namespace

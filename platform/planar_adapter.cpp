@@ -4,6 +4,12 @@
 #include <cstring>
 #include <cwchar>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pc {
 
 PlanarAdapter::PlanarAdapter() { reset_registers(); }
@@ -126,8 +132,11 @@ void PlanarAdapter::move_string(uint16_t dst, uint16_t src, std::size_t count) {
   if (latch_copy && map_mask32_ == 0xFFFFFFFFu && !wraps(dst, count) && !wraps(src, count) && forward_safe) {
     accesses_ += 2 * count;
     dirty_ = true;
+    // The last byte read is the source's last, which the copy cannot have
+    // changed before it was read. Taken before the copy: a load of what the
+    // copy has just stored waits for the store to drain.
+    latch_ = mem_[src + count - 1];
     std::memmove(mem_.data() + dst, mem_.data() + src, count * sizeof(uint32_t));
-    latch_ = mem_[static_cast<uint16_t>(dst + count - 1)];
     return;
   }
   for (std::size_t k = 0; k < count; ++k) {
@@ -147,8 +156,8 @@ void PlanarAdapter::move_string_backward(uint16_t dst, uint16_t src, std::size_t
   if (latch_copy && map_mask32_ == 0xFFFFFFFFu && no_wrap && backward_safe) {
     accesses_ += 2 * count;
     dirty_ = true;
+    latch_ = mem_[slo];  // the last byte read, taken before the copy as above
     std::memmove(mem_.data() + dlo, mem_.data() + slo, count * sizeof(uint32_t));
-    latch_ = mem_[dlo];
     return;
   }
   for (std::size_t k = 0; k < count; ++k) {
@@ -184,6 +193,215 @@ void PlanarAdapter::write_string(uint16_t dst, const uint8_t* src, std::size_t c
     return;
   }
   for (std::size_t k = 0; k < count; ++k) write(static_cast<uint16_t>(dst + k), src[k]);
+}
+
+// The word loops of read_planes and write_planes: a 4 x 16 byte transpose
+// of each 16 words of a row (three rounds of byte unpacks one way, two the
+// other), the row's last 16 words taken again from its end so that no word
+// is left over; rows under 16 words, and builds without SSE2, word by word.
+namespace {
+
+void split_row(const uint32_t* row, std::size_t count, uint8_t* o0, uint8_t* o1, uint8_t* o2, uint8_t* o3) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  auto split16 = [&](std::size_t at) {
+    const __m128i* in = reinterpret_cast<const __m128i*>(row + at);
+    __m128i a = _mm_loadu_si128(in), b = _mm_loadu_si128(in + 1);
+    __m128i c = _mm_loadu_si128(in + 2), d = _mm_loadu_si128(in + 3);
+    __m128i x0 = _mm_unpacklo_epi8(a, b), x1 = _mm_unpackhi_epi8(a, b);
+    __m128i x2 = _mm_unpacklo_epi8(c, d), x3 = _mm_unpackhi_epi8(c, d);
+    __m128i y0 = _mm_unpacklo_epi8(x0, x1), y1 = _mm_unpackhi_epi8(x0, x1);
+    __m128i y2 = _mm_unpacklo_epi8(x2, x3), y3 = _mm_unpackhi_epi8(x2, x3);
+    __m128i z0 = _mm_unpacklo_epi8(y0, y1), z1 = _mm_unpackhi_epi8(y0, y1);  // words 0-7: planes 0, 1 | 2, 3
+    __m128i z2 = _mm_unpacklo_epi8(y2, y3), z3 = _mm_unpackhi_epi8(y2, y3);  // words 8-15
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o0 + at), _mm_unpacklo_epi64(z0, z2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o1 + at), _mm_unpackhi_epi64(z0, z2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o2 + at), _mm_unpacklo_epi64(z1, z3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o3 + at), _mm_unpackhi_epi64(z1, z3));
+  };
+  if (count >= 16) {
+    for (; k + 16 <= count; k += 16) split16(k);
+    if (k < count) split16(count - 16);
+    return;
+  }
+#endif
+  for (; k < count; ++k) {
+    const uint32_t c = row[k];
+    o0[k] = static_cast<uint8_t>(c);
+    o1[k] = static_cast<uint8_t>(c >> 8);
+    o2[k] = static_cast<uint8_t>(c >> 16);
+    o3[k] = static_cast<uint8_t>(c >> 24);
+  }
+}
+
+void join_row(uint32_t* row, std::size_t count, const uint8_t* i0, const uint8_t* i1, const uint8_t* i2,
+              const uint8_t* i3) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  auto join16 = [&](std::size_t at) {
+    __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(i0 + at));
+    __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(i1 + at));
+    __m128i p2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(i2 + at));
+    __m128i p3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(i3 + at));
+    __m128i u0 = _mm_unpacklo_epi8(p0, p1), u1 = _mm_unpackhi_epi8(p0, p1);  // planes 0, 1 of words 0-7 | 8-15
+    __m128i v0 = _mm_unpacklo_epi8(p2, p3), v1 = _mm_unpackhi_epi8(p2, p3);  // planes 2, 3
+    __m128i* out = reinterpret_cast<__m128i*>(row + at);
+    _mm_storeu_si128(out, _mm_unpacklo_epi16(u0, v0));
+    _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(u0, v0));
+    _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(u1, v1));
+    _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(u1, v1));
+  };
+  if (count >= 16) {
+    for (; k + 16 <= count; k += 16) join16(k);
+    if (k < count) join16(count - 16);
+    return;
+  }
+#endif
+  for (; k < count; ++k)
+    row[k] = static_cast<uint32_t>(i0[k]) | static_cast<uint32_t>(i1[k]) << 8 | static_cast<uint32_t>(i2[k]) << 16 |
+             static_cast<uint32_t>(i3[k]) << 24;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The same transposes on 32 words at once in 32-byte registers, whose
+// unpacks work on each 16-byte half apart: the words are loaded so that the
+// low halves hold words 0-15 and the high halves words 16-31, and the halves
+// of the result are then each plane's 32 bytes in order. Half the shuffles
+// of the 16-word loop for a row, which is what bounds it.
+#define PC_HAVE_AVX2_ROWS 1
+__attribute__((target("avx2"))) void split_row_avx2(const uint32_t* row, std::size_t count, uint8_t* o0, uint8_t* o1,
+                                                    uint8_t* o2, uint8_t* o3) {
+  auto split32 = [&](std::size_t at) __attribute__((target("avx2"))) {
+    const __m128i* in = reinterpret_cast<const __m128i*>(row + at);
+    __m256i a = _mm256_loadu2_m128i(in + 4, in), b = _mm256_loadu2_m128i(in + 5, in + 1);
+    __m256i c = _mm256_loadu2_m128i(in + 6, in + 2), d = _mm256_loadu2_m128i(in + 7, in + 3);
+    __m256i x0 = _mm256_unpacklo_epi8(a, b), x1 = _mm256_unpackhi_epi8(a, b);
+    __m256i x2 = _mm256_unpacklo_epi8(c, d), x3 = _mm256_unpackhi_epi8(c, d);
+    __m256i y0 = _mm256_unpacklo_epi8(x0, x1), y1 = _mm256_unpackhi_epi8(x0, x1);
+    __m256i y2 = _mm256_unpacklo_epi8(x2, x3), y3 = _mm256_unpackhi_epi8(x2, x3);
+    __m256i z0 = _mm256_unpacklo_epi8(y0, y1), z1 = _mm256_unpackhi_epi8(y0, y1);
+    __m256i z2 = _mm256_unpacklo_epi8(y2, y3), z3 = _mm256_unpackhi_epi8(y2, y3);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o0 + at), _mm256_unpacklo_epi64(z0, z2));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o1 + at), _mm256_unpackhi_epi64(z0, z2));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o2 + at), _mm256_unpacklo_epi64(z1, z3));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o3 + at), _mm256_unpackhi_epi64(z1, z3));
+  };
+  std::size_t k = 0;
+  for (; k + 32 <= count; k += 32) split32(k);
+  if (k < count) split32(count - 32);
+}
+
+__attribute__((target("avx2"))) void join_row_avx2(uint32_t* row, std::size_t count, const uint8_t* i0,
+                                                   const uint8_t* i1, const uint8_t* i2, const uint8_t* i3) {
+  auto join32 = [&](std::size_t at) __attribute__((target("avx2"))) {
+    __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(i0 + at));
+    __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(i1 + at));
+    __m256i p2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(i2 + at));
+    __m256i p3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(i3 + at));
+    __m256i u0 = _mm256_unpacklo_epi8(p0, p1), u1 = _mm256_unpackhi_epi8(p0, p1);
+    __m256i v0 = _mm256_unpacklo_epi8(p2, p3), v1 = _mm256_unpackhi_epi8(p2, p3);
+    // Low halves: words 0-3, 4-7, 8-11, 12-15; high halves: 16-19 ... 28-31.
+    __m128i* out = reinterpret_cast<__m128i*>(row + at);
+    _mm256_storeu2_m128i(out + 4, out, _mm256_unpacklo_epi16(u0, v0));
+    _mm256_storeu2_m128i(out + 5, out + 1, _mm256_unpackhi_epi16(u0, v0));
+    _mm256_storeu2_m128i(out + 6, out + 2, _mm256_unpacklo_epi16(u1, v1));
+    _mm256_storeu2_m128i(out + 7, out + 3, _mm256_unpackhi_epi16(u1, v1));
+  };
+  std::size_t k = 0;
+  for (; k + 32 <= count; k += 32) join32(k);
+  if (k < count) join32(count - 32);
+}
+
+bool has_avx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+#endif
+
+void split_words(const uint32_t* words, std::size_t stride, std::size_t count, std::size_t lines,
+                 uint8_t* const planes[4]) {
+#if defined(PC_HAVE_AVX2_ROWS)
+  if (count >= 32 && has_avx2()) {
+    for (std::size_t l = 0; l < lines; ++l) {
+      const std::size_t at = l * count;
+      split_row_avx2(words + l * stride, count, planes[0] + at, planes[1] + at, planes[2] + at, planes[3] + at);
+    }
+    return;
+  }
+#endif
+  for (std::size_t l = 0; l < lines; ++l) {
+    const std::size_t at = l * count;
+    split_row(words + l * stride, count, planes[0] + at, planes[1] + at, planes[2] + at, planes[3] + at);
+  }
+}
+
+void join_words(uint32_t* words, std::size_t stride, std::size_t count, std::size_t lines,
+                const uint8_t* const planes[4]) {
+#if defined(PC_HAVE_AVX2_ROWS)
+  if (count >= 32 && has_avx2()) {
+    for (std::size_t l = 0; l < lines; ++l) {
+      const std::size_t at = l * count;
+      join_row_avx2(words + l * stride, count, planes[0] + at, planes[1] + at, planes[2] + at, planes[3] + at);
+    }
+    return;
+  }
+#endif
+  for (std::size_t l = 0; l < lines; ++l) {
+    const std::size_t at = l * count;
+    join_row(words + l * stride, count, planes[0] + at, planes[1] + at, planes[2] + at, planes[3] + at);
+  }
+}
+
+}  // namespace
+
+void PlanarAdapter::read_planes(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines,
+                                uint8_t* const planes[4]) {
+  if (count == 0 || lines == 0) return;
+  accesses_ += 4 * count * lines;
+  if (rows_inside(off, stride, count, lines) && (gc_.graphics_mode & 0x08) == 0) {
+    // Read mode 0: pass k reads plane k, so one pass over the words splits
+    // each into its four bytes.
+    split_words(mem_.data() + off, stride, count, lines, planes);
+    latch_ = mem_[off + (lines - 1) * stride + count - 1];
+    return;
+  }
+  // Rows that wrap, or read mode 1 (every pass reads the colour compare):
+  // the passes one after the other, as the bus sees them.
+  for (int k = 0; k < 4; ++k) {
+    uint8_t* out = planes[k];
+    uint16_t line = off;
+    for (std::size_t l = 0; l < lines; ++l, line = static_cast<uint16_t>(line + stride))
+      for (std::size_t b = 0; b < count; ++b) {
+        latch_ = mem_[static_cast<uint16_t>(line + b)];
+        *out++ = (gc_.graphics_mode & 0x08) ? color_compare(latch_) : static_cast<uint8_t>(latch_ >> (8 * k));
+      }
+  }
+}
+
+void PlanarAdapter::write_planes(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines,
+                                 const uint8_t* const planes[4]) {
+  if (count == 0 || lines == 0) return;
+  accesses_ += 4 * count * lines;
+  dirty_ = true;
+  if (rows_inside(off, stride, count, lines) && write_mode_ == 0 && esr32_ == 0 && function_ == 0 &&
+      (gc_.data_rotate & 7) == 0 && bit_mask32_ == 0xFFFFFFFFu) {
+    // Plain stores: every pass puts its byte into its plane, so each word
+    // becomes the four saved bytes.
+    join_words(mem_.data() + off, stride, count, lines, planes);
+    return;
+  }
+  // Any other state: the byte each pass writes is what the controller makes
+  // of it (stores do not load the latches), kept to that pass's plane.
+  for (int k = 0; k < 4; ++k) {
+    const uint32_t plane = 0xFFu << (8 * k);
+    const uint8_t* in = planes[k];
+    uint16_t line = off;
+    for (std::size_t l = 0; l < lines; ++l, line = static_cast<uint16_t>(line + stride))
+      for (std::size_t b = 0; b < count; ++b) {
+        uint32_t& c = mem_[static_cast<uint16_t>(line + b)];
+        c = (c & ~plane) | (combine(*in++) & plane);
+      }
+  }
 }
 
 void PlanarAdapter::read_write_column(uint16_t off, uint16_t stride, std::size_t count, uint8_t v) {

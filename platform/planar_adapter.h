@@ -196,6 +196,18 @@ class PlanarAdapter {
   // never reads, so every byte of every line receives the same value,
   // worked out once.
   void store_strings(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines, uint8_t v);
+  // Four plane passes in one: what `lines` string reads of `count` bytes
+  // (the first at `off`, each next `stride` further, 16-bit wrap) would read
+  // in four passes, pass k with read map select k, pass k's bytes into
+  // planes[k], row after row. The latches and the access count end as after
+  // the fourth pass; the read map select register is left alone.
+  void read_planes(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines, uint8_t* const planes[4]);
+  // The converse: what four passes of `lines` string writes would store,
+  // pass k from planes[k] with map mask 1 << k; the map mask register is left
+  // alone. Each pass writes only its own plane, so the passes commute and
+  // one pass over the words does them all.
+  void write_planes(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines,
+                    const uint8_t* const planes[4]);
   // The read-then-write loop of a vertical line: `count` times read the byte
   // at `off` (loading the latches), write `v` to it, step `off` by `stride`
   // (16-bit wrap). Exactly those single accesses, done at span speed when
@@ -314,7 +326,7 @@ class PlanarAdapter {
   }
 
   [[no_unique_address, maybe_unused]] VideoGuard guard_before_;
-  std::array<uint32_t, kPlaneBytes> mem_{};
+  alignas(64) std::array<uint32_t, kPlaneBytes> mem_{};
   [[no_unique_address, maybe_unused]] VideoGuard guard_after_;
   uint32_t latch_ = 0;
   Sequencer seq_;

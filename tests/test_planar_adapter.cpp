@@ -281,4 +281,97 @@ TEST(PlanarAdapter, StringInstructionsMatchSingleAccesses) {
   EXPECT_EQ(cases, 7 * 10 * 4 * 6 * 3);
 }
 
+// The four-plane copies of a rectangle against four passes of single
+// accesses, pass k with read map select k (reads) or map mask 1 << k
+// (writes): every register state that changes what a pass reads or stores,
+// rows of every length the word loops split differently (under 16, 16 to
+// 31, 32 and over, none a multiple of the loop's step but 16 and 32), apart
+// or wrapping at 64 KiB.
+TEST(PlanarAdapter, PlaneCopiesMatchFourPasses) {
+  std::mt19937 rng(4321);
+  auto byte = [&] { return static_cast<uint8_t>(rng()); };
+  struct Preset {
+    uint8_t mode, set_reset, enable, function, bit_mask, map_mask;
+  };
+  const Preset presets[] = {
+      {0, 0, 0, 0, 0xFF, 0x0F},        // plain: the routines' own state
+      {0, 0, 0, 0, 0xFF, 0x03},        // a map mask the passes override
+      {0x08, 0, 0, 0, 0xFF, 0x0F},     // read mode 1: every pass reads the colour compare
+      {0, 0, 0, 0x18, 0xFF, 0x0F},     // XOR with the latches
+      {0, 0, 0, 0, 0x3C, 0x0F},        // a bit mask: the latches fill the rest
+      {0, 0x0A, 0x05, 0, 0xFF, 0x0F},  // set/reset on two planes
+      {1, 0, 0, 0, 0xFF, 0x0F},        // write mode 1: latch copy
+      {0, 0, 0, 0x02, 0xFF, 0x0F},     // a rotate
+  };
+  const uint16_t starts[] = {8, 0xFEB8, 0xFFF8};
+  const std::size_t counts[] = {1, 7, 16, 20, 32, 33, 57, 80};
+  const std::size_t line_counts[] = {1, 5};
+  auto filled_owner = std::make_unique<PlanarAdapter>();
+  PlanarAdapter& filled = *filled_owner;
+  for (int k = 0; k < 4; ++k)
+    for (uint32_t off = 0; off < 0x10000; ++off) filled.set_plane_byte(k, static_cast<uint16_t>(off), byte());
+  auto fast_owner = std::make_unique<PlanarAdapter>(), slow_owner = std::make_unique<PlanarAdapter>();
+  PlanarAdapter& fast = *fast_owner;
+  PlanarAdapter& slow = *slow_owner;
+  int cases = 0;
+  for (int op = 0; op < 2; ++op)
+    for (const Preset& p : presets)
+      for (uint16_t off : starts)
+        for (std::size_t n : counts)
+          for (std::size_t lines : line_counts) {
+            const uint16_t stride = 80;
+            fast = filled;
+            slow = filled;
+            for (PlanarAdapter* a : {&fast, &slow}) {
+              set_gc(*a, 5, p.mode);
+              set_gc(*a, 0, p.set_reset);
+              set_gc(*a, 1, p.enable);
+              set_gc(*a, 3, p.function);
+              set_gc(*a, 8, p.bit_mask);
+              set_gc(*a, 7, 0x0F);
+              set_gc(*a, 2, 0x05);
+              set_seq(*a, 2, p.map_mask);
+              a->read(0x4000);
+            }
+            std::vector<uint8_t> fast_bytes(4 * n * lines), slow_bytes(4 * n * lines);
+            for (auto& b : fast_bytes) b = byte();
+            slow_bytes = fast_bytes;
+            uint8_t* fast_planes[4];
+            uint8_t* slow_planes[4];
+            for (int k = 0; k < 4; ++k) {
+              fast_planes[k] = fast_bytes.data() + k * n * lines;
+              slow_planes[k] = slow_bytes.data() + k * n * lines;
+            }
+            if (op == 0) {
+              fast.read_planes(off, stride, n, lines, fast_planes);
+              for (int k = 0; k < 4; ++k) {
+                slow.write_gc(4, static_cast<uint8_t>(k));
+                uint8_t* out = slow_planes[k];
+                for (std::size_t l = 0; l < lines; ++l)
+                  for (std::size_t b = 0; b < n; ++b) *out++ = slow.read(static_cast<uint16_t>(off + l * stride + b));
+              }
+              slow.write_gc(4, 0);
+            } else {
+              fast.write_planes(off, stride, n, lines, fast_planes);
+              for (int k = 0; k < 4; ++k) {
+                slow.write_seq(2, static_cast<uint8_t>(1 << k));
+                const uint8_t* in = slow_planes[k];
+                for (std::size_t l = 0; l < lines; ++l)
+                  for (std::size_t b = 0; b < n; ++b) slow.write(static_cast<uint16_t>(off + l * stride + b), *in++);
+              }
+              slow.write_seq(2, p.map_mask);
+            }
+            SCOPED_TRACE(testing::Message() << "op " << op << " mode " << int(p.mode) << " function " << int(p.function)
+                                            << " off " << off << " n " << n << " lines " << lines);
+            ASSERT_EQ(fast_bytes, slow_bytes);
+            ASSERT_EQ(fast.latches(), slow.latches());
+            ASSERT_EQ(0, std::memcmp(fast.memory(), slow.memory(), 0x10000 * sizeof(uint32_t)));
+            ASSERT_EQ(fast.accesses(), slow.accesses());
+            for (uint8_t r = 0; r < 9; ++r) ASSERT_EQ(fast.gc(r), slow.gc(r)) << int(r);
+            ASSERT_EQ(fast.seq(2), slow.seq(2));
+            ++cases;
+          }
+  EXPECT_EQ(cases, 2 * 8 * 3 * 8 * 2);
+}
+
 }  // namespace

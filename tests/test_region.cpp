@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
+#include "hangul/display/detail/raster.h"
 #include "hangul/display/detail/vga_ports.h"
 #include "hangul/display/display.h"
 #include "hangul/text/text.h"
@@ -163,6 +165,71 @@ TEST_F(Region, TheProgramsOverlayFitsTheDefaultHeap) {
   IMAGE_BUF_FREE(&whole);
   IMAGE_BUF_FREE(&buf);
   EXPECT_EQ(machine().heap().blocks(), 0u);
+}
+
+// With no host to see the picture between two port writes, a planar copy
+// does its four passes at once; with one, pass after pass. Both must end
+// alike: memory, latches, every register, the clock, the buffers, in
+// register states the library never leaves but a program may, for
+// rectangles on the screen, across the whole of it and past the grid.
+TEST_F(Region, CopiesAtOnceMatchPassAfterPass) {
+  struct State {
+    uint8_t index, value;
+  };
+  const std::vector<State> states[] = {
+      {},                      // the rest state
+      {{5, 0x08}, {7, 0x0F}},  // read mode 1
+      {{3, 0x18}},             // XOR
+      {{8, 0x3C}},             // a bit mask
+      {{1, 0x05}, {0, 0x0A}},  // set/reset on two planes
+  };
+  struct Rect {
+    i16 x1, y1, x2, y2;
+  };
+  const Rect rects[] = {{10, 18, 67, 47}, {0, 0, 80, 60}, {40, 30, 41, 31}, {3, 50, 70, 110}};
+  for (const char* profile : {"vga", "ega"}) {
+    start(profile);
+    for (const auto& state : states)
+      for (const Rect& r : rects) {
+        SCOPED_TRACE(testing::Message() << profile << " state " << (&state - states) << " rect " << r.x1 << "," << r.y1
+                                        << " - " << r.x2 << "," << r.y2);
+        const pc::PlanarAdapter before = machine().planar();
+        const std::size_t size = IMAGE_SIZE(r.x1, r.y1, r.x2, r.y2);
+        ASSERT_GT(size, 0u);
+        struct Outcome {
+          pc::PlanarAdapter vga;
+          uint64_t ns;
+          std::vector<uint8_t> bytes;
+          u16 scratch;
+        };
+        auto run = [&](pc::Host* watcher) {
+          machine().planar() = before;
+          machine().set_host(watcher);
+          for (const State& s : state) machine().planar().write_gc(s.index, s.value);
+          std::vector<uint8_t> bytes(4 * size, 0xA5);
+          IMAGE_BUF buf{};
+          for (int k = 0; k < 4; ++k) buf.plane[k] = bytes.data() + k * size;
+          const uint64_t t0 = machine().now_ns();
+          IMAGE_GET(r.x1, r.y1, r.x2, r.y2, &buf);
+          for (auto& b : bytes) b = static_cast<uint8_t>(b * 7 + 1);  // a restore of other bytes
+          IMAGE_PUT(r.x1, r.y1, r.x2, r.y2, &buf);
+          machine().set_host(&this->host);
+          return Outcome{machine().planar(), machine().now_ns() - t0, bytes, hgl::raster.M};
+        };
+        const Outcome passes = run(&host), at_once = run(nullptr);
+        EXPECT_EQ(at_once.bytes, passes.bytes);
+        EXPECT_EQ(at_once.ns, passes.ns);
+        EXPECT_EQ(at_once.scratch, passes.scratch);
+        EXPECT_EQ(at_once.vga.latches(), passes.vga.latches());
+        EXPECT_EQ(at_once.vga.accesses() - before.accesses(), passes.vga.accesses() - before.accesses());
+        EXPECT_EQ(0, std::memcmp(at_once.vga.memory(), passes.vga.memory(), 0x10000 * sizeof(uint32_t)));
+        for (uint8_t k = 0; k < 16; ++k) EXPECT_EQ(at_once.vga.gc(k), passes.vga.gc(k)) << int(k);
+        for (uint8_t k = 0; k < 8; ++k) EXPECT_EQ(at_once.vga.seq(k), passes.vga.seq(k)) << int(k);
+        EXPECT_EQ(at_once.vga.in(0x3CE), passes.vga.in(0x3CE));
+        EXPECT_EQ(at_once.vga.in(0x3C4), passes.vga.in(0x3C4));
+        machine().planar() = before;
+      }
+  }
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ class VgaPorts {
   bool planar_ports() const {
     return m_.profile().adapter == pc::Adapter::kVga || m_.profile().adapter == pc::Adapter::kEga;
   }
+  // Whether a host hears of the machine's safe points (a port write is
+  // one): one that does may look at the picture between two of them.
+  bool watched() const { return m_.host() != nullptr; }
   // Time for `words` 16-bit OUTs an adapter entry point did on our behalf.
   PC_HOT void charge_outs(std::size_t words) {
     m_.clock().advance(words * 2 * m_.clock().costs().port_write_ns);

@@ -123,25 +123,58 @@ void PlanarAdapter::store_strings(uint16_t off, uint16_t stride, std::size_t cou
 
 void PlanarAdapter::move_string(uint16_t dst, uint16_t src, std::size_t count) {
   if (count == 0) return;
-  // The latch copy (bit mask 00h in any write mode, or write mode 1) with
-  // all planes enabled: every byte written receives the four latched bytes
-  // of its source. With the source ahead of (or apart from) the destination,
-  // a forward byte copy is a memmove.
-  bool latch_copy = (write_mode_ == 1 || gc_.bit_mask == 0);
-  bool forward_safe = dst <= src || static_cast<std::size_t>(dst - src) >= count;
-  if (latch_copy && map_mask32_ == 0xFFFFFFFFu && !wraps(dst, count) && !wraps(src, count) && forward_safe) {
-    accesses_ += 2 * count;
-    dirty_ = true;
+  if (latch_copy_all() && forward_copy(dst, src, count)) {
     // The last byte read is the source's last, which the copy cannot have
     // changed before it was read. Taken before the copy: a load of what the
     // copy has just stored waits for the store to drain.
     latch_ = mem_[src + count - 1];
-    std::memmove(mem_.data() + dst, mem_.data() + src, count * sizeof(uint32_t));
+    copy_words(dst, src, count);
     return;
   }
   for (std::size_t k = 0; k < count; ++k) {
     read(static_cast<uint16_t>(src + k));
     write(static_cast<uint16_t>(dst + k), 0);
+  }
+}
+
+bool PlanarAdapter::forward_copy(uint16_t dst, uint16_t src, std::size_t count) {
+  return !wraps(dst, count) && !wraps(src, count) && (dst <= src || static_cast<std::size_t>(dst - src) >= count);
+}
+
+void PlanarAdapter::copy_words(uint16_t dst, uint16_t src, std::size_t count) {
+  accesses_ += 2 * count;
+  dirty_ = true;
+  std::memmove(mem_.data() + dst, mem_.data() + src, count * sizeof(uint32_t));
+}
+
+void PlanarAdapter::move_rows(uint16_t dst, uint16_t src, std::size_t count, std::size_t lines, int step) {
+  if (count == 0 || lines == 0) return;
+  // Where no line wraps, destination and source keep their distance, so
+  // whether a line's copy is a memmove is the same for every line: one test
+  // for the walk, then the copies, lines in order (a line may read what an
+  // earlier one wrote). Only the last line's latches outlast the call.
+  const int64_t span = static_cast<int64_t>(lines - 1) * step;
+  auto inside = [&](uint16_t first) {
+    const int64_t last = first + span;
+    return std::min<int64_t>(first, last) >= 0 &&
+           std::max<int64_t>(first, last) + static_cast<int64_t>(count) <= static_cast<int64_t>(kPlaneBytes);
+  };
+  if (latch_copy_all() && count <= kPlaneBytes && inside(dst) && inside(src) && forward_copy(dst, src, count)) {
+    accesses_ += 2 * count * lines;
+    dirty_ = true;
+    uint32_t* to = mem_.data() + dst;
+    const uint32_t* from = mem_.data() + src;
+    const std::ptrdiff_t delta = step;
+    for (std::size_t l = 0; l + 1 < lines; ++l, to += delta, from += delta)
+      std::memmove(to, from, count * sizeof(uint32_t));
+    latch_ = from[count - 1];
+    std::memmove(to, from, count * sizeof(uint32_t));
+    return;
+  }
+  for (std::size_t l = 0; l < lines; ++l) {
+    move_string(dst, src, count);
+    dst = static_cast<uint16_t>(dst + step);
+    src = static_cast<uint16_t>(src + step);
   }
 }
 

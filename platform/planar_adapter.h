@@ -196,6 +196,10 @@ class PlanarAdapter {
   // never reads, so every byte of every line receives the same value,
   // worked out once.
   void store_strings(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines, uint8_t v);
+  // `lines` forward string moves of `count` bytes, the first from `src` to
+  // `dst`, each next `step` bytes further for both (16-bit wrap; a negative
+  // step walks upwards): the moved lines of a shift, in one call.
+  void move_rows(uint16_t dst, uint16_t src, std::size_t count, std::size_t lines, int step);
   // Four plane passes in one: what `lines` string reads of `count` bytes
   // (the first at `off`, each next `stride` further, 16-bit wrap) would read
   // in four passes, pass k with read map select k, pass k's bytes into
@@ -276,6 +280,15 @@ class PlanarAdapter {
     read_shift_ = 8u * (gc_.read_map_select & 3u);
     derive_flags();
   }
+  // The latch copy (bit mask 00h in any write mode, or write mode 1) with
+  // all planes enabled: every byte written receives the four latched bytes
+  // of its source.
+  bool latch_copy_all() const { return (write_mode_ == 1 || gc_.bit_mask == 0) && map_mask32_ == 0xFFFFFFFFu; }
+  // Whether a forward byte copy of `count` bytes is a memmove: no wrap, and
+  // the source ahead of (or apart from) the destination.
+  static bool forward_copy(uint16_t dst, uint16_t src, std::size_t count);
+  // The memmove of a latch copy, and its accesses.
+  void copy_words(uint16_t dst, uint16_t src, std::size_t count);
   std::size_t masked_cycles_general(uint16_t off, uint16_t stride, const uint8_t* masks, int rows, int bytes,
                                     bool underlay, uint8_t background, uint8_t colour);
   template <unsigned kFunction>

@@ -374,4 +374,60 @@ TEST(PlanarAdapter, PlaneCopiesMatchFourPasses) {
   EXPECT_EQ(cases, 2 * 8 * 3 * 8 * 2);
 }
 
+// The moved lines of a shift in one call against a move_string per line:
+// latch copies on all planes (each line a memmove) or not, lines walking
+// down or up, apart, overlapping the next line's source, wrapping.
+TEST(PlanarAdapter, RowMovesMatchAStringMovePerLine) {
+  std::mt19937 rng(99);
+  auto filled_owner = std::make_unique<PlanarAdapter>();
+  PlanarAdapter& filled = *filled_owner;
+  for (int k = 0; k < 4; ++k)
+    for (uint32_t off = 0; off < 0x10000; ++off)
+      filled.set_plane_byte(k, static_cast<uint16_t>(off), static_cast<uint8_t>(rng()));
+  struct Preset {
+    uint8_t mode, bit_mask, map_mask;
+  };
+  const Preset presets[] = {{0, 0x00, 0x0F}, {1, 0xFF, 0x0F}, {0, 0x00, 0x05}, {0, 0xFF, 0x0F}};
+  struct Walk {
+    uint16_t dst;
+    int src_delta, step;
+  };
+  const Walk walks[] = {
+      {0x2800, 1280, 80},    // up by 16 lines
+      {0x8000, -1280, -80},  // down by 16 lines
+      {0x2800, 40, 80},      // the source runs into the next line's destination
+      {0x2800, -3, 80},      // each line overlaps its own source
+      {0x2800, -160, 80},    // each line reads what the line two before wrote
+      {0xFF00, 160, 80},     // wrapping at 64 KiB
+      {0x0050, -160, -80},   // wrapping below 0
+  };
+  auto fast_owner = std::make_unique<PlanarAdapter>(), slow_owner = std::make_unique<PlanarAdapter>();
+  PlanarAdapter& fast = *fast_owner;
+  PlanarAdapter& slow = *slow_owner;
+  for (const Preset& p : presets)
+    for (const Walk& w : walks)
+      for (std::size_t count : {std::size_t{1}, std::size_t{79}})
+        for (std::size_t lines : {std::size_t{1}, std::size_t{9}}) {
+          fast = filled;
+          slow = filled;
+          for (PlanarAdapter* a : {&fast, &slow}) {
+            set_gc(*a, 5, p.mode);
+            set_gc(*a, 8, p.bit_mask);
+            set_seq(*a, 2, p.map_mask);
+            a->read(0x4000);
+          }
+          const uint16_t src = static_cast<uint16_t>(w.dst + w.src_delta);
+          fast.move_rows(w.dst, src, count, lines, w.step);
+          for (std::size_t l = 0; l < lines; ++l) {
+            const int at = static_cast<int>(l) * w.step;
+            slow.move_string(static_cast<uint16_t>(w.dst + at), static_cast<uint16_t>(src + at), count);
+          }
+          SCOPED_TRACE(testing::Message() << "mode " << int(p.mode) << " dst " << w.dst << " step " << w.step
+                                          << " count " << count << " lines " << lines);
+          ASSERT_EQ(fast.latches(), slow.latches());
+          ASSERT_EQ(0, std::memcmp(fast.memory(), slow.memory(), 0x10000 * sizeof(uint32_t)));
+          ASSERT_EQ(fast.accesses(), slow.accesses());
+        }
+}
+
 }  // namespace

@@ -67,8 +67,8 @@ void IMAGE_GET_V(i16 x1, i16 y1, i16 x2, i16 y2, IMAGE_BUF* buf) {
     ports.read_map(0x0F);
   }
   hgl::raster.M = static_cast<u16>(x2 - x1);
-  ports.planar().read_planes(static_cast<u16>(row_start(y1) + x1), static_cast<u16>(hgl::display.X_WIDTH_MAX), hgl::raster.M,
-                             static_cast<std::size_t>(lines), buf->plane);
+  ports.planar().read_planes(static_cast<u16>(row_start(y1) + x1), static_cast<u16>(hgl::display.X_WIDTH_MAX),
+                             hgl::raster.M, static_cast<std::size_t>(lines), buf->plane);
 }
 
 void IMAGE_PUT_V(i16 x1, i16 y1, i16 x2, i16 y2, IMAGE_BUF* buf) {
@@ -87,8 +87,8 @@ void IMAGE_PUT_V(i16 x1, i16 y1, i16 x2, i16 y2, IMAGE_BUF* buf) {
     ports.map_mask(0x0F);
   }
   hgl::raster.M = static_cast<u16>(x2 - x1);
-  ports.planar().write_planes(static_cast<u16>(row_start(y1) + x1), static_cast<u16>(hgl::display.X_WIDTH_MAX), hgl::raster.M,
-                              static_cast<std::size_t>(lines), buf->plane);
+  ports.planar().write_planes(static_cast<u16>(row_start(y1) + x1), static_cast<u16>(hgl::display.X_WIDTH_MAX),
+                              hgl::raster.M, static_cast<std::size_t>(lines), buf->plane);
 }
 
 void IMAGE_BUF_FREE_V(IMAGE_BUF* buf) {

@@ -49,8 +49,17 @@ void FNT_OUT_V(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour);
 void FONT_XY_SIZE_V(i16 x, i16 y, i16 w, i16 h, i16 colour, const uint8_t* bitmap);
 void IMAGE_R_V(i16 x1, i16 ya, i16 x2, i16 yb, i16 plane, uint8_t* buffer, u16 row_offset);
 void IMAGE_W_V(i16 x1, i16 ya, i16 x2, i16 yb, i16 plane_mask, const uint8_t* buffer, u16 row_offset);
-void UP_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset);
-void DN_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset);
+// The vertical shifts are one routine with a direction, the two walks
+// mirroring each other line for line. Up takes the offset of the box's
+// first row, down that of the row below its last.
+enum class ShiftDirection : uint8_t { kUp, kDown };
+void UP_DN_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, ShiftDirection direction, u16 row_offset);
+inline void UP_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset) {
+  UP_DN_V(x1, y1, x2, y2, n, colour, ShiftDirection::kUp, row_offset);
+}
+inline void DN_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset) {
+  UP_DN_V(x1, y1, x2, y2, n, colour, ShiftDirection::kDown, row_offset);
+}
 void LEFT_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset);
 void RIGHT_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset);
 
@@ -62,8 +71,16 @@ void FNT_OUT_H(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour);
 void FONT_XY_SIZE_H(i16 x, i16 y, i16 w, i16 h, i16 colour, const uint8_t* bitmap);
 void IMAGE_R_H(i16 x1, i16 y1, i16 x2, i16 y2, uint8_t* buffer, u16 row_offset);
 void IMAGE_W_H(i16 x1, i16 y1, i16 x2, i16 y2, const uint8_t* buffer, u16 row_offset);
-void UP_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 dst_offset, u16 src_offset);
-void DN_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 dst_offset, u16 src_offset);
+// The Hercules shifts take the source's offset too (2n cell rows on); down
+// both are those of the rows below.
+void UP_DN_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, ShiftDirection direction, u16 dst_offset,
+             u16 src_offset);
+inline void UP_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 dst_offset, u16 src_offset) {
+  UP_DN_H(x1, y1, x2, y2, n, colour, ShiftDirection::kUp, dst_offset, src_offset);
+}
+inline void DN_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 dst_offset, u16 src_offset) {
+  UP_DN_H(x1, y1, x2, y2, n, colour, ShiftDirection::kDown, dst_offset, src_offset);
+}
 void LEFT_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset);
 void RIGHT_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset);
 

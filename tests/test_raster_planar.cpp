@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -283,6 +284,67 @@ TEST_F(PlanarRaster, RowsPastTheTableWrapLikeTheBus) {
   BOX_FILL(70, 120, 80, 130, 2);
   FONT_XY_SIZE(3, 30000, 16, 2, 9, bar);
   SUCCEED() << "ASan and UBSan watch every access of this test";
+}
+
+// A row or column of cells patterned alike in one pass (no host) against
+// one glyph call a cell (with a host): the same memory, latches, registers
+// and clock, for rows and columns on the screen, past the grid and at the
+// end of the segment, as wide as a line and wider, under every write
+// operation, and a whole box animation drawn both ways.
+TEST_F(PlanarRaster, GlyphRunsMatchOneCallACell) {
+  struct Run {
+    i16 x, y, count;
+    GlyphRun run;
+  };
+  const Run runs[] = {
+      {1, 5, 30, GlyphRun::kAcross}, {50, 10, 40, GlyphRun::kAcross}, {0, 3, 80, GlyphRun::kAcross},
+      {0, 3, 81, GlyphRun::kAcross}, {5, 58, 20, GlyphRun::kAcross},  {70, 2, 20, GlyphRun::kDown},
+      {79, 50, 40, GlyphRun::kDown}, {3, 95, 10, GlyphRun::kDown},    {9, 0, 1, GlyphRun::kDown},
+      {9, 0, 0, GlyphRun::kAcross},  {2, 1, 128, GlyphRun::kDown},    {2, 1, 129, GlyphRun::kDown},
+  };
+  const uint8_t glyph[8] = {0x00, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0x81};
+  for (const char* profile : {"vga", "ega"}) {
+    use_profile(*pc::profile_by_name(profile));
+    ASSERT_EQ(INIT_MODE(0), 0);
+    for (uint32_t off = 0; off < 0x10000; ++off)
+      for (int k = 0; k < 4; ++k)
+        machine().planar().set_plane_byte(k, static_cast<uint16_t>(off), static_cast<uint8_t>(off * 7 + k * 61));
+    const pc::PlanarAdapter before = machine().planar();
+    struct Outcome {
+      pc::PlanarAdapter vga;
+      uint64_t ns;
+    };
+    auto draw = [&](pc::Host* watcher, const std::function<void()>& what) {
+      machine().planar() = before;
+      machine().set_host(watcher);
+      const uint64_t t0 = machine().now_ns();
+      what();
+      machine().set_host(&host);
+      return Outcome{machine().planar(), machine().now_ns() - t0};
+    };
+    auto expect_same = [&](const Outcome& one_pass, const Outcome& calls) {
+      EXPECT_EQ(one_pass.ns, calls.ns);
+      EXPECT_EQ(one_pass.vga.latches(), calls.vga.latches());
+      EXPECT_EQ(one_pass.vga.accesses() - before.accesses(), calls.vga.accesses() - before.accesses());
+      EXPECT_EQ(0, std::memcmp(one_pass.vga.memory(), calls.vga.memory(), 0x10000 * sizeof(uint32_t)));
+      for (uint8_t k = 0; k < 16; ++k) EXPECT_EQ(one_pass.vga.gc(k), calls.vga.gc(k)) << int(k);
+      for (uint8_t k = 0; k < 8; ++k) EXPECT_EQ(one_pass.vga.seq(k), calls.vga.seq(k)) << int(k);
+      EXPECT_EQ(one_pass.vga.in(0x3CE), calls.vga.in(0x3CE));
+    };
+    for (int op : {0, 1, 2, 3, -1})
+      for (const Run& r : runs) {
+        SCOPED_TRACE(testing::Message() << profile << " op " << op << " at " << r.x << "," << r.y << " count "
+                                        << r.count << (r.run == GlyphRun::kDown ? " down" : " across"));
+        IMAGE_OPSW(static_cast<i16>(op));
+        auto run = [&] { FNT_OUT_RUN_V(r.x, r.y, r.count, r.run, glyph, 13); };
+        expect_same(draw(nullptr, run), draw(&host, run));
+      }
+    IMAGE_OPSW(0);
+    SCOPED_TRACE(profile);
+    auto box = [] { SCROLL_BOX(12, 20, 65, 45, 0, kBoxDitherShadow, 1, 15); };
+    expect_same(draw(nullptr, box), draw(&host, box));
+    machine().planar() = before;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 // chosen for those extents, so the frames come out as designed on both.
 #include "hangul/display/display.h"
 
+#include "hangul/display/detail/raster.h"
+
 const uint8_t kShadowBottom[8] = {0x00, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
 const uint8_t kShadowRight[8] = {0x55, 0x2A, 0x55, 0x2A, 0x55, 0x2A, 0x55, 0x2A};
 const uint8_t kShadowCorner[8] = {0x00, 0x80, 0x00, 0x80, 0x00, 0x80, 0x00, 0x80};
@@ -51,6 +53,12 @@ void thin_shadow(i16 X1, i16 Y1, i16 X2, i16 Y2, i16 c2) {
 
 void dither_shadow(i16 x1, i16 y1, i16 x2, i16 y2, i16 c2) {
   IMAGE_OPSW(hercules() ? 1 : 0);
+  if (!hercules()) {
+    FNT_OUT_RUN_V(add(x1, 1), y2, static_cast<i16>(x2 - 1 - x1), GlyphRun::kAcross, kShadowBottom, c2);
+    FNT_OUT_RUN_V(x2, add(y1, 1), static_cast<i16>(y2 - y1), GlyphRun::kDown, kShadowRight, c2);
+    FNT_OUT_V(x2, y2, kShadowCorner, 8, c2);
+    return;
+  }
   const FntOutFn out = FNT_OUT_V_H[hgl::display.MODE_FLAG];
   for (i16 x = add(x1, 1); x <= x2 - 1; ++x) out(x, y2, kShadowBottom, 8, c2);
   for (i16 y = add(y1, 1); y <= y2; ++y) out(x2, y, kShadowRight, 8, c2);

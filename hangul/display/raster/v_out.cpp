@@ -1,5 +1,7 @@
 // Planar glyph writer: write mode 0 with set/reset on all planes, the glyph
 // byte as the bit mask, the combination from METHOD.
+#include <cstring>
+
 #include "hangul/display/detail/raster.h"
 #include "hangul/display/detail/vga_ports.h"
 #include "hangul/display/display.h"
@@ -23,4 +25,51 @@ void FNT_OUT_V(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour) {
   AdapterBus bus{ports.planar()};
   bitmap_sequence(bus, a, stride, glyph, rows, bytes, function, c, opaque, background);
   ports.charge_outs(bus.outs);
+}
+
+namespace {
+
+// Whether cell rows y .. y + count - 1 follow one another in memory, 8 lines
+// each, without one reaching round the segment onto another.
+bool rows_follow(i16 y, int count, int width) {
+  if (static_cast<int64_t>(8) * count * width > kSegmentBytes) return false;
+  const u16 first = row_start(y);
+  for (int k = 1; k < count; ++k)
+    if (row_start(static_cast<i16>(y + k)) != static_cast<u16>(first + 8 * k * width)) return false;
+  return true;
+}
+
+}  // namespace
+
+void FNT_OUT_RUN_V(i16 x, i16 y, i16 count, GlyphRun run, const uint8_t* glyph, i16 colour) {
+  if (count <= 0) return;
+  VgaPorts ports;
+  const bool down = run == GlyphRun::kDown;
+  const int width = hgl::display.X_WIDTH_MAX;
+  // Each cell its own bytes (no wider than a line across, rows that follow
+  // one another down), the glyph transparent (a byte's new value then
+  // depends on that byte alone), and nobody to look between two calls.
+  constexpr int kMaxRun = 128;
+  const bool apart = count <= kMaxRun && (down ? rows_follow(y, count, width) : count <= width);
+  if (ports.watched() || !ports.planar_ports() || hgl::display.METHOD == -1 || !apart) {
+    for (i16 k = 0; k < count; ++k)
+      FNT_OUT_V(down ? x : static_cast<i16>(x + k), down ? static_cast<i16>(y + k) : y, glyph, 8, colour);
+    return;
+  }
+  // The cells as one bitmap: 8 lines of `count` bytes across, 8 x count
+  // lines of one byte down.
+  uint8_t cells[8 * kMaxRun];
+  const int rows = down ? 8 * count : 8, bytes = down ? 1 : count;
+  if (down) {
+    for (int k = 0; k < count; ++k) std::memcpy(cells + 8 * k, glyph, 8);
+  } else {
+    for (int r = 0; r < 8; ++r) std::memset(cells + r * bytes, glyph[r], static_cast<std::size_t>(bytes));
+  }
+  AdapterBus bus{ports.planar()};
+  bitmap_sequence(bus, static_cast<u16>(row_start(y) + x), static_cast<u16>(width), cells, rows, bytes,
+                  static_cast<uint8_t>(hgl::display.METHOD & 0xFF), static_cast<uint8_t>(colour), false,
+                  static_cast<uint8_t>(hgl::display.COLORB));
+  // Every call opens and closes with the same eight register writes; the
+  // one call made them once.
+  ports.charge_outs(bus.outs + 8 * static_cast<std::size_t>(count - 1));
 }

@@ -132,6 +132,34 @@ void complete(uint8_t* buf) {
   }
 }
 
+// --- one jamo more, in either layout ------------------------------------------------------
+
+namespace {
+
+// The syllable is emitted, and `jamo` starts the next one in the slot `set`
+// fills.
+inline void start_next(uint8_t* buf, void (*set)(int), int jamo) {
+  complete(buf);
+  set(jamo);
+}
+
+// `jamo` meets the jamo already in its slot: the pair the two form
+// (`paired`, from a combination table, -1 for none) takes the slot, or,
+// where they do not pair, `jamo` starts the next syllable.
+inline void pair_or_next(uint8_t* buf, void (*set)(int), i16 paired, int jamo) {
+  if (paired >= 0) set(paired);
+  else start_next(buf, set, jamo);
+}
+
+// A vowel into a syllable with no final: the medial, a double vowel with the
+// medial there, or the start of the next syllable.
+inline void add_vowel(uint8_t* buf, int vowel) {
+  if (!has_medial()) set_medial(vowel);
+  else pair_or_next(buf, set_medial, middle2_find(), vowel);
+}
+
+}  // namespace
+
 // --- 2-set ---------------------------------------------------------------------------------
 
 // State of the syllable as three bits: initial, medial, final present.
@@ -146,10 +174,7 @@ void ja_process(uint8_t* buf) {
     case 0:  // empty
     case kHasFinal: set_initial(c); return;
     case kHasInitial:
-    case kHasInitial | kHasFinal:
-      complete(buf);
-      set_initial(c);
-      return;
+    case kHasInitial | kHasFinal: start_next(buf, set_initial, c); return;
     case kHasMedial:  // a consonant after a vowel becomes its final, if it has a final form
     case kHasInitial | kHasMedial: {
       i16 f = last_by_first(static_cast<i16>(c));
@@ -168,15 +193,13 @@ void ja_process(uint8_t* buf) {
       break;
     }
   }
-  complete(buf);
-  set_initial(c);
+  start_next(buf, set_initial, c);
 }
 
 void mo_process(uint8_t* buf) {
   hgl::automaton.h_code = static_cast<i16>(hgl::automaton.h_code - 100);
   const int v = hgl::automaton.h_code;
-  const int state = state_bits();
-  if (state & kHasFinal) {
+  if (has_final()) {
     // The final moves on: the second part of a double final, or the whole
     // simple final, becomes the initial of the next syllable.
     i16 s = last2_find_mo();
@@ -187,16 +210,8 @@ void mo_process(uint8_t* buf) {
     complete(buf);
     set_initial(s >= 0 ? s : kFillInitial);
     set_medial(v);
-  } else if (!(state & kHasMedial)) {
-    set_medial(v);
   } else {
-    i16 m = middle2_find();
-    if (m >= 0) {
-      set_medial(m);
-    } else {
-      complete(buf);
-      set_medial(v);
-    }
+    add_vowel(buf, v);
   }
 }
 
@@ -207,44 +222,24 @@ void ja3_process(uint8_t* buf) {
   if (!has_initial() && !has_medial() && !has_final()) {
     set_initial(c);
   } else if (has_initial() && !has_medial() && !has_final()) {
-    i16 d = first2_find();
-    if (d >= 0) {
-      set_initial(d);
-    } else {
-      complete(buf);
-      set_initial(c);
-    }
+    pair_or_next(buf, set_initial, first2_find(), c);
   } else {
-    complete(buf);
-    set_initial(c);
+    start_next(buf, set_initial, c);
   }
 }
 
 void mo3_process(uint8_t* buf) {
   hgl::automaton.h_code = static_cast<i16>(hgl::automaton.h_code - 100);
   const int v = hgl::automaton.h_code;
-  if (has_final()) {
-    complete(buf);
-    set_medial(v);
-  } else if (!has_medial()) {
-    set_medial(v);
-  } else {
-    i16 m = middle2_find();
-    if (m >= 0) {
-      set_medial(m);
-    } else {
-      complete(buf);
-      set_medial(v);
-    }
-  }
+  if (has_final()) start_next(buf, set_medial, v);
+  else add_vowel(buf, v);
 }
 
 void jong3_process(uint8_t* buf) {
   hgl::automaton.h_code = static_cast<i16>(hgl::automaton.h_code - 200);
   const int f = hgl::automaton.h_code;
   if (has_initial() && !has_medial()) {
-    complete(buf);
-    set_final(f);
+    start_next(buf, set_final, f);
   } else if (!has_final()) {
     set_final(f);
   } else {
@@ -252,12 +247,7 @@ void jong3_process(uint8_t* buf) {
     hgl::automaton.h_code = first_by_last(static_cast<i16>(f));
     i16 d = hgl::automaton.h_code >= 0 ? last2_find() : i16{-1};
     hgl::automaton.h_code = static_cast<i16>(f);
-    if (d >= 0) {
-      set_final(d);
-    } else {
-      complete(buf);
-      set_final(f);
-    }
+    pair_or_next(buf, set_final, d, f);
   }
 }
 

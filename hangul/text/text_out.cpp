@@ -74,6 +74,5 @@ void ENG_OUT(i16 x, i16 y, i16 colour, i16 character) {
 void ENG_OUTS(i16 x, i16 y, i16 colour, const char* text) {
   if (*text == 0) return;
   TextOperation op("ENG_OUTS", x, y, colour, text, static_cast<std::size_t>(-1), TextCoding::english);
-  i16 p = x;
-  for (const uint8_t* s = bytes(text); *s; ++s, p = static_cast<i16>(p + 1)) english_out(p, y, colour, *s);
+  draw_english(x, y, colour, bytes(text));
 }

@@ -11,10 +11,6 @@ using namespace text_detail;
 
 namespace {
 
-void draw_english(i16 x, i16 y, i16 colour, const uint8_t* s) {
-  for (i16 p = x; *s; ++s, p = static_cast<i16>(p + 1)) english_out(p, y, colour, *s);
-}
-
 // The byte count of the whole characters among the first n bytes of a
 // mixed text: a two-byte code cut by the buffer's end is dropped.
 int whole_characters(const uint8_t* s, int n) {
@@ -27,10 +23,9 @@ int whole_characters(const uint8_t* s, int n) {
   return k;
 }
 
-// Formats into buf (cap bytes with the NUL); returns the bytes kept. Output
-// longer than the buffer is cut at its end (for mixed text at a character
-// boundary).
-int format_into(char* buf, int cap, bool mixed, const char* format, va_list ap) {
+}  // namespace
+
+int text_detail::format_text(char* buf, int cap, bool mixed, const char* format, va_list ap) {
   int n = std::vsnprintf(buf, static_cast<std::size_t>(cap), format, ap);
   if (n < 0) n = 0;
   if (n > cap - 1) n = mixed ? whole_characters(reinterpret_cast<uint8_t*>(buf), cap - 1) : cap - 1;
@@ -38,54 +33,62 @@ int format_into(char* buf, int cap, bool mixed, const char* format, va_list ap) 
   return n;
 }
 
+namespace {
+
+// The BK operations: the text drawn by `draw` (HE_OUTS or ENG_OUTS) opaque on
+// `background`, as the text operation `name`.
+void draw_on_background(const char* name, TextCoding coding, void (*draw)(i16, i16, i16, const char*), i16 x, i16 y,
+                        i16 background, i16 colour, const char* text) {
+  if (*text == 0) return;
+  TextOperation op(name, x, y, colour, text, static_cast<std::size_t>(-1), coding);
+  SavedSetting method(hgl::display.METHOD), back(hgl::display.COLORB);
+  hgl::display.METHOD = kMethodOpaque;
+  hgl::display.COLORB = background;
+  draw(x, y, colour, text);
+}
+
+// The F operations: `format` with `ap`, cut to `cap` bytes with the NUL,
+// drawn opaque as the text operation `name`. Returns the bytes drawn.
+i16 draw_formatted(const char* name, TextCoding coding, int cap, i16 x, i16 y, i16 colour, const char* format,
+                   va_list ap) {
+  char buf[kHeOutsFBuffer];
+  static_assert(kEngOutsFBuffer <= kHeOutsFBuffer);
+  const bool mixed = coding == TextCoding::mixed;
+  int n = format_text(buf, cap, mixed, format, ap);
+  if (n > 0) {
+    TextOperation op(name, x, y, colour, buf, static_cast<std::size_t>(-1), coding);
+    SavedSetting method(hgl::display.METHOD);
+    hgl::display.METHOD = kMethodOpaque;
+    if (mixed) draw_mixed(x, y, colour, buf);
+    else draw_english(x, y, colour, bytes(buf));
+  }
+  return static_cast<i16>(n);
+}
+
 }  // namespace
 
 void HE_OUTS_BK(i16 x, i16 y, i16 background, i16 colour, const char* text) {
-  if (*text == 0) return;
-  TextOperation op("HE_OUTS_BK", x, y, colour, text);
-  SavedSetting method(hgl::display.METHOD), back(hgl::display.COLORB);
-  hgl::display.METHOD = kMethodOpaque;
-  hgl::display.COLORB = background;
-  HE_OUTS(x, y, colour, text);
+  draw_on_background("HE_OUTS_BK", TextCoding::mixed, HE_OUTS, x, y, background, colour, text);
 }
 
 void ENG_OUTS_BK(i16 x, i16 y, i16 background, i16 colour, const char* text) {
-  if (*text == 0) return;
-  TextOperation op("ENG_OUTS_BK", x, y, colour, text, static_cast<std::size_t>(-1), TextCoding::english);
-  SavedSetting method(hgl::display.METHOD), back(hgl::display.COLORB);
-  hgl::display.METHOD = kMethodOpaque;
-  hgl::display.COLORB = background;
-  ENG_OUTS(x, y, colour, text);
+  draw_on_background("ENG_OUTS_BK", TextCoding::english, ENG_OUTS, x, y, background, colour, text);
 }
 
 i16 HE_OUTS_F(i16 x, i16 y, i16 colour, const char* format, ...) {
-  char buf[kHeOutsFBuffer];
   va_list ap;
   va_start(ap, format);
-  int n = format_into(buf, kHeOutsFBuffer, true, format, ap);
+  i16 n = draw_formatted("HE_OUTS_F", TextCoding::mixed, kHeOutsFBuffer, x, y, colour, format, ap);
   va_end(ap);
-  if (n > 0) {
-    TextOperation op("HE_OUTS_F", x, y, colour, buf);
-    SavedSetting method(hgl::display.METHOD);
-    hgl::display.METHOD = kMethodOpaque;
-    draw_mixed(x, y, colour, buf);
-  }
-  return static_cast<i16>(n);
+  return n;
 }
 
 i16 ENG_OUTS_F(i16 x, i16 y, i16 colour, const char* format, ...) {
-  char buf[kEngOutsFBuffer];
   va_list ap;
   va_start(ap, format);
-  int n = format_into(buf, kEngOutsFBuffer, false, format, ap);
+  i16 n = draw_formatted("ENG_OUTS_F", TextCoding::english, kEngOutsFBuffer, x, y, colour, format, ap);
   va_end(ap);
-  if (n > 0) {
-    TextOperation op("ENG_OUTS_F", x, y, colour, buf, static_cast<std::size_t>(-1), TextCoding::english);
-    SavedSetting method(hgl::display.METHOD);
-    hgl::display.METHOD = kMethodOpaque;
-    draw_english(x, y, colour, bytes(buf));
-  }
-  return static_cast<i16>(n);
+  return n;
 }
 
 void HE_OUTS_LEN(i16 x, i16 y, i16 colour, i16 width, const char* text) {

@@ -2,7 +2,7 @@
 #include "hangul/text/text.h"
 
 #include <cstdarg>
-#include <cstdio>
+#include <cstddef>
 
 #include "hangul/display/display.h"
 #include "hangul/text/detail/text_internal.h"
@@ -113,82 +113,53 @@ void write_english(const char* text) {
   }
 }
 
-// Formats into buf (kTextWindowFormatBuffer bytes with the NUL); returns the
-// bytes kept. Longer output is cut at the buffer's end, for mixed text
-// before a two-byte code that would be split.
-int format_text_window_output(char* buf, bool mixed, const char* format, va_list ap) {
-  int n = std::vsnprintf(buf, kTextWindowFormatBuffer, format, ap);
-  if (n < 0) n = 0;
-  if (n > kTextWindowFormatBuffer - 1) {
-    n = kTextWindowFormatBuffer - 1;
-    if (mixed) {
-      int k = 0;
-      while (k < n) {
-        int width = static_cast<uint8_t>(buf[k]) >= 0x80 ? 2 : 1;
-        if (k + width > n) break;
-        k += width;
-      }
-      n = k;
-    }
+// Output at the cursor as the text operation `name`. An empty text writes
+// no transcript line, but it still makes the entry check: a cursor on the
+// bottom edge scrolls the window all the same.
+void write_at_cursor(const char* name, TextCoding coding, const char* text) {
+  void (*write)(const char*) = coding == TextCoding::mixed ? write_mixed : write_english;
+  if (*text == 0) {
+    write(text);
+    return;
   }
-  buf[n] = 0;
-  return n;
+  TextOperation op(name, hgl::text_window.Wx, hgl::text_window.Wy, hgl::display.COLORT, text,
+                   static_cast<std::size_t>(-1), coding);
+  write(text);
+}
+
+// The F operations: `format` with `ap`, cut to kTextWindowFormatBuffer bytes
+// with the NUL, at the cursor. Returns the bytes kept (0 in an inverted
+// window, which draws nothing).
+i16 write_formatted(const char* name, TextCoding coding, const char* format, va_list ap) {
+  char buf[kTextWindowFormatBuffer];
+  int n = format_text(buf, kTextWindowFormatBuffer, coding == TextCoding::mixed, format, ap);
+  if (text_window_inverted()) return 0;
+  write_at_cursor(name, coding, buf);
+  return static_cast<i16>(n);
 }
 
 }  // namespace
 
-// An empty text writes no transcript line, but it still makes the entry
-// check: a cursor on the bottom edge scrolls the window all the same.
 void WHE_OUTS(const char* text) {
-  if (text_window_inverted()) return;
-  if (*text == 0) {
-    write_mixed(text);
-    return;
-  }
-  TextOperation op("WHE_OUTS", hgl::text_window.Wx, hgl::text_window.Wy, hgl::display.COLORT, text);
-  write_mixed(text);
+  if (!text_window_inverted()) write_at_cursor("WHE_OUTS", TextCoding::mixed, text);
 }
 
 void WENG_OUTS(const char* text) {
-  if (text_window_inverted()) return;
-  if (*text == 0) {
-    write_english(text);
-    return;
-  }
-  TextOperation op("WENG_OUTS", hgl::text_window.Wx, hgl::text_window.Wy, hgl::display.COLORT, text,
-                   static_cast<std::size_t>(-1), TextCoding::english);
-  write_english(text);
+  if (!text_window_inverted()) write_at_cursor("WENG_OUTS", TextCoding::english, text);
 }
 
 i16 WHE_OUTS_F(const char* format, ...) {
-  char buf[kTextWindowFormatBuffer];
   va_list ap;
   va_start(ap, format);
-  int n = format_text_window_output(buf, true, format, ap);
+  i16 n = write_formatted("WHE_OUTS_F", TextCoding::mixed, format, ap);
   va_end(ap);
-  if (text_window_inverted()) return 0;
-  if (n > 0) {
-    TextOperation op("WHE_OUTS_F", hgl::text_window.Wx, hgl::text_window.Wy, hgl::display.COLORT, buf);
-    write_mixed(buf);
-  } else {
-    write_mixed(buf);  // the entry check only
-  }
-  return static_cast<i16>(n);
+  return n;
 }
 
 i16 WENG_OUTS_F(const char* format, ...) {
-  char buf[kTextWindowFormatBuffer];
   va_list ap;
   va_start(ap, format);
-  int n = format_text_window_output(buf, false, format, ap);
+  i16 n = write_formatted("WENG_OUTS_F", TextCoding::english, format, ap);
   va_end(ap);
-  if (text_window_inverted()) return 0;
-  if (n > 0) {
-    TextOperation op("WENG_OUTS_F", hgl::text_window.Wx, hgl::text_window.Wy, hgl::display.COLORT, buf,
-                     static_cast<std::size_t>(-1), TextCoding::english);
-    write_english(buf);
-  } else {
-    write_english(buf);  // the entry check only
-  }
-  return static_cast<i16>(n);
+  return n;
 }

@@ -1,6 +1,7 @@
 // Shared steps of the text operations (not part of the library's interface).
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstring>
 
@@ -75,6 +76,16 @@ inline int load_char(const uint8_t* s, uint8_t* glyph) {
 
 // Draws a mixed text as HE_OUTS does.
 void draw_mixed(i16 x, i16 y, i16 colour, const char* text);
+
+// Draws every byte as an English glyph, as ENG_OUTS does.
+inline void draw_english(i16 x, i16 y, i16 colour, const uint8_t* s) {
+  for (i16 p = x; *s; ++s, p = static_cast<i16>(p + 1)) english_out(p, y, colour, *s);
+}
+
+// The formatted operations' text: `format` with `ap` into `buf` (`cap`
+// bytes with the NUL). Returns the bytes kept: output longer than the buffer
+// is cut at its end, for mixed text before a two-byte code it would split.
+int format_text(char* buf, int cap, bool mixed, const char* format, va_list ap);
 
 // Saves a display setting and puts it back at the end of the scope.
 class SavedSetting {

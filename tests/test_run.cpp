@@ -168,6 +168,42 @@ TEST_F(Run, AnOutputThatCannotStartStopsTheRunBeforeItBegins) {
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 
+// What every front end checks before it starts: the adapter it is asked
+// for (the web page takes it from its address, unchecked), then two files
+// that would be one. A usage error is status 2 and one message.
+TEST_F(Run, UsageErrorsComeBeforeTheRun) {
+  struct Case {
+    const char* adapter;
+    bool clash;
+    std::string message;  // empty: the profile is given
+  };
+  const std::string list = pc::profile_names();
+  const Case cases[] = {
+      {"ega", false, ""},
+      {"cga", false, "ossendra: unknown adapter 'cga' (" + list + ")"},
+      {"", false, "ossendra: unknown adapter '' (" + list + ")"},
+      {"cga", true, "ossendra: unknown adapter 'cga' (" + list + ")"},  // the adapter first
+      {"ega", true, "ossendra: the screenshot would be written over the key script " + path("k.txt") + " (see --help)"},
+  };
+  for (const auto& c : cases) {
+    frontend::Outputs outputs =
+        frontend::outputs_for({c.clash ? path("k.txt") : path("end.png"), path("t.txt"), std::nullopt});
+    frontend::Ending usage;
+    auto profile = frontend::check_usage(c.adapter, outputs, {{"key script", path("k.txt")}}, usage);
+    if (c.message.empty()) {
+      ASSERT_TRUE(profile) << c.adapter;
+      EXPECT_EQ(profile->name, c.adapter);
+      EXPECT_EQ(usage.status, 0);
+      EXPECT_TRUE(usage.messages.empty());
+    } else {
+      EXPECT_FALSE(profile) << c.adapter;
+      EXPECT_EQ(usage.status, 2) << c.adapter;
+      EXPECT_EQ(usage.messages, std::vector<std::string>{c.message}) << c.adapter;
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(dir_)) << "a check touches no file";
+}
+
 TEST_F(Run, AnOutputFileIsCompleteOrAbsent) {
   const std::string old = "old contents\n";
   std::ofstream(path("f.txt")) << old;

@@ -140,6 +140,16 @@ FileIdentity identify(const std::string& path) {
   return id;
 }
 
+// A usage error when two files of the run would be one: `end` gets status 2
+// and the message.
+bool files_clash(const Outputs& outputs, const std::vector<NamedFile>& inputs, Ending& end) {
+  std::string clash = same_file_twice(outputs, inputs);
+  if (clash.empty()) return false;
+  end.status = 2;
+  end.messages.push_back("ossendra: " + clash + " (see --help)");
+  return true;
+}
+
 }  // namespace
 
 int run_program(pc::Machine& machine, pc::Host& host, std::string* message, Program program) {
@@ -208,13 +218,21 @@ std::string same_file_twice(const Outputs& outputs, const std::vector<NamedFile>
   return {};
 }
 
+std::optional<pc::Profile> check_usage(std::string_view adapter, const Outputs& outputs,
+                                       const std::vector<NamedFile>& inputs, Ending& usage) {
+  auto profile = pc::profile_by_name(adapter);
+  if (!profile) {
+    usage.status = 2;
+    usage.messages.push_back("ossendra: unknown adapter '" + std::string(adapter) + "' (" + pc::profile_names() + ")");
+    return std::nullopt;
+  }
+  if (files_clash(outputs, inputs, usage)) return std::nullopt;
+  return profile;
+}
+
 Ending run(pc::Machine& machine, pc::Host& host, Program program, Outputs& outputs) {
   Ending end;
-  if (std::string clash = same_file_twice(outputs); !clash.empty()) {
-    end.status = 2;
-    end.messages.push_back("ossendra: " + clash + " (see --help)");
-    return end;
-  }
+  if (files_clash(outputs, {}, end)) return end;
   for (auto& o : outputs) {
     if (std::string err = o->start(machine); !err.empty()) {
       end.status = 2;

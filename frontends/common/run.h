@@ -14,11 +14,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "frontends/common/palette.h"
 #include "platform/machine.h"
+#include "platform/profile.h"
 
 namespace frontend {
 
@@ -101,6 +103,13 @@ struct Ending {
   std::vector<std::string> messages;
   bool ran = false;  // the program was started (its outputs could all be begun)
 };
+
+// The checks a front end makes before it starts anything: that `adapter`
+// (--adapter) names a machine, and that no two files of the run are one
+// (same_file_twice). Gives the machine's profile; on a usage error nothing,
+// and `usage` holds status 2 and the message (for report()).
+std::optional<pc::Profile> check_usage(std::string_view adapter, const Outputs& outputs,
+                                       const std::vector<NamedFile>& inputs, Ending& usage);
 
 // The whole run: checks and starts the outputs, runs `program` (SIGINT,
 // SIGTERM and SIGHUP end it as a closed window does, with status 1; a

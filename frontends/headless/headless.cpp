@@ -54,21 +54,15 @@ class ScriptHost : public pc::Host {
 }  // namespace
 
 int run(const Options& o) {
-  auto profile = pc::profile_by_name(o.adapter);
-  if (!profile) {
-    std::cerr << "ossendra: unknown adapter '" << o.adapter << "' (" << pc::profile_names() << ")\n";
-    return 2;
-  }
   frontend::Outputs outputs = frontend::outputs_for({o.shot_at_end, o.transcript, o.audio_out, o.record, o.phosphor});
+  std::vector<frontend::NamedFile> inputs;
+  if (o.keys_file) inputs.push_back({"key script", *o.keys_file});
+  frontend::Ending usage;
+  auto profile = frontend::check_usage(o.adapter, outputs, inputs, usage);
+  if (!profile) return frontend::report(usage);
   recorder::Recording* recording = nullptr;
   for (auto& out : outputs)
     if (auto* r = dynamic_cast<recorder::RecordingOutput*>(out.get())) recording = &r->recording();
-  std::vector<frontend::NamedFile> inputs;
-  if (o.keys_file) inputs.push_back({"key script", *o.keys_file});
-  if (std::string clash = frontend::same_file_twice(outputs, inputs); !clash.empty()) {
-    std::cerr << "ossendra: " << clash << " (see --help)\n";
-    return 2;
-  }
   std::string script;
   std::string source = "--keys-text";
   if (o.keys_file) {

@@ -291,10 +291,12 @@ int main(int argc, char** argv) {
              pc::KeyboardBuffer::kCapacity);
 
   for (;;) {
-    auto profile = pc::profile_by_name(adapter);
+    frontend::Outputs none;  // a page writes no files
+    frontend::Ending usage;
+    auto profile = frontend::check_usage(adapter, none, {}, usage);
     int status = 2;
     if (!profile) {
-      say("ossendra: unknown adapter '" + adapter + "' (" + pc::profile_names() + ")\n", 2);
+      for (const auto& line : usage.messages) say(line + "\n", 2);
     } else {
       pc::Machine machine(*profile);
       web::ScreenText text;
@@ -309,7 +311,6 @@ int main(int argc, char** argv) {
         machine.set_host(&host);
         for (;;) machine.read_key();
       }
-      frontend::Outputs none;        // a page writes no files
       hgl::transcript.sink = &text;  // the screen's text, for screen readers
       frontend::Ending end = frontend::run(machine, host, program_main, none);
       hgl::transcript.sink = nullptr;

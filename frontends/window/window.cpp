@@ -370,19 +370,13 @@ std::string no_display_reason() {
 }  // namespace
 
 int run(const Options& o) {
-  auto profile = pc::profile_by_name(o.adapter);
-  if (!profile) {
-    std::cerr << "ossendra: unknown adapter '" << o.adapter << "' (" << pc::profile_names() << ")\n";
-    return 2;
-  }
   // Usage errors come before the display is looked for; no output file is
   // touched until the window is there.
   const frontend::OutputPaths paths{o.shot_at_end, o.transcript, o.audio_out, o.record,
                                     frontend::phosphor_colour(o.phosphor)};
-  if (std::string clash = frontend::same_file_twice(frontend::outputs_for(paths)); !clash.empty()) {
-    std::cerr << "ossendra: " << clash << " (see --help)\n";
-    return 2;
-  }
+  frontend::Ending usage;
+  auto profile = frontend::check_usage(o.adapter, frontend::outputs_for(paths), {}, usage);
+  if (!profile) return frontend::report(usage);
 
   // Without a display SDL would try every driver it has (and some print
   // their own complaints); say it plainly instead, unless a driver was named.

@@ -1,6 +1,7 @@
 // Mode setup: the BIOS modes and takeover codes of the planar adapters, the
 // Hercules CRTC programming, and the return to text mode.
 #include <algorithm>
+#include <iterator>
 
 #include "hangul/display/detail/raster.h"
 #include "hangul/display/display.h"
@@ -60,51 +61,40 @@ void fill_hercules_rows() {
   }
 }
 
+// The codes MODE_VGA takes and the grid each gives (columns of 8 pixels,
+// rows of 8 lines; 0 columns: text mode, which keeps the grid). A takeover
+// code sets no mode and clears nothing: the program has set the mode itself.
+struct PlanarMode {
+  i16 code;
+  i16 columns, rows;
+  bool takeover;
+};
+constexpr PlanarMode kPlanarModes[] = {
+    {kModeVga640x480, 80, 60, false},    //
+    {kModeEga640x350, 80, 44, false},    //
+    {kModeEga640x200, 80, 25, false},    //
+    {kModeSvga800x600, 100, 75, false},  //
+    {kModeColourText, 0, 0, false},      //
+    {kModeTakeoverVga, 80, 60, true},    //
+    {kModeTakeoverEga, 80, 44, true},    //
+};
+
 }  // namespace
 
 i16 MODE_VGA(i16 mode) {
-  switch (mode) {
-    case kModeVga640x480:
-    case kModeEga640x350:
-    case kModeEga640x200:
-    case kModeSvga800x600:
-    case kModeColourText:
-    case kModeTakeoverVga:
-    case kModeTakeoverEga: break;
-    default: return -1;
-  }
-  if (mode == kModeTakeoverVga || mode == kModeTakeoverEga) {
-    hgl::display.X_WIDTH_MAX = 80;
-    hgl::display.Y_HEIGHT_MAX = mode == kModeTakeoverVga ? 60 : 44;
-    hgl::text_window.Wxe = hgl::display.X_WIDTH_MAX;
-    hgl::text_window.Wye = hgl::display.Y_HEIGHT_MAX;
-    hgl::display.MODE_FLAG = 0;
-    fill_planar_rows();
-    return 0;
-  }
-  switch (mode) {
-    case kModeVga640x480:
-      hgl::display.X_WIDTH_MAX = 80;
-      hgl::display.Y_HEIGHT_MAX = 60;
-      break;
-    case kModeEga640x350:
-      hgl::display.X_WIDTH_MAX = 80;
-      hgl::display.Y_HEIGHT_MAX = 44;
-      break;
-    case kModeEga640x200:
-      hgl::display.X_WIDTH_MAX = 80;
-      hgl::display.Y_HEIGHT_MAX = 25;
-      break;
-    case kModeSvga800x600:
-      hgl::display.X_WIDTH_MAX = 100;
-      hgl::display.Y_HEIGHT_MAX = 75;
-      break;
-    default: break;  // text mode keeps the grid
+  const PlanarMode* m = std::find_if(std::begin(kPlanarModes), std::end(kPlanarModes),
+                                     [mode](const PlanarMode& p) { return p.code == mode; });
+  if (m == std::end(kPlanarModes)) return -1;
+  if (m->columns != 0) {
+    hgl::display.X_WIDTH_MAX = m->columns;
+    hgl::display.Y_HEIGHT_MAX = m->rows;
   }
   fill_planar_rows();
-  bios_set_mode(mode);
-  if (mode != kModeColourText)
-    BOX_FILL_V(0, 0, hgl::display.X_WIDTH_MAX, hgl::display.Y_HEIGHT_MAX, hgl::display.COLORB);
+  if (!m->takeover) {
+    bios_set_mode(mode);
+    if (mode != kModeColourText)
+      BOX_FILL_V(0, 0, hgl::display.X_WIDTH_MAX, hgl::display.Y_HEIGHT_MAX, hgl::display.COLORB);
+  }
   hgl::display.MODE_FLAG = 0;
   hgl::text_window.Wxe = hgl::display.X_WIDTH_MAX;
   hgl::text_window.Wye = hgl::display.Y_HEIGHT_MAX;

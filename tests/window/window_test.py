@@ -97,6 +97,13 @@ SESSION = (
 FAREWELL_ALT_X = b"Thanks You....."
 
 
+def stop(proc):
+    """Kills the program if it still runs (a check or a wait gave up first)."""
+    if proc.poll() is None:
+        proc.kill()
+        proc.wait()
+
+
 def need(tool):
     path = shutil.which(tool)
     check(path is not None, f"{tool} is not installed (tools/install-deps.sh installs it)")
@@ -405,9 +412,7 @@ def screen_case(binary, adapter, tmp, extra):
         press(K("space", "<Space>"))
         status = proc.wait(timeout=20)
     finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
+        stop(proc)
     err = open(err_path, "rb").read()
     check(status == 1, f"status {status} after Alt-X; stderr {err!r}")
     check(err.decode().startswith("ossendra: screenshot saved as ossendra-"), f"stderr {err!r}")
@@ -497,9 +502,7 @@ def volume_case(binary, tmp):
         proc.send_signal(signal.SIGTERM)
         proc.communicate(timeout=10)
     finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
+        stop(proc)
     check(proc.returncode == 1, f"status {proc.returncode}")
     got = peaks(raw)
     want = [1200, 1200, 3000, 3000, 600, 600]
@@ -587,9 +590,7 @@ def signal_case(binary, tmp):
             proc.send_signal(sig)
             out, err = proc.communicate(timeout=10)
         finally:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
+            stop(proc)
         check(proc.returncode == 1, f"{sig.name}: status {proc.returncode}, stderr {err!r}")
         check(out == b"", f"{sig.name}: stdout {out!r} (no farewell when interrupted)")
         check(os.path.exists(shot) and image_size(shot)[0] > 0, f"{sig.name}: no screenshot at the end")
@@ -623,9 +624,7 @@ def end_case(binary, tmp):
         except subprocess.TimeoutExpired:
             raise Failure("SIGTERM did not end the wait on the last screen")
     finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
+        stop(proc)
     check(proc.returncode == 2, f"status {proc.returncode}, stderr {err!r}")
     check(err.decode(errors="replace").splitlines() ==
           ["ossendra: cannot write screenshot /dev/full: No space left on device"], f"stderr {err!r}")
@@ -673,9 +672,7 @@ def record_case(binary, tmp):
         proc.send_signal(signal.SIGTERM)
         proc.wait(timeout=20)
     finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
+        stop(proc)
     lines = open(err_path, "rb").read().decode(errors="replace").splitlines()
     check(proc.returncode == 1, f"status {proc.returncode}, stderr {lines}")
     made = sorted(f for f in os.listdir(tmp) if f.startswith("ossendra-") and f.endswith(".gif"))

@@ -20,6 +20,7 @@
 
 #include "frontends/common/png_io.h"
 #include "tests/support/process.h"
+#include "tests/support/test_directory.h"
 
 namespace {
 
@@ -40,12 +41,7 @@ std::string slurp(const fs::path& p) {
 
 class EndOfRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("ossendra-end-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = testing_support::fresh_test_directory("end"); }
   void TearDown() override {
     ::umount2((dir_ / "small").c_str(), MNT_DETACH);  // the small file system, if a test left it mounted
     std::error_code ec;

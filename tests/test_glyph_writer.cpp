@@ -26,6 +26,54 @@ void set_seq(PlanarAdapter& a, uint8_t index, uint8_t value) {
   a.out_word(0x3C4, static_cast<uint16_t>(value << 8 | index));
 }
 
+// An adapter whose four planes hold random bytes, so that every write shows.
+std::unique_ptr<PlanarAdapter> random_planes(std::mt19937& rng) {
+  auto filled = std::make_unique<PlanarAdapter>();
+  for (int k = 0; k < 4; ++k)
+    for (uint32_t off = 0; off < 0x10000; ++off)
+      filled->set_plane_byte(k, static_cast<uint16_t>(off), static_cast<uint8_t>(rng()));
+  return filled;
+}
+
+// The per-byte steps of a glyph one register write and access at a time:
+// where it is opaque, the background through a full mask first, then the
+// glyph byte as the mask. `gc` writes a graphics register (and counts it).
+template <class WriteGc>
+void glyph_steps(PlanarAdapter& a, WriteGc gc, uint16_t off, uint16_t stride, const uint8_t* glyph, int rows, int bytes,
+                 bool opaque, uint8_t background, uint8_t colour) {
+  for (int r = 0; r < rows; ++r)
+    for (int b = 0; b < bytes; ++b) {
+      uint16_t at = static_cast<uint16_t>(off + r * stride + b);
+      if (opaque) {
+        gc(0, background);
+        gc(8, 0xFF);
+        a.read(at);
+        a.write(at, 0);
+        gc(0, colour);
+      }
+      gc(8, glyph[r * bytes + b]);
+      a.read(at);
+      a.write(at, 0);
+    }
+}
+
+// The two adapters' memory, latches, access counts, registers and index
+// registers are the same.
+testing::AssertionResult same_state(const PlanarAdapter& fast, const PlanarAdapter& slow) {
+  if (fast.latches() != slow.latches()) return testing::AssertionFailure() << "latches differ";
+  if (std::memcmp(fast.memory(), slow.memory(), 0x10000 * sizeof(uint32_t)) != 0)
+    return testing::AssertionFailure() << "memory differs";
+  if (fast.accesses() != slow.accesses())
+    return testing::AssertionFailure() << "accesses " << fast.accesses() << " against " << slow.accesses();
+  for (uint8_t i = 0; i <= 8; ++i)
+    if (fast.gc(i) != slow.gc(i)) return testing::AssertionFailure() << "graphics register " << int(i) << " differs";
+  for (uint8_t i = 0; i <= 4; ++i)
+    if (fast.seq(i) != slow.seq(i)) return testing::AssertionFailure() << "sequencer register " << int(i) << " differs";
+  for (uint16_t port : {uint16_t{0x3CE}, uint16_t{0x3C4}})
+    if (fast.in(port) != slow.in(port)) return testing::AssertionFailure() << "index register " << port << " differs";
+  return testing::AssertionSuccess();
+}
+
 TEST(GlyphWriterEntryPoint, MatchesSingleAccesses) {
   std::mt19937 rng(77);
   auto byte = [&] { return static_cast<uint8_t>(rng()); };
@@ -44,9 +92,7 @@ TEST(GlyphWriterEntryPoint, MatchesSingleAccesses) {
   };
   const uint16_t starts[] = {0, 1234, 0xFFF0};
   const uint16_t strides[] = {80, 1, 0};
-  auto filled = std::make_unique<PlanarAdapter>();
-  for (int k = 0; k < 4; ++k)
-    for (uint32_t off = 0; off < 0x10000; ++off) filled->set_plane_byte(k, static_cast<uint16_t>(off), byte());
+  auto filled = random_planes(rng);
   auto fast_owner = std::make_unique<PlanarAdapter>(), slow_owner = std::make_unique<PlanarAdapter>();
   PlanarAdapter& fast = *fast_owner;
   PlanarAdapter& slow = *slow_owner;
@@ -73,31 +119,16 @@ TEST(GlyphWriterEntryPoint, MatchesSingleAccesses) {
             const uint8_t background = 0x09, colour = 0x0E;
             std::size_t outs = fast.masked_cycles(off, stride, glyph, 16, bytes, opaque, background, colour);
             std::size_t slow_outs = 0;
-            for (int r = 0; r < 16; ++r)
-              for (int b = 0; b < bytes; ++b) {
-                uint16_t a = static_cast<uint16_t>(off + r * stride + b);
-                if (opaque) {
-                  set_gc(slow, 0, background);
-                  set_gc(slow, 8, 0xFF);
-                  slow.read(a);
-                  slow.write(a, 0);
-                  set_gc(slow, 0, colour);
-                  slow_outs += 3;
-                }
-                set_gc(slow, 8, glyph[r * bytes + b]);
-                slow.read(a);
-                slow.write(a, 0);
-                ++slow_outs;
-              }
+            auto gc = [&](uint8_t index, uint8_t value) {
+              set_gc(slow, index, value);
+              ++slow_outs;
+            };
+            glyph_steps(slow, gc, off, stride, glyph, 16, bytes, opaque, background, colour);
             SCOPED_TRACE(testing::Message()
                          << "mode " << int(p.mode) << " function " << int(p.function) << " map " << int(p.map_mask)
                          << " off " << off << " stride " << stride << " bytes " << bytes << " opaque " << opaque);
             ASSERT_EQ(outs, slow_outs);
-            ASSERT_EQ(fast.latches(), slow.latches());
-            ASSERT_EQ(0, std::memcmp(fast.memory(), slow.memory(), 0x10000 * sizeof(uint32_t)));
-            ASSERT_EQ(fast.accesses(), slow.accesses());
-            for (uint8_t i = 0; i <= 8; ++i) ASSERT_EQ(fast.gc(i), slow.gc(i)) << int(i);
-            ASSERT_EQ(fast.in(0x3CE), slow.in(0x3CE));  // the index register
+            ASSERT_TRUE(same_state(fast, slow));
             ++cases;
           }
   EXPECT_EQ(cases, 8 * 3 * 3 * 2 * 2);
@@ -131,9 +162,7 @@ TEST(GlyphWriterEntryPoint, WholeCallMatchesSingleSteps) {
   const uint8_t functions[] = {0x00, 0x20, 0x07, 0x08,
                                0x10, 0x18, 0x1D};  // replace (also with rotate bits), AND, OR, XOR
   const uint16_t starts[] = {0, 4321, 0xFFFF};
-  auto filled = std::make_unique<PlanarAdapter>();
-  for (int k = 0; k < 4; ++k)
-    for (uint32_t off = 0; off < 0x10000; ++off) filled->set_plane_byte(k, static_cast<uint16_t>(off), byte());
+  auto filled = random_planes(rng);
   auto fast_owner = std::make_unique<PlanarAdapter>(), slow_owner = std::make_unique<PlanarAdapter>();
   PlanarAdapter& fast = *fast_owner;
   PlanarAdapter& slow = *slow_owner;
@@ -173,20 +202,7 @@ TEST(GlyphWriterEntryPoint, WholeCallMatchesSingleSteps) {
             gc(0, colour);
             gc(1, 0x0F);
             gc(5, 0x00);
-            for (int r = 0; r < shape.rows; ++r)
-              for (int b = 0; b < shape.bytes; ++b) {
-                uint16_t a = static_cast<uint16_t>(off + r * stride + b);
-                if (opaque) {
-                  gc(0, background);
-                  gc(8, 0xFF);
-                  slow.read(a);
-                  slow.write(a, 0);
-                  gc(0, colour);
-                }
-                gc(8, glyph[r * shape.bytes + b]);
-                slow.read(a);
-                slow.write(a, 0);
-              }
+            glyph_steps(slow, gc, off, stride, glyph, shape.rows, shape.bytes, opaque, background, colour);
             gc(1, 0x00);
             gc(8, 0xFF);
             gc(3, 0x00);
@@ -195,13 +211,7 @@ TEST(GlyphWriterEntryPoint, WholeCallMatchesSingleSteps) {
                                             << shape.rows << " bytes " << shape.bytes << " function " << int(function)
                                             << " off " << off << " opaque " << opaque);
             ASSERT_EQ(outs, slow_outs);
-            ASSERT_EQ(fast.latches(), slow.latches());
-            ASSERT_EQ(0, std::memcmp(fast.memory(), slow.memory(), 0x10000 * sizeof(uint32_t)));
-            ASSERT_EQ(fast.accesses(), slow.accesses());
-            for (uint8_t i = 0; i <= 8; ++i) ASSERT_EQ(fast.gc(i), slow.gc(i)) << int(i);
-            for (uint8_t i = 0; i <= 4; ++i) ASSERT_EQ(fast.seq(i), slow.seq(i)) << int(i);
-            ASSERT_EQ(fast.in(0x3CE), slow.in(0x3CE));
-            ASSERT_EQ(fast.in(0x3C4), slow.in(0x3C4));
+            ASSERT_TRUE(same_state(fast, slow));
             // What was derived from the registers: set/reset switched on
             // again without a new colour, a plain store, a read through the
             // read map, a fill in write mode 2.

@@ -20,6 +20,7 @@
 #include "frontends/common/recorder.h"
 #include "tests/support/gif_read.h"
 #include "tests/support/golden.h"
+#include "tests/support/test_directory.h"
 
 namespace {
 
@@ -56,11 +57,7 @@ Result run(const std::vector<std::string>& args) {
 
 class Headless : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("ossendra-headless-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = testing_support::fresh_test_directory("headless"); }
   void TearDown() override { fs::remove_all(dir_); }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
   fs::path dir_;

@@ -10,6 +10,7 @@
 
 #include "frontends/common/keymap.h"
 #include "frontends/common/keyscript.h"
+#include "tests/support/test_directory.h"
 
 namespace {
 
@@ -126,11 +127,7 @@ TEST(KeyScript, OneLongLine) {
 
 class KeyScriptFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("ossendra-keyscript-" + std::to_string(::getpid()) + "-" +
-                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = testing_support::fresh_test_directory("keyscript"); }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string write(const std::string& name, std::size_t bytes) {
     std::string p = (dir_ / name).string();

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include "hangul/display/detail/raster.h"
@@ -22,22 +21,7 @@ class Region : public MachineTest {
   void start(const char* profile) {
     use_profile(*pc::profile_by_name(profile));
     ASSERT_EQ(INIT_MODE(0), 0);
-    std::mt19937 rng(11);
-    for (uint32_t off = 0; off < 0x10000; ++off) {
-      uint32_t r = static_cast<uint32_t>(rng());
-      if (hgl::display.MODE_FLAG == 1) {
-        machine().hercules().set_byte(static_cast<uint16_t>(off), static_cast<uint8_t>(r));
-      } else {
-        for (int k = 0; k < 4; ++k)
-          machine().planar().set_plane_byte(k, static_cast<uint16_t>(off), static_cast<uint8_t>(r >> (8 * k)));
-      }
-    }
-  }
-  std::vector<int> snapshot() const {
-    std::vector<int> s;
-    for (int y = 0; y < 8 * hgl::display.Y_HEIGHT_MAX; ++y)
-      for (int x = 0; x < 8 * hgl::display.X_WIDTH_MAX; ++x) s.push_back(pixel(x, y));
-    return s;
+    fill_with_noise(11);
   }
   // Paints over the cell rectangle and one cell around it: a fill, glyphs
   // under several write operations, then text.
@@ -86,7 +70,7 @@ TEST_F(Region, RestoreGivesBackEveryPixelTwice) {
                         {"hercules", 40, 30, 41, 31}};
   for (const auto& c : cases) {
     start(c.profile);
-    auto original = snapshot();
+    auto original = screen_pixels();
     std::size_t heap_before = machine().heap().in_use();
     IMAGE_BUF buf{};
     i16 x1 = static_cast<i16>(c.x1), y1 = static_cast<i16>(c.y1), x2 = static_cast<i16>(c.x2),
@@ -96,12 +80,12 @@ TEST_F(Region, RestoreGivesBackEveryPixelTwice) {
     EXPECT_EQ(machine().heap().in_use() - heap_before, planes * (IMAGE_SIZE(x1, y1, x2, y2) + pc::Heap::kBlockOverhead))
         << c.profile;
     IMAGE_GET(x1, y1, x2, y2, &buf);
-    EXPECT_EQ(snapshot(), original) << "saving changes nothing";
+    EXPECT_EQ(screen_pixels(), original) << "saving changes nothing";
 
     for (int round = 0; round < 2; ++round) {
       overdraw(c.x1, c.y1, c.x2, c.y2, static_cast<i16>(round == 0 ? 4 : 15));
       IMAGE_PUT(x1, y1, x2, y2, &buf);
-      auto now = snapshot();
+      auto now = screen_pixels();
       int w = 8 * hgl::display.X_WIDTH_MAX, wrong = 0, border_kept = 0, border = 0;
       for (int y = 0; y < 8 * hgl::display.Y_HEIGHT_MAX; ++y)
         for (int x = 0; x < w; ++x) {

@@ -19,6 +19,7 @@
 #include "hangul/text/text.h"
 #include "platform/dos.h"
 #include "tests/support/fixture.h"
+#include "tests/support/test_directory.h"
 
 namespace {
 
@@ -79,10 +80,7 @@ class ProbeOutput : public frontend::Output {
 class Run : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("ossendra-run-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = testing_support::fresh_test_directory("run");
     g_log = {};
   }
   void TearDown() override { fs::remove_all(dir_); }

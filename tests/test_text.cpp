@@ -40,24 +40,32 @@ const SetCase kSetCases[] = {
     {"뷁", 0xA6CA, 8, 16, 9, 7, 3, 2}, {"ㄱ", 0x8841, 1, 0, 0, 0, 0, 0},
 };
 
+SyllableSets sets_of(uint16_t code) {
+  return syllable_sets(static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code & 0xFF));
+}
+
+// The parts and, for each part there is, its set.
+void expect_sets(const SetCase& c) {
+  SyllableSets s = sets_of(c.code);
+  EXPECT_EQ(s.initial, c.i);
+  EXPECT_EQ(s.vowel, c.v);
+  EXPECT_EQ(s.final, c.f);
+  if (c.i) {
+    EXPECT_EQ(s.initial_set, c.iset);
+  }
+  if (c.v) {
+    EXPECT_EQ(s.vowel_set, c.vset);
+  }
+  if (c.f) {
+    EXPECT_EQ(s.final_set, c.fset);
+  }
+}
+
 TEST_F(Text, CompositionSetChoicesAndPixels) {
   for (const auto& c : kSetCases) {
     SCOPED_TRACE(c.text);
+    expect_sets(c);
     uint8_t lead = static_cast<uint8_t>(c.code >> 8), second = static_cast<uint8_t>(c.code & 0xFF);
-    SyllableSets s = syllable_sets(lead, second);
-    EXPECT_EQ(s.initial, c.i);
-    EXPECT_EQ(s.vowel, c.v);
-    EXPECT_EQ(s.final, c.f);
-    if (c.i) {
-      EXPECT_EQ(s.initial_set, c.iset);
-    }
-    if (c.v) {
-      EXPECT_EQ(s.vowel_set, c.vset);
-    }
-    if (c.f) {
-      EXPECT_EQ(s.final_set, c.fset);
-    }
-
     BOX_FILL(0, 0, 80, 4, 0);
     const char text[3] = {static_cast<char>(lead), static_cast<char>(second), 0};
     HE_OUTS(20, 2, 14, text);
@@ -96,7 +104,7 @@ TEST_F(Text, EverySyllableComposesItsParts) {
   for (char32_t ch = 0xAC00; ch <= 0xD7A3; ch += 7) {
     uint16_t code = johab::unicode_to_code(ch);
     johab::Parts p = johab::split(code);
-    SyllableSets s = syllable_sets(static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code & 0xFF));
+    SyllableSets s = sets_of(code);
     bool has_final = p.final != 0;
     EXPECT_EQ(s.vowel_set, first_set[p.initial] + (has_final ? 2 : 0));
     uint8_t buf[32] = {};
@@ -146,7 +154,7 @@ TEST_F(Text, GlyphSetsFollowTheSyllableShapes) {
       for (int f = 0; f <= 27; f += 3) {  // no final, and nine of the 27
         char32_t ch = static_cast<char32_t>(0xAC00 + ((i - 1) * 21 + (v - 1)) * 28 + f);
         uint16_t code = johab::unicode_to_code(ch);
-        SyllableSets s = syllable_sets(static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code & 0xFF));
+        SyllableSets s = sets_of(code);
         ASSERT_EQ(s.initial, i) << std::hex << code;
         ASSERT_EQ(s.vowel, v) << std::hex << code;
         ASSERT_EQ(s.final, f) << std::hex << code;
@@ -166,19 +174,7 @@ TEST_F(Text, GlyphSetsFollowTheSyllableShapes) {
   };
   for (const auto& c : partial) {
     SCOPED_TRACE(c.text);
-    SyllableSets s = syllable_sets(static_cast<uint8_t>(c.code >> 8), static_cast<uint8_t>(c.code & 0xFF));
-    EXPECT_EQ(s.initial, c.i);
-    EXPECT_EQ(s.vowel, c.v);
-    EXPECT_EQ(s.final, c.f);
-    if (c.i) {
-      EXPECT_EQ(s.initial_set, c.iset);
-    }
-    if (c.v) {
-      EXPECT_EQ(s.vowel_set, c.vset);
-    }
-    if (c.f) {
-      EXPECT_EQ(s.final_set, c.fset);
-    }
+    expect_sets(c);
   }
 }
 

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -23,27 +22,7 @@ class TextWindow : public MachineTest {
     use_profile(*pc::profile_by_name(profile));
     ASSERT_EQ(INIT_MODE(0), 0);
   }
-  // Noise over the whole of video memory, so that every moved line is told
-  // apart from every other.
-  void noise() {
-    std::mt19937 rng(5);
-    for (uint32_t off = 0; off < 0x10000; ++off) {
-      uint32_t r = static_cast<uint32_t>(rng());
-      if (hgl::display.MODE_FLAG == 1) {
-        machine().hercules().set_byte(static_cast<uint16_t>(off), static_cast<uint8_t>(r));
-      } else {
-        for (int k = 0; k < 4; ++k)
-          machine().planar().set_plane_byte(k, static_cast<uint16_t>(off), static_cast<uint8_t>(r >> (8 * k)));
-      }
-    }
-  }
   int width() const { return 8 * hgl::display.X_WIDTH_MAX; }
-  std::vector<int> snapshot() const {
-    std::vector<int> s(static_cast<std::size_t>(width() * 8 * hgl::display.Y_HEIGHT_MAX));
-    for (int y = 0; y < 8 * hgl::display.Y_HEIGHT_MAX; ++y)
-      for (int x = 0; x < width(); ++x) s[y * width() + x] = pixel(x, y);
-    return s;
-  }
   // The picture a drawing leaves on a fresh black screen.
   std::vector<uint8_t> picture(const std::function<void()>& draw, const char* profile = "vga") {
     start(profile);
@@ -255,12 +234,12 @@ TEST_F(TextWindow, OutputFromBelowTheBottomEdgeScrollsFirst) {
   // The cursor may be set exactly on the bottom edge; the next output
   // scrolls one line and continues on the last line, from the left edge.
   start();
-  noise();
+  fill_with_noise(5);
   SET_WINDOW(1, 16, 80, 52);
   SET_WINDOW_X(30);
   SET_WINDOW_Y(18);
   ASSERT_EQ(hgl::text_window.Wy, 52);
-  auto before = snapshot();
+  auto before = screen_pixels();
   WHE_OUTS("a");
   EXPECT_EQ(hgl::text_window.Wx, 2);
   EXPECT_EQ(hgl::text_window.Wy, 50);
@@ -297,15 +276,15 @@ TEST_F(TextWindow, EmptyOutputStillMakesTheEntryCheck) {
   for (const char* profile : {"vga", "hercules"}) {
     for (const auto& c : cases) {
       start(profile);
-      noise();
+      fill_with_noise(5);
       SET_WINDOW(1, 10, 60, 40);
       SET_WINDOW_X(30);
       SET_WINDOW_Y(5);
-      auto before = snapshot();
+      auto before = screen_pixels();
       c.write();
       EXPECT_EQ(hgl::text_window.Wx, 31) << c.name << " " << profile;
       EXPECT_EQ(hgl::text_window.Wy, 20) << c.name << " " << profile;
-      EXPECT_TRUE(snapshot() == before) << c.name << " " << profile;
+      EXPECT_TRUE(screen_pixels() == before) << c.name << " " << profile;
 
       SET_WINDOW_Y(15);
       ASSERT_EQ(hgl::text_window.Wy, 40);
@@ -330,8 +309,8 @@ TEST_F(TextWindow, EmptyOutputStillMakesTheEntryCheck) {
 
 TEST_F(TextWindow, QuestionWindowWipe) {
   start();
-  noise();
-  auto before = snapshot();
+  fill_with_noise(5);
+  auto before = screen_pixels();
   SET_WINDOW(1, 16, 80, 52);
   SET_WINDOW_Y(16);
   ASSERT_EQ(hgl::text_window.Wy, 48);
@@ -365,14 +344,14 @@ TEST_F(TextWindow, QuestionWindowWipe) {
 
 TEST_F(TextWindow, ReportWindowWipe) {
   start();
-  noise();
-  auto before = snapshot();
+  fill_with_noise(5);
+  auto before = screen_pixels();
   SET_WINDOW(1, 3, 80, 56);
   SET_WINDOW_Y(2);
   ASSERT_EQ(hgl::text_window.Wy, 7);
   for (int w = 0; w < 24; ++w) WHE_OUTS("\n");
   EXPECT_EQ(hgl::text_window.Wy, 55);
-  EXPECT_TRUE(snapshot() == before) << "the first 24 line feeds only move the cursor";
+  EXPECT_TRUE(screen_pixels() == before) << "the first 24 line feeds only move the cursor";
   for (int w = 24; w < 50; ++w) WHE_OUTS("\n");
   EXPECT_EQ(hgl::text_window.Wy, 55);
   const int width = 640;
@@ -392,7 +371,7 @@ TEST_F(TextWindow, ReportWindowWipe) {
 TEST_F(TextWindow, QuestionWindowWipeOnShorterScreens) {
   for (const char* profile : {"ega", "hercules"}) {
     start(profile);
-    noise();
+    fill_with_noise(5);
     const int w = 640, shown = machine().visible_height();
     std::vector<int> before;
     for (int y = 0; y < shown; ++y)
@@ -416,8 +395,8 @@ TEST_F(TextWindow, ScrollingFillsWithTheBackground) {
   };
   for (const Case& c : {Case{"vga", 5}, Case{"hercules", 15}, Case{"hercules", 0}}) {
     start(c.profile);
-    noise();
-    auto before = snapshot();
+    fill_with_noise(5);
+    auto before = screen_pixels();
     SET_BKCOLOR(static_cast<i16>(c.background));
     SET_WINDOW(2, 4, 40, 12);  // four text lines
     SET_WINDOW_Y(3);

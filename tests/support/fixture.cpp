@@ -1,5 +1,7 @@
 #include "tests/support/fixture.h"
 
+#include <random>
+
 #include "hangul/display/display.h"
 #include "hangul/library.h"
 
@@ -39,6 +41,26 @@ int MachineTest::count(int x1, int y1, int x2, int y2, int c) const {
   for (int y = y1; y < y2; ++y)
     for (int x = x1; x < x2; ++x) n += pixel(x, y) == c;
   return n;
+}
+
+std::vector<int> MachineTest::screen_pixels() const {
+  std::vector<int> s;
+  for (int y = 0; y < 8 * hgl::display.Y_HEIGHT_MAX; ++y)
+    for (int x = 0; x < 8 * hgl::display.X_WIDTH_MAX; ++x) s.push_back(pixel(x, y));
+  return s;
+}
+
+void MachineTest::fill_with_noise(uint32_t seed) {
+  std::mt19937 rng(seed);
+  for (uint32_t off = 0; off < 0x10000; ++off) {
+    uint32_t r = static_cast<uint32_t>(rng());
+    if (hgl::display.MODE_FLAG == 1) {
+      machine_->hercules().set_byte(static_cast<uint16_t>(off), static_cast<uint8_t>(r));
+    } else {
+      for (int k = 0; k < 4; ++k)
+        machine_->planar().set_plane_byte(k, static_cast<uint16_t>(off), static_cast<uint8_t>(r >> (8 * k)));
+    }
+  }
 }
 
 }  // namespace testing_support

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,6 +41,11 @@ class MachineTest : public ::testing::Test {
   int pixel(int x, int line) const;
   // Count of pixels of colour c in the pixel rectangle [x1, x2) x [y1, y2).
   int count(int x1, int y1, int x2, int y2, int c) const;
+  // Every pixel of the current mode's grid, line by line.
+  std::vector<int> screen_pixels() const;
+  // Random bytes (from `seed`) over the whole of the current adapter's video
+  // memory, so that every write and every moved line shows.
+  void fill_with_noise(uint32_t seed);
   TestHost host;
 
  private:

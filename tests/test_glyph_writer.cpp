@@ -14,25 +14,19 @@
 #include "hangul/library.h"
 #include "platform/planar_adapter.h"
 #include "tests/support/fixture.h"
+#include "tests/support/planar_check.h"
 
 namespace {
 
 using pc::PlanarAdapter;
+using testing_support::random_planes;
+using testing_support::same_state;
 
 void set_gc(PlanarAdapter& a, uint8_t index, uint8_t value) {
   a.out_word(0x3CE, static_cast<uint16_t>(value << 8 | index));
 }
 void set_seq(PlanarAdapter& a, uint8_t index, uint8_t value) {
   a.out_word(0x3C4, static_cast<uint16_t>(value << 8 | index));
-}
-
-// An adapter whose four planes hold random bytes, so that every write shows.
-std::unique_ptr<PlanarAdapter> random_planes(std::mt19937& rng) {
-  auto filled = std::make_unique<PlanarAdapter>();
-  for (int k = 0; k < 4; ++k)
-    for (uint32_t off = 0; off < 0x10000; ++off)
-      filled->set_plane_byte(k, static_cast<uint16_t>(off), static_cast<uint8_t>(rng()));
-  return filled;
 }
 
 // The per-byte steps of a glyph one register write and access at a time:
@@ -55,23 +49,6 @@ void glyph_steps(PlanarAdapter& a, WriteGc gc, uint16_t off, uint16_t stride, co
       a.read(at);
       a.write(at, 0);
     }
-}
-
-// The two adapters' memory, latches, access counts, registers and index
-// registers are the same.
-testing::AssertionResult same_state(const PlanarAdapter& fast, const PlanarAdapter& slow) {
-  if (fast.latches() != slow.latches()) return testing::AssertionFailure() << "latches differ";
-  if (std::memcmp(fast.memory(), slow.memory(), 0x10000 * sizeof(uint32_t)) != 0)
-    return testing::AssertionFailure() << "memory differs";
-  if (fast.accesses() != slow.accesses())
-    return testing::AssertionFailure() << "accesses " << fast.accesses() << " against " << slow.accesses();
-  for (uint8_t i = 0; i <= 8; ++i)
-    if (fast.gc(i) != slow.gc(i)) return testing::AssertionFailure() << "graphics register " << int(i) << " differs";
-  for (uint8_t i = 0; i <= 4; ++i)
-    if (fast.seq(i) != slow.seq(i)) return testing::AssertionFailure() << "sequencer register " << int(i) << " differs";
-  for (uint16_t port : {uint16_t{0x3CE}, uint16_t{0x3C4}})
-    if (fast.in(port) != slow.in(port)) return testing::AssertionFailure() << "index register " << port << " differs";
-  return testing::AssertionSuccess();
 }
 
 TEST(GlyphWriterEntryPoint, MatchesSingleAccesses) {

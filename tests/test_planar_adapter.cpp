@@ -9,10 +9,13 @@
 
 #include "hangul/display/detail/vga_ports.h"
 #include "platform/planar_adapter.h"
+#include "tests/support/planar_check.h"
 
 namespace {
 
 using pc::PlanarAdapter;
+using testing_support::random_planes;
+using testing_support::same_memory;
 
 void set_gc(PlanarAdapter& a, uint8_t index, uint8_t value) {
   a.out(0x3CE, index);
@@ -198,10 +201,8 @@ TEST(PlanarAdapter, StringInstructionsMatchSingleAccesses) {
   const uint16_t starts[] = {8, 300, 0xFEB8, 0xFFF8};  // 0xFEB8: the fifth line of a rectangle crosses the end
   const int deltas[] = {-3, -1, 0, 1, 2, 5000};
   const std::size_t lengths[] = {1, 7, 64};
-  auto filled_owner = std::make_unique<PlanarAdapter>();
+  auto filled_owner = random_planes(rng);
   PlanarAdapter& filled = *filled_owner;
-  for (int k = 0; k < 4; ++k)
-    for (uint32_t off = 0; off < 0x10000; ++off) filled.set_plane_byte(k, static_cast<uint16_t>(off), byte());
   auto fast_owner = std::make_unique<PlanarAdapter>(), slow_owner = std::make_unique<PlanarAdapter>();
   PlanarAdapter& fast = *fast_owner;
   PlanarAdapter& slow = *slow_owner;
@@ -273,9 +274,7 @@ TEST(PlanarAdapter, StringInstructionsMatchSingleAccesses) {
             }
             SCOPED_TRACE(testing::Message() << "op " << op << " mode " << int(p.mode) << " dst " << dst << " delta "
                                             << delta << " n " << n);
-            ASSERT_EQ(fast.latches(), slow.latches());
-            ASSERT_EQ(0, std::memcmp(fast.memory(), slow.memory(), 0x10000 * sizeof(uint32_t)));
-            ASSERT_EQ(fast.accesses(), slow.accesses());
+            ASSERT_TRUE(same_memory(fast, slow));
             ++cases;
           }
   EXPECT_EQ(cases, 7 * 10 * 4 * 6 * 3);
@@ -306,10 +305,8 @@ TEST(PlanarAdapter, PlaneCopiesMatchFourPasses) {
   const uint16_t starts[] = {8, 0xFEB8, 0xFFF8};
   const std::size_t counts[] = {1, 7, 16, 20, 32, 33, 57, 80};
   const std::size_t line_counts[] = {1, 5};
-  auto filled_owner = std::make_unique<PlanarAdapter>();
+  auto filled_owner = random_planes(rng);
   PlanarAdapter& filled = *filled_owner;
-  for (int k = 0; k < 4; ++k)
-    for (uint32_t off = 0; off < 0x10000; ++off) filled.set_plane_byte(k, static_cast<uint16_t>(off), byte());
   auto fast_owner = std::make_unique<PlanarAdapter>(), slow_owner = std::make_unique<PlanarAdapter>();
   PlanarAdapter& fast = *fast_owner;
   PlanarAdapter& slow = *slow_owner;
@@ -364,9 +361,7 @@ TEST(PlanarAdapter, PlaneCopiesMatchFourPasses) {
             SCOPED_TRACE(testing::Message() << "op " << op << " mode " << int(p.mode) << " function " << int(p.function)
                                             << " off " << off << " n " << n << " lines " << lines);
             ASSERT_EQ(fast_bytes, slow_bytes);
-            ASSERT_EQ(fast.latches(), slow.latches());
-            ASSERT_EQ(0, std::memcmp(fast.memory(), slow.memory(), 0x10000 * sizeof(uint32_t)));
-            ASSERT_EQ(fast.accesses(), slow.accesses());
+            ASSERT_TRUE(same_memory(fast, slow));
             for (uint8_t r = 0; r < 9; ++r) ASSERT_EQ(fast.gc(r), slow.gc(r)) << int(r);
             ASSERT_EQ(fast.seq(2), slow.seq(2));
             ++cases;
@@ -379,11 +374,8 @@ TEST(PlanarAdapter, PlaneCopiesMatchFourPasses) {
 // down or up, apart, overlapping the next line's source, wrapping.
 TEST(PlanarAdapter, RowMovesMatchAStringMovePerLine) {
   std::mt19937 rng(99);
-  auto filled_owner = std::make_unique<PlanarAdapter>();
+  auto filled_owner = random_planes(rng);
   PlanarAdapter& filled = *filled_owner;
-  for (int k = 0; k < 4; ++k)
-    for (uint32_t off = 0; off < 0x10000; ++off)
-      filled.set_plane_byte(k, static_cast<uint16_t>(off), static_cast<uint8_t>(rng()));
   struct Preset {
     uint8_t mode, bit_mask, map_mask;
   };
@@ -424,9 +416,7 @@ TEST(PlanarAdapter, RowMovesMatchAStringMovePerLine) {
           }
           SCOPED_TRACE(testing::Message() << "mode " << int(p.mode) << " dst " << w.dst << " step " << w.step
                                           << " count " << count << " lines " << lines);
-          ASSERT_EQ(fast.latches(), slow.latches());
-          ASSERT_EQ(0, std::memcmp(fast.memory(), slow.memory(), 0x10000 * sizeof(uint32_t)));
-          ASSERT_EQ(fast.accesses(), slow.accesses());
+          ASSERT_TRUE(same_memory(fast, slow));
         }
 }
 

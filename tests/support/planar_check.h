@@ -1,0 +1,47 @@
+// Comparing two planar adapters run from the same start, one through a fast
+// path and one a register write and access at a time.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+
+#include "platform/planar_adapter.h"
+
+namespace testing_support {
+
+// An adapter whose four planes hold random bytes, so that every write shows.
+inline std::unique_ptr<pc::PlanarAdapter> random_planes(std::mt19937& rng) {
+  auto filled = std::make_unique<pc::PlanarAdapter>();
+  for (int k = 0; k < 4; ++k)
+    for (uint32_t off = 0; off < 0x10000; ++off)
+      filled->set_plane_byte(k, static_cast<uint16_t>(off), static_cast<uint8_t>(rng()));
+  return filled;
+}
+
+// The same video memory, latches and access count.
+inline testing::AssertionResult same_memory(const pc::PlanarAdapter& fast, const pc::PlanarAdapter& slow) {
+  if (fast.latches() != slow.latches()) return testing::AssertionFailure() << "latches differ";
+  if (std::memcmp(fast.memory(), slow.memory(), 0x10000 * sizeof(uint32_t)) != 0)
+    return testing::AssertionFailure() << "memory differs";
+  if (fast.accesses() != slow.accesses())
+    return testing::AssertionFailure() << "accesses " << fast.accesses() << " against " << slow.accesses();
+  return testing::AssertionSuccess();
+}
+
+// The same memory, and the same registers and index registers.
+inline testing::AssertionResult same_state(const pc::PlanarAdapter& fast, const pc::PlanarAdapter& slow) {
+  if (auto memory = same_memory(fast, slow); !memory) return memory;
+  for (uint8_t i = 0; i <= 8; ++i)
+    if (fast.gc(i) != slow.gc(i)) return testing::AssertionFailure() << "graphics register " << int(i) << " differs";
+  for (uint8_t i = 0; i <= 4; ++i)
+    if (fast.seq(i) != slow.seq(i)) return testing::AssertionFailure() << "sequencer register " << int(i) << " differs";
+  for (uint16_t port : {uint16_t{0x3CE}, uint16_t{0x3C4}})
+    if (fast.in(port) != slow.in(port)) return testing::AssertionFailure() << "index register " << port << " differs";
+  return testing::AssertionSuccess();
+}
+
+}  // namespace testing_support

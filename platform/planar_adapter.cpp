@@ -500,6 +500,21 @@ uint32_t PlanarAdapter::masked_loop(uint16_t off, uint16_t stride, const uint8_t
   return glyph_loop_span<kFunction, false, 0>(mem, off, stride, masks, rows, bytes, map, background, colour, l);
 }
 
+std::size_t PlanarAdapter::masked_cycles_other(uint16_t off, uint16_t stride, const uint8_t* masks, int rows, int bytes,
+                                               bool underlay, uint8_t background, uint8_t colour) {
+  if (underlay || !sr_all_ || function_ != 0 || rows <= 0 || (bytes != 1 && bytes != 2) ||
+      static_cast<std::size_t>(off) + static_cast<std::size_t>(rows - 1) * stride + static_cast<std::size_t>(bytes) >
+          kPlaneBytes)
+    return masked_cycles_general(off, stride, masks, rows, bytes, underlay, background, colour);
+  // Replace without an underlay over rows that stay inside the window (the
+  // shadows' and the English text's case).
+  latch_ = bytes == 2 ? planar_detail::replace_rows<2>(mem_.data() + off, stride, masks, rows, map_mask32_, sr32_)
+                      : planar_detail::replace_rows<1>(mem_.data() + off, stride, masks, rows, map_mask32_, sr32_);
+  const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(bytes);
+  end_masked_cycles(masks[count - 1], count);
+  return count;
+}
+
 std::size_t PlanarAdapter::masked_cycles_general(uint16_t off, uint16_t stride, const uint8_t* masks, int rows,
                                                  int bytes, bool underlay, uint8_t background, uint8_t colour) {
   if (rows <= 0 || bytes <= 0) return 0;

@@ -2,7 +2,7 @@
 // graphics controller, modelled at register level. It offers what the card
 // offers (its register files, the latches, the planes) and fast paths that
 // do what a run of processor instructions would do (string instructions,
-// read-then-write cycles under a bit mask per cell), exactly as those
+// a run of OUTs, read-then-write cycles under a bit mask per cell), exactly as those
 // instructions one at a time; the drawing routines live in the library.
 //
 // Memory is kept packed: one uint32_t per byte address, plane k in bits
@@ -129,30 +129,30 @@ class PlanarAdapter {
       write_gc(index, data);
     }
   }
+  // REP OUTSW to an index port: `count` 16-bit OUTs, each as out_word does
+  // it; the write-path cases are derived once, at the end.
+  PC_HOT void out_string(uint16_t port, const uint16_t* words, std::size_t count) {
+    if (port != 0x3C4 && port != 0x3CE) return;
+    for (std::size_t k = 0; k < count; ++k) {
+      const uint8_t index = static_cast<uint8_t>(words[k] & 0xFF), data = static_cast<uint8_t>(words[k] >> 8);
+      if (port == 0x3C4) {
+        seq_.index = index;
+        store_seq(index, data);
+      } else {
+        gc_.index = index;
+        store_gc(index, data);
+      }
+    }
+    derive_flags();
+  }
   uint8_t in(uint16_t port) const;
 
   // Register writes update only what depends on the register written.
   PC_HOT void write_seq(uint8_t index, uint8_t value) {
-    seq_.at(index) = value;
-    if ((index & 7) == Sequencer::kMapMask) {
-      map_mask32_ = expand_bits(value & 0x0F);
-      derive_flags();
-    }
+    if (store_seq(index, value)) derive_flags();
   }
   PC_HOT void write_gc(uint8_t index, uint8_t value) {
-    uint8_t* r = gc_.at(index);
-    if (!r) return;  // no such register: the write goes nowhere
-    *r = value;
-    switch (index & 15) {
-      case GraphicsController::kSetReset: sr32_ = expand_bits(value & 0x0F); break;
-      case GraphicsController::kEnableSetReset: esr32_ = expand_bits(value & 0x0F); break;
-      case GraphicsController::kDataRotate: function_ = (value >> 3) & 3; break;
-      case GraphicsController::kReadMapSelect: read_shift_ = 8u * (value & 3); break;
-      case GraphicsController::kGraphicsMode: write_mode_ = value & 3; break;
-      case GraphicsController::kBitMask: bit_mask32_ = value * 0x01010101u; return;  // the flags do not depend on it
-      default: return;
-    }
-    derive_flags();
+    if (store_gc(index, value)) derive_flags();
   }
   const Sequencer& sequencer() const { return seq_; }
   const GraphicsController& graphics() const { return gc_; }
@@ -228,21 +228,15 @@ class PlanarAdapter {
   // number of OUTs, for the caller's clock.
   PC_HOT std::size_t masked_cycles(uint16_t off, uint16_t stride, const uint8_t* masks, int rows, int bytes,
                                    bool underlay, uint8_t background, uint8_t colour) {
-    if (underlay || !sr_all_ || function_ != 0 || rows <= 0 || (bytes != 1 && bytes != 2) ||
-        static_cast<std::size_t>(off) + static_cast<std::size_t>(rows - 1) * stride + static_cast<std::size_t>(bytes) >
-            kPlaneBytes)
-      return masked_cycles_general(off, stride, masks, rows, bytes, underlay, background, colour);
-    // Replace without an underlay over rows that stay inside the window
-    // (the text's and the shadows' case), inline.
-    latch_ = bytes == 2 ? planar_detail::replace_rows<2>(mem_.data() + off, stride, masks, rows, map_mask32_, sr32_)
-                        : planar_detail::replace_rows<1>(mem_.data() + off, stride, masks, rows, map_mask32_, sr32_);
-    const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(bytes);
-    accesses_ += 2 * count;
-    dirty_ = true;
-    gc_.index = GraphicsController::kBitMask;
-    gc_.bit_mask = masks[count - 1];
-    bit_mask32_ = masks[count - 1] * 0x01010101u;
-    return count;
+    // Sixteen lines of two cells apart from each other that stay inside the
+    // window, replace without an underlay: the 16 x 16 glyph of the text,
+    // inline. Everything else out of line.
+    if (rows != 16 || bytes != 2 || underlay || !sr_all_ || function_ != 0 || stride < 2 ||
+        static_cast<std::size_t>(off) + 15u * stride + 2u > kPlaneBytes)
+      return masked_cycles_other(off, stride, masks, rows, bytes, underlay, background, colour);
+    latch_ = planar_detail::replace_16_lines2_apart(mem_.data() + off, stride, masks, map_mask32_, sr32_);
+    end_masked_cycles(masks[31], 32);
+    return 32;
   }
 
   // --- inspection (tests, screenshots) --------------------------------------
@@ -262,14 +256,16 @@ class PlanarAdapter {
   }
 
  private:
-  // Bit k set -> plane k's byte all ones.
-  static uint32_t expand_bits(uint8_t four_bits) {
-    uint32_t r = four_bits & 1u;
-    r |= (four_bits & 2u) << 7;
-    r |= (four_bits & 4u) << 14;
-    r |= (four_bits & 8u) << 21;
-    return r * 0xFFu;
-  }
+  // Bit k set -> plane k's byte all ones (a table: it is on the path of
+  // every register write that sets plane bits).
+  static constexpr std::array<uint32_t, 16> kPlaneBytesOf = [] {
+    std::array<uint32_t, 16> t{};
+    for (uint32_t b = 0; b < 16; ++b)
+      for (uint32_t k = 0; k < 4; ++k)
+        if (b & (1u << k)) t[b] |= 0xFFu << (8 * k);
+    return t;
+  }();
+  PC_HOT static uint32_t expand_bits(uint8_t four_bits) { return kPlaneBytesOf[four_bits & 0x0Fu]; }
   PC_HOT void derive() {
     map_mask32_ = expand_bits(seq_.map_mask & 0x0F);
     bit_mask32_ = gc_.bit_mask * 0x01010101u;
@@ -289,8 +285,41 @@ class PlanarAdapter {
   static bool forward_copy(uint16_t dst, uint16_t src, std::size_t count);
   // The memmove of a latch copy, and its accesses.
   void copy_words(uint16_t dst, uint16_t src, std::size_t count);
+  // A register write and what is derived from that register alone; true
+  // when the write-path cases depend on it.
+  PC_HOT bool store_seq(uint8_t index, uint8_t value) {
+    seq_.at(index) = value;
+    if ((index & 7) != Sequencer::kMapMask) return false;
+    map_mask32_ = expand_bits(value & 0x0F);
+    return true;
+  }
+  PC_HOT bool store_gc(uint8_t index, uint8_t value) {
+    uint8_t* r = gc_.at(index);
+    if (!r) return false;  // no such register: the write goes nowhere
+    *r = value;
+    switch (index & 15) {
+      case GraphicsController::kSetReset: sr32_ = expand_bits(value & 0x0F); return false;
+      case GraphicsController::kEnableSetReset: esr32_ = expand_bits(value & 0x0F); return true;
+      case GraphicsController::kDataRotate: function_ = (value >> 3) & 3; return true;
+      case GraphicsController::kReadMapSelect: read_shift_ = 8u * (value & 3); return false;
+      case GraphicsController::kGraphicsMode: write_mode_ = value & 3; return true;
+      case GraphicsController::kBitMask: bit_mask32_ = value * 0x01010101u; return false;
+      default: return false;
+    }
+  }
+  std::size_t masked_cycles_other(uint16_t off, uint16_t stride, const uint8_t* masks, int rows, int bytes,
+                                  bool underlay, uint8_t background, uint8_t colour);
   std::size_t masked_cycles_general(uint16_t off, uint16_t stride, const uint8_t* masks, int rows, int bytes,
                                     bool underlay, uint8_t background, uint8_t colour);
+  // What `count` cycles without an underlay leave besides the cells: the
+  // accesses, and the bit mask (and its index) of the last OUT.
+  PC_HOT void end_masked_cycles(uint8_t last_mask, std::size_t count) {
+    accesses_ += 2 * count;
+    dirty_ = true;
+    gc_.index = GraphicsController::kBitMask;
+    gc_.bit_mask = last_mask;
+    bit_mask32_ = last_mask * 0x01010101u;
+  }
   template <unsigned kFunction>
   uint32_t masked_loop(uint16_t off, uint16_t stride, const uint8_t* masks, int rows, int bytes, bool underlay,
                        uint32_t background, uint32_t colour);

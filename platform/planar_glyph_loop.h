@@ -8,6 +8,10 @@
 
 #include "platform/inline.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pc::planar_detail {
 
 template <unsigned kFunction, typename T>
@@ -56,23 +60,74 @@ PC_HOT uint32_t glyph_loop_span(uint32_t* mem, uint16_t off, uint16_t stride, co
   return latch;
 }
 
-// Replace without an underlay (the text's and the shadows' case) over rows that stay
-// inside the window: the same steps as glyph_loop_span<0, false, kBytes>,
-// with the cells reached by pointer steps. `rows` is at least 1.
+// One line of two cells: the masked pixels take the colour. Returns the
+// latches, which end with the second cell as it was.
+PC_HOT uint32_t replace_line2(uint32_t* p, const uint8_t* glyph, uint64_t map2, uint64_t colour2) {
+  uint64_t cells;
+  std::memcpy(&cells, p, 8);
+  const uint64_t mask = (glyph[0] * 0x01010101ull | static_cast<uint64_t>(glyph[1] * 0x01010101u) << 32) & map2;
+  const uint32_t latch = static_cast<uint32_t>(cells >> 32);
+  cells ^= (cells ^ colour2) & mask;
+  std::memcpy(p, &cells, 8);
+  return latch;
+}
+
+// Sixteen lines of two cells (a 16 x 16 glyph), each at least two cells
+// after the last, two lines to a vector: the mask bytes spread to four bytes
+// each (one per plane). Lines that share no cell may be done together as
+// well as in turn.
+PC_HOT uint32_t replace_16_lines2_apart(uint32_t* p, std::size_t stride, const uint8_t* glyph, uint32_t map,
+                                        uint32_t colour) {
+#if defined(__SSE2__)
+  const __m128i map4 = _mm_set1_epi32(static_cast<int>(map)), colour4 = _mm_set1_epi32(static_cast<int>(colour));
+  __m128i cells = _mm_setzero_si128();
+  // The 64-bit loads and stores are the ones that may alias the cells.
+  auto pair = [&](uint32_t* a, __m128i mask) {
+    uint32_t* b = a + stride;
+    cells = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+    const __m128i put = _mm_xor_si128(cells, _mm_and_si128(_mm_xor_si128(cells, colour4), _mm_and_si128(mask, map4)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(a), put);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(b), _mm_unpackhi_epi64(put, put));
+  };
+  for (int half = 0; half < 2; ++half, glyph += 16, p += 8 * stride) {
+    const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(glyph));
+    const __m128i lo = _mm_unpacklo_epi8(g, g), hi = _mm_unpackhi_epi8(g, g);
+    pair(p, _mm_unpacklo_epi16(lo, lo));
+    pair(p + 2 * stride, _mm_unpackhi_epi16(lo, lo));
+    pair(p + 4 * stride, _mm_unpacklo_epi16(hi, hi));
+    pair(p + 6 * stride, _mm_unpackhi_epi16(hi, hi));
+  }
+  // The latches: the last line's second cell as it was.
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(cells, 12)));
+#else
+  uint32_t latch = 0;
+  for (int r = 0; r < 16; ++r, p += stride, glyph += 2)
+    latch = replace_line2(p, glyph, map * 0x100000001ull, colour * 0x100000001ull);
+  return latch;
+#endif
+}
+
+// Replace without an underlay (the text's and the shadows' case) over rows
+// that stay inside the window: the same steps as
+// glyph_loop_span<0, false, kBytes>, with the cells reached by pointer
+// steps. `rows` is at least 1.
 template <int kBytes>
 PC_HOT uint32_t replace_rows(uint32_t* p, std::size_t stride, const uint8_t* glyph, int rows, uint32_t map,
                              uint32_t colour) {
   uint32_t latch = 0;
   if constexpr (kBytes == 2) {
-    const uint64_t map2 = map * 0x100000001ull, colour2 = colour * 0x100000001ull;
-    for (int r = 0; r < rows; ++r, p += stride, glyph += 2) {
-      uint64_t cells;
-      std::memcpy(&cells, p, 8);
-      uint64_t mask = (glyph[0] * 0x01010101ull | static_cast<uint64_t>(glyph[1] * 0x01010101u) << 32) & map2;
-      latch = static_cast<uint32_t>(cells >> 32);
-      cells ^= (cells ^ colour2) & mask;
-      std::memcpy(p, &cells, 8);
+    if (stride >= 2) {  // lines that share no cell: each line's two cells as one word
+      const uint64_t map2 = map * 0x100000001ull, colour2 = colour * 0x100000001ull;
+      for (int r = 0; r < rows; ++r, p += stride, glyph += 2) latch = replace_line2(p, glyph, map2, colour2);
+      return latch;
     }
+    // Lines that overlap (or coincide): cell by cell, in order.
+    for (int r = 0; r < rows; ++r, p += stride, glyph += 2)
+      for (int b = 0; b < 2; ++b) {
+        latch = p[b];
+        p[b] = latch ^ ((latch ^ colour) & (glyph[b] * 0x01010101u & map));
+      }
   } else {
     for (int r = 0; r < rows; ++r, p += stride, ++glyph) {
       latch = *p;

@@ -68,7 +68,7 @@ TEST(GlyphWriterEntryPoint, MatchesSingleAccesses) {
       {2, 0x00, 0x00, 0x00, 0x0F, 0},  // write mode 2
   };
   const uint16_t starts[] = {0, 1234, 0xFFF0};
-  const uint16_t strides[] = {80, 1, 0};
+  const uint16_t strides[] = {80, 2, 1, 0};  // 2: lines that touch, 1 and 0: lines that overlap
   auto filled = random_planes(rng);
   auto fast_owner = std::make_unique<PlanarAdapter>(), slow_owner = std::make_unique<PlanarAdapter>();
   PlanarAdapter& fast = *fast_owner;
@@ -108,7 +108,7 @@ TEST(GlyphWriterEntryPoint, MatchesSingleAccesses) {
             ASSERT_TRUE(same_state(fast, slow));
             ++cases;
           }
-  EXPECT_EQ(cases, 8 * 3 * 3 * 2 * 2);
+  EXPECT_EQ(cases, 8 * 3 * 4 * 2 * 2);
   // Nothing to draw: nothing happens.
   fast = *filled;
   EXPECT_EQ(fast.masked_cycles(0, 80, nullptr, 0, 2, true, 1, 2), 0u);
@@ -135,7 +135,7 @@ TEST(GlyphWriterEntryPoint, WholeCallMatchesSingleSteps) {
   struct Shape {
     int rows, bytes;
   };
-  const Shape shapes[] = {{16, 2}, {16, 1}, {8, 1}, {3, 1}, {0, 2}};
+  const Shape shapes[] = {{16, 2}, {12, 2}, {7, 2}, {16, 1}, {8, 1}, {3, 1}, {0, 2}};
   const uint8_t functions[] = {0x00, 0x20, 0x07, 0x08,
                                0x10, 0x18, 0x1D};  // replace (also with rotate bits), AND, OR, XOR
   const uint16_t starts[] = {0, 4321, 0xFFFF};
@@ -209,7 +209,7 @@ TEST(GlyphWriterEntryPoint, WholeCallMatchesSingleSteps) {
             ASSERT_EQ(fast.latches(), slow.latches());
             ++cases;
           }
-  EXPECT_EQ(cases, 5 * 5 * 7 * 3 * 2);
+  EXPECT_EQ(cases, 5 * 7 * 7 * 3 * 2);
 }
 
 // FNT_OUT on a VGA machine against the same register writes and accesses

@@ -64,15 +64,14 @@ template <class Bus>
 PC_HOT void bitmap_sequence(Bus& bus, uint16_t a, uint16_t stride, const uint8_t* bitmap, int rows, int bytes,
                             uint8_t function, uint8_t colour, bool opaque, uint8_t background) {
   using Gc = pc::GraphicsController;
-  bus.gc(Gc::kDataRotate, function);
-  bus.gc(Gc::kSetReset, colour);
-  bus.gc(Gc::kEnableSetReset, 0x0F);
-  bus.gc(Gc::kGraphicsMode, 0x00);
+  const uint16_t opening[] = {VgaPorts::word(Gc::kDataRotate, function), VgaPorts::word(Gc::kSetReset, colour),
+                              VgaPorts::word(Gc::kEnableSetReset, 0x0F), VgaPorts::word(Gc::kGraphicsMode, 0x00)};
+  static constexpr uint16_t kClosing[] = {VgaPorts::word(Gc::kEnableSetReset, 0x00), VgaPorts::word(Gc::kBitMask, 0xFF),
+                                          VgaPorts::word(Gc::kDataRotate, 0x00),
+                                          VgaPorts::word(Gc::kGraphicsMode, 0x00)};
+  bus.gc_words(opening, std::size(opening));
   bus.masked_cycles(a, stride, bitmap, rows, bytes, opaque, background, colour);
-  bus.gc(Gc::kEnableSetReset, 0x00);
-  bus.gc(Gc::kBitMask, 0xFF);
-  bus.gc(Gc::kDataRotate, 0x00);
-  bus.gc(Gc::kGraphicsMode, 0x00);
+  bus.gc_words(kClosing, std::size(kClosing));
 }
 
 // The bus of a routine that makes its OUTs one at a time through the
@@ -81,7 +80,10 @@ PC_HOT void bitmap_sequence(Bus& bus, uint16_t a, uint16_t stride, const uint8_t
 // answers the planar ports.
 struct SteppedBus {
   VgaPorts& ports;
-  PC_HOT void gc(uint8_t index, uint8_t value) { ports.gc(index, value); }
+  PC_HOT void gc_words(const uint16_t* words, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k)
+      ports.gc(static_cast<uint8_t>(words[k] & 0xFF), static_cast<uint8_t>(words[k] >> 8));
+  }
   PC_HOT void masked_cycles(uint16_t a, uint16_t stride, const uint8_t* masks, int rows, int bytes, bool underlay,
                             uint8_t background, uint8_t colour) {
     pc::PlanarAdapter& vga = ports.planar();
@@ -103,14 +105,15 @@ struct SteppedBus {
 };
 
 // The bus of a routine that hands the whole sequence to the adapter, which
-// answers the planar ports: its OUTs and its cycles go straight to the
-// adapter's fast paths and are counted, to be paid for at once.
+// answers the planar ports: its OUTs (as REP OUTSW) and its cycles go
+// straight to the adapter's fast paths and are counted, to be paid for at
+// once.
 struct AdapterBus {
   pc::PlanarAdapter& vga;
   std::size_t outs = 0;
-  PC_HOT void gc(uint8_t index, uint8_t value) {
-    vga.out_word(0x3CE, VgaPorts::word(index, value));
-    ++outs;
+  PC_HOT void gc_words(const uint16_t* words, std::size_t count) {
+    vga.out_string(0x3CE, words, count);
+    outs += count;
   }
   PC_HOT void masked_cycles(uint16_t a, uint16_t stride, const uint8_t* masks, int rows, int bytes, bool underlay,
                             uint8_t background, uint8_t colour) {

@@ -79,6 +79,15 @@ constexpr PlanarMode kPlanarModes[] = {
     {kModeTakeoverEga, 80, 44, true},    //
 };
 
+// After a mode set: the raster routines draw for the adapter family
+// (`mode_flag`: 0 planar, 1 Hercules) and the text window is the whole grid.
+i16 use_grid(i16 mode_flag) {
+  hgl::display.MODE_FLAG = mode_flag;
+  hgl::text_window.Wxe = hgl::display.X_WIDTH_MAX;
+  hgl::text_window.Wye = hgl::display.Y_HEIGHT_MAX;
+  return 0;
+}
+
 }  // namespace
 
 i16 MODE_VGA(i16 mode) {
@@ -95,10 +104,7 @@ i16 MODE_VGA(i16 mode) {
     if (mode != kModeColourText)
       BOX_FILL_V(0, 0, hgl::display.X_WIDTH_MAX, hgl::display.Y_HEIGHT_MAX, hgl::display.COLORB);
   }
-  hgl::display.MODE_FLAG = 0;
-  hgl::text_window.Wxe = hgl::display.X_WIDTH_MAX;
-  hgl::text_window.Wye = hgl::display.Y_HEIGHT_MAX;
-  return 0;
+  return use_grid(0);
 }
 
 i16 MODE_HGC(i16 mode) {
@@ -128,10 +134,7 @@ i16 MODE_HGC(i16 mode) {
   pc::outportb(0x3B8, set.mode_control);
   fill_hercules_rows();
   BOX_FILL_H(0, 0, hgl::display.X_WIDTH_MAX, hgl::display.Y_HEIGHT_MAX, hgl::display.COLORB);
-  hgl::display.MODE_FLAG = 1;
-  hgl::text_window.Wxe = hgl::display.X_WIDTH_MAX;
-  hgl::text_window.Wye = hgl::display.Y_HEIGHT_MAX;
-  return 0;
+  return use_grid(1);
 }
 
 i16 INIT_MODE(i16 bk) {

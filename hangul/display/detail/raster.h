@@ -34,6 +34,21 @@ struct RasterScratch {
 extern RasterScratch raster;
 }  // namespace hgl
 
+// The walk both adapters' image copies share: `lines` pixel lines of
+// x2 - x1 bytes from byte column x1 on, the first at `row_offset`, each line
+// copied by `copy(offset, line, bytes)` to or from the next stretch of the
+// buffer (read or write), `next` giving the following line's offset.
+template <class Byte, class NextLine, class CopyLine>
+inline void image_walk(i16 x1, i16 x2, int lines, u16 row_offset, Byte* buffer, NextLine next, CopyLine copy) {
+  hgl::raster.M = static_cast<u16>(x2 - x1);
+  u16 p = static_cast<u16>(row_offset + x1);
+  for (int l = 0; l < lines; ++l) {
+    copy(p, buffer, hgl::raster.M);
+    buffer += hgl::raster.M;
+    p = next(p);
+  }
+}
+
 // --- planar (VGA/EGA) --------------------------------------------------------------
 // Pixel line y of the planar layout: line y mod 8 of its cell row, so that
 // the line routines find a row past the grid where the row table put it

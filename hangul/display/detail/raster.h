@@ -82,8 +82,16 @@ inline void UP_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offs
 inline void DN_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset) {
   UP_DN_V(x1, y1, x2, y2, n, colour, ShiftDirection::kDown, row_offset);
 }
-void LEFT_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset);
-void RIGHT_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset);
+// The shifts across likewise: LEFT_V moves the content right by n byte
+// columns (the left n filled), RIGHT_V moves it left (the right n filled).
+enum class ColumnShift : uint8_t { kLeft, kRight };
+void LEFT_RIGHT_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, ColumnShift direction, u16 row_offset);
+inline void LEFT_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset) {
+  LEFT_RIGHT_V(x1, y1, x2, y2, n, colour, ColumnShift::kLeft, row_offset);
+}
+inline void RIGHT_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset) {
+  LEFT_RIGHT_V(x1, y1, x2, y2, n, colour, ColumnShift::kRight, row_offset);
+}
 
 // --- Hercules ------------------------------------------------------------------------
 void BOX_FILL_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 colour);

@@ -1,0 +1,39 @@
+// Planar shifts across by n byte columns: latch copies move all four planes
+// a line at a time, then write mode 2 fills the n freed columns. LEFT_V
+// moves the content right (a backward copy from each line's last byte over
+// the box's whole width, whose first n columns the fill then covers), RIGHT_V
+// moves it left (a forward copy of what stays, the last n columns filled).
+#include "hangul/display/detail/raster.h"
+#include "hangul/display/detail/vga_ports.h"
+#include "hangul/display/display.h"
+
+void LEFT_RIGHT_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, ColumnShift direction, u16 row_offset) {
+  // What stays (the width less n) and n itself must not be negative: a
+  // shift wider than the box is inverted (nothing of it would stay).
+  if (!extent_fits(x2 - x1 - n, 8 * (y2 - y1)) || !extent_fits(n, 8 * (y2 - y1))) return;
+  VgaPorts ports;
+  pc::PlanarAdapter& vga = ports.planar();
+  const bool left = direction == ColumnShift::kLeft;
+  hgl::raster.N = static_cast<u16>(left ? x2 - x1 : x2 - x1 - n);
+  const int fill_from = left ? x1 : x2 - n;
+  int lines = 8 * (y2 - y1);
+  ports.mode(0x00);
+  ports.map_mask(0x0F);
+  u16 p = row_offset;
+  for (int l = 0; l < lines; ++l) {
+    ports.mode(0x00);
+    ports.bit_mask(0x00);
+    if (left) {
+      u16 last = static_cast<u16>(p + x2 - 1);
+      vga.move_string_backward(last, static_cast<u16>(last - n), hgl::raster.N);
+    } else {
+      vga.move_string(static_cast<u16>(p + x1), static_cast<u16>(p + x1 + n), hgl::raster.N);
+    }
+    ports.bit_mask(0xFF);
+    ports.mode(0x02);
+    vga.store_string(static_cast<u16>(p + fill_from), static_cast<uint8_t>(colour), static_cast<std::size_t>(n));
+    ports.mode(0x00);
+    p = static_cast<u16>(p + hgl::display.X_WIDTH_MAX);
+  }
+  ports.bit_mask(0xFF);
+}

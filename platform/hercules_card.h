@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "platform/video_guard.h"
 
@@ -114,11 +115,7 @@ class HerculesCard {
     dirty_ = true;
   }
   uint64_t accesses() const { return accesses_; }
-  bool take_dirty() {
-    bool d = dirty_;
-    dirty_ = false;
-    return d;
-  }
+  bool take_dirty() { return std::exchange(dirty_, false); }
 
  private:
   [[no_unique_address, maybe_unused]] VideoGuard guard_before_;

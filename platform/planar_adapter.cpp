@@ -351,38 +351,30 @@ bool has_avx2() {
 }
 #endif
 
+// `lines` rows of `count` words, `stride` words apart, each split into (or
+// joined from) the next `count` bytes of the four plane buffers by `Row`.
+template <auto Row, class Word, class Byte>
+void each_row(Word* words, std::size_t stride, std::size_t count, std::size_t lines, Byte* const planes[4]) {
+  for (std::size_t l = 0; l < lines; ++l) {
+    const std::size_t at = l * count;
+    Row(words + l * stride, count, planes[0] + at, planes[1] + at, planes[2] + at, planes[3] + at);
+  }
+}
+
 void split_words(const uint32_t* words, std::size_t stride, std::size_t count, std::size_t lines,
                  uint8_t* const planes[4]) {
 #if defined(PC_HAVE_AVX2_ROWS)
-  if (count >= 32 && has_avx2()) {
-    for (std::size_t l = 0; l < lines; ++l) {
-      const std::size_t at = l * count;
-      split_row_avx2(words + l * stride, count, planes[0] + at, planes[1] + at, planes[2] + at, planes[3] + at);
-    }
-    return;
-  }
+  if (count >= 32 && has_avx2()) return each_row<split_row_avx2>(words, stride, count, lines, planes);
 #endif
-  for (std::size_t l = 0; l < lines; ++l) {
-    const std::size_t at = l * count;
-    split_row(words + l * stride, count, planes[0] + at, planes[1] + at, planes[2] + at, planes[3] + at);
-  }
+  each_row<split_row>(words, stride, count, lines, planes);
 }
 
 void join_words(uint32_t* words, std::size_t stride, std::size_t count, std::size_t lines,
                 const uint8_t* const planes[4]) {
 #if defined(PC_HAVE_AVX2_ROWS)
-  if (count >= 32 && has_avx2()) {
-    for (std::size_t l = 0; l < lines; ++l) {
-      const std::size_t at = l * count;
-      join_row_avx2(words + l * stride, count, planes[0] + at, planes[1] + at, planes[2] + at, planes[3] + at);
-    }
-    return;
-  }
+  if (count >= 32 && has_avx2()) return each_row<join_row_avx2>(words, stride, count, lines, planes);
 #endif
-  for (std::size_t l = 0; l < lines; ++l) {
-    const std::size_t at = l * count;
-    join_row(words + l * stride, count, planes[0] + at, planes[1] + at, planes[2] + at, planes[3] + at);
-  }
+  each_row<join_row>(words, stride, count, lines, planes);
 }
 
 }  // namespace

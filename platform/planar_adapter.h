@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "platform/inline.h"
 #include "platform/planar_glyph_loop.h"
@@ -249,11 +250,7 @@ class PlanarAdapter {
   const uint32_t* memory() const { return mem_.data(); }
 
   uint64_t accesses() const { return accesses_; }
-  bool take_dirty() {
-    bool d = dirty_;
-    dirty_ = false;
-    return d;
-  }
+  bool take_dirty() { return std::exchange(dirty_, false); }
 
  private:
   // Bit k set -> plane k's byte all ones (a table: it is on the path of

@@ -17,17 +17,8 @@ class HerculesRaster : public testing_support::MachineTest {
   HerculesRaster() : MachineTest(*pc::profile_by_name("hercules")) {}
   void SetUp() override { ASSERT_EQ(INIT_MODE(0), 0); }
   uint8_t byte(u16 off) { return machine().hercules().byte(off); }
-  std::vector<int> lit(int y) {
-    std::vector<int> xs;
-    for (int x = 0; x < 640; ++x)
-      if (pixel(x, y) == 15) xs.push_back(x);
-    return xs;
-  }
-  static std::vector<int> range(int a, int b) {
-    std::vector<int> v;
-    for (int x = a; x <= b; ++x) v.push_back(x);
-    return v;
-  }
+  // The lit pixels of line y.
+  std::vector<int> lit(int y) const { return MachineTest::lit(y, 15); }
 };
 
 TEST_F(HerculesRaster, LineStepping) {

@@ -11,24 +11,13 @@
 #include "hangul/display/detail/vga_ports.h"
 #include "hangul/display/display.h"
 #include "tests/support/fixture.h"
+#include "tests/support/planar_check.h"
 
 namespace {
 
 class PlanarRaster : public testing_support::MachineTest {
  protected:
   void SetUp() override { ASSERT_EQ(INIT_MODE(0), 0); }
-  // Pixels of line y set to colour c, as a list of x.
-  std::vector<int> lit(int y, int c) {
-    std::vector<int> xs;
-    for (int x = 0; x < 640; ++x)
-      if (pixel(x, y) == c) xs.push_back(x);
-    return xs;
-  }
-  static std::vector<int> range(int a, int b) {
-    std::vector<int> v;
-    for (int x = a; x <= b; ++x) v.push_back(x);
-    return v;
-  }
 };
 
 TEST_F(PlanarRaster, BoxFillCoversTheWholeScreen) {
@@ -324,12 +313,7 @@ TEST_F(PlanarRaster, GlyphRunsMatchOneCallACell) {
     };
     auto expect_same = [&](const Outcome& one_pass, const Outcome& calls) {
       EXPECT_EQ(one_pass.ns, calls.ns);
-      EXPECT_EQ(one_pass.vga.latches(), calls.vga.latches());
-      EXPECT_EQ(one_pass.vga.accesses() - before.accesses(), calls.vga.accesses() - before.accesses());
-      EXPECT_EQ(0, std::memcmp(one_pass.vga.memory(), calls.vga.memory(), 0x10000 * sizeof(uint32_t)));
-      for (uint8_t k = 0; k < 16; ++k) EXPECT_EQ(one_pass.vga.gc(k), calls.vga.gc(k)) << int(k);
-      for (uint8_t k = 0; k < 8; ++k) EXPECT_EQ(one_pass.vga.seq(k), calls.vga.seq(k)) << int(k);
-      EXPECT_EQ(one_pass.vga.in(0x3CE), calls.vga.in(0x3CE));
+      EXPECT_TRUE(testing_support::same_state(one_pass.vga, calls.vga));
     };
     for (int op : {0, 1, 2, 3, -1})
       for (const Run& r : runs) {

@@ -11,6 +11,7 @@
 #include "hangul/text/text.h"
 #include "platform/dos.h"
 #include "tests/support/fixture.h"
+#include "tests/support/planar_check.h"
 
 namespace {
 
@@ -204,13 +205,7 @@ TEST_F(Region, CopiesAtOnceMatchPassAfterPass) {
         EXPECT_EQ(at_once.bytes, passes.bytes);
         EXPECT_EQ(at_once.ns, passes.ns);
         EXPECT_EQ(at_once.scratch, passes.scratch);
-        EXPECT_EQ(at_once.vga.latches(), passes.vga.latches());
-        EXPECT_EQ(at_once.vga.accesses() - before.accesses(), passes.vga.accesses() - before.accesses());
-        EXPECT_EQ(0, std::memcmp(at_once.vga.memory(), passes.vga.memory(), 0x10000 * sizeof(uint32_t)));
-        for (uint8_t k = 0; k < 16; ++k) EXPECT_EQ(at_once.vga.gc(k), passes.vga.gc(k)) << int(k);
-        for (uint8_t k = 0; k < 8; ++k) EXPECT_EQ(at_once.vga.seq(k), passes.vga.seq(k)) << int(k);
-        EXPECT_EQ(at_once.vga.in(0x3CE), passes.vga.in(0x3CE));
-        EXPECT_EQ(at_once.vga.in(0x3C4), passes.vga.in(0x3C4));
+        EXPECT_TRUE(testing_support::same_state(at_once.vga, passes.vga));
         machine().planar() = before;
       }
   }

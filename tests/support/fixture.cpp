@@ -43,6 +43,19 @@ int MachineTest::count(int x1, int y1, int x2, int y2, int c) const {
   return n;
 }
 
+std::vector<int> MachineTest::lit(int y, int c) const {
+  std::vector<int> xs;
+  for (int x = 0; x < 640; ++x)
+    if (pixel(x, y) == c) xs.push_back(x);
+  return xs;
+}
+
+std::vector<int> MachineTest::range(int a, int b) {
+  std::vector<int> v;
+  for (int x = a; x <= b; ++x) v.push_back(x);
+  return v;
+}
+
 std::vector<int> MachineTest::screen_pixels() const {
   std::vector<int> s;
   for (int y = 0; y < 8 * hgl::display.Y_HEIGHT_MAX; ++y)

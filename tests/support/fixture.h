@@ -41,6 +41,10 @@ class MachineTest : public ::testing::Test {
   int pixel(int x, int line) const;
   // Count of pixels of colour c in the pixel rectangle [x1, x2) x [y1, y2).
   int count(int x1, int y1, int x2, int y2, int c) const;
+  // The x of every pixel of colour c on line y of a 640-pixel line, left to
+  // right, and the run a, a + 1, ..., b to compare such a list with.
+  std::vector<int> lit(int y, int c) const;
+  static std::vector<int> range(int a, int b);
   // Every pixel of the current mode's grid, line by line.
   std::vector<int> screen_pixels() const;
   // Random bytes (from `seed`) over the whole of the current adapter's video

@@ -32,12 +32,13 @@ inline testing::AssertionResult same_memory(const pc::PlanarAdapter& fast, const
   return testing::AssertionSuccess();
 }
 
-// The same memory, and the same registers and index registers.
+// The same memory, and the same registers (every index the ports decode,
+// the unassigned ones too) and index registers.
 inline testing::AssertionResult same_state(const pc::PlanarAdapter& fast, const pc::PlanarAdapter& slow) {
   if (auto memory = same_memory(fast, slow); !memory) return memory;
-  for (uint8_t i = 0; i <= 8; ++i)
+  for (uint8_t i = 0; i < 16; ++i)
     if (fast.gc(i) != slow.gc(i)) return testing::AssertionFailure() << "graphics register " << int(i) << " differs";
-  for (uint8_t i = 0; i <= 4; ++i)
+  for (uint8_t i = 0; i < 8; ++i)
     if (fast.seq(i) != slow.seq(i)) return testing::AssertionFailure() << "sequencer register " << int(i) << " differs";
   for (uint16_t port : {uint16_t{0x3CE}, uint16_t{0x3C4}})
     if (fast.in(port) != slow.in(port)) return testing::AssertionFailure() << "index register " << port << " differs";

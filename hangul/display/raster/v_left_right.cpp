@@ -7,13 +7,16 @@
 #include "hangul/display/detail/vga_ports.h"
 #include "hangul/display/display.h"
 
-void LEFT_RIGHT_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, ColumnShift direction, u16 row_offset) {
+namespace {
+// The walk for one direction, fixed at compile time so that no line tests it.
+template <ColumnShift direction>
+void shift_across(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset) {
   // What stays (the width less n) and n itself must not be negative: a
   // shift wider than the box is inverted (nothing of it would stay).
   if (!extent_fits(x2 - x1 - n, 8 * (y2 - y1)) || !extent_fits(n, 8 * (y2 - y1))) return;
   VgaPorts ports;
   pc::PlanarAdapter& vga = ports.planar();
-  const bool left = direction == ColumnShift::kLeft;
+  constexpr bool left = direction == ColumnShift::kLeft;
   hgl::raster.N = static_cast<u16>(left ? x2 - x1 : x2 - x1 - n);
   const int fill_from = left ? x1 : x2 - n;
   int lines = 8 * (y2 - y1);
@@ -23,7 +26,7 @@ void LEFT_RIGHT_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, ColumnShift
   for (int l = 0; l < lines; ++l) {
     ports.mode(0x00);
     ports.bit_mask(0x00);
-    if (left) {
+    if constexpr (left) {
       u16 last = static_cast<u16>(p + x2 - 1);
       vga.move_string_backward(last, static_cast<u16>(last - n), hgl::raster.N);
     } else {
@@ -36,4 +39,10 @@ void LEFT_RIGHT_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, ColumnShift
     p = static_cast<u16>(p + hgl::display.X_WIDTH_MAX);
   }
   ports.bit_mask(0xFF);
+}
+}  // namespace
+
+void LEFT_RIGHT_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, ColumnShift direction, u16 row_offset) {
+  if (direction == ColumnShift::kLeft) shift_across<ColumnShift::kLeft>(x1, y1, x2, y2, n, colour, row_offset);
+  else shift_across<ColumnShift::kRight>(x1, y1, x2, y2, n, colour, row_offset);
 }

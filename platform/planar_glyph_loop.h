@@ -137,4 +137,18 @@ PC_HOT uint32_t replace_rows(uint32_t* p, std::size_t stride, const uint8_t* gly
   return latch;
 }
 
+// The same over rows of `bytes` cells each (a run of cells across): within
+// a line the cells are distinct, so each line is one loop the compiler may
+// widen; the latches are the last line's last cell as it was before its
+// write. `rows` and `bytes` are at least 1.
+PC_HOT uint32_t replace_wide_rows(uint32_t* p, std::size_t stride, const uint8_t* glyph, int rows, int bytes,
+                                  uint32_t map, uint32_t colour) {
+  const std::size_t n = static_cast<std::size_t>(bytes);
+  for (int r = 0; r + 1 < rows; ++r, p += stride, glyph += n)
+    for (std::size_t b = 0; b < n; ++b) p[b] ^= (p[b] ^ colour) & (glyph[b] * 0x01010101u & map);
+  const uint32_t latch = p[n - 1];
+  for (std::size_t b = 0; b < n; ++b) p[b] ^= (p[b] ^ colour) & (glyph[b] * 0x01010101u & map);
+  return latch;
+}
+
 }  // namespace pc::planar_detail

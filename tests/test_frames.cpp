@@ -2,6 +2,8 @@
 // Hercules.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include "frontends/common/png_io.h"
@@ -305,6 +307,67 @@ TEST_F(Frames, AnimationStepsReachTheHost) {
     machine().set_host(&host);
     EXPECT_GE(counter.ticks, 25) << profile;
     EXPECT_GE(counter.pictures.size(), 20u) << profile;
+  }
+}
+
+// With no host a box may take the adapter's one-pass paths; with one it
+// draws pass by pass. Over every style, sizes down to one cell and less
+// than the frame needs, positions off the grid on every side and at the end
+// of the segment, on both planar adapters: the same memory, latches,
+// registers, access count and clock both ways.
+TEST_F(Frames, BoxesDrawTheSameWithAndWithoutAHost) {
+  const i16 lefts[] = {-1, 0, 1, 37, 78, 79, 4000};
+  const i16 tops[] = {-1, 0, 1, 30, 58, 59, 4090};
+  const i16 widths[] = {0, 1, 2, 3, 9, 79, 80};
+  const i16 heights[] = {0, 1, 2, 3, 11};
+  for (const char* profile : {"vga", "ega"}) {
+    start(profile);
+    fill_with_noise(91);
+    const pc::PlanarAdapter before = machine().planar();
+    struct Outcome {
+      pc::PlanarAdapter vga;
+      uint64_t ns;
+    };
+    auto draw = [&](pc::Host* watcher, const std::function<void()>& what) {
+      machine().planar() = before;
+      machine().set_host(watcher);
+      const uint64_t t0 = machine().now_ns();
+      what();
+      machine().set_host(&host);
+      return Outcome{machine().planar(), machine().now_ns() - t0};
+    };
+    auto same = [&](const Outcome& one_pass, const Outcome& passes) {
+      EXPECT_EQ(one_pass.ns, passes.ns);
+      EXPECT_EQ(one_pass.vga.latches(), passes.vga.latches());
+      EXPECT_EQ(one_pass.vga.accesses(), passes.vga.accesses());
+      EXPECT_EQ(0, std::memcmp(one_pass.vga.memory(), passes.vga.memory(), 0x10000 * sizeof(uint32_t)));
+      for (uint8_t k = 0; k < 16; ++k) EXPECT_EQ(one_pass.vga.gc(k), passes.vga.gc(k)) << int(k);
+      for (uint8_t k = 0; k < 8; ++k) EXPECT_EQ(one_pass.vga.seq(k), passes.vga.seq(k)) << int(k);
+      EXPECT_EQ(one_pass.vga.in(0x3CE), passes.vga.in(0x3CE));
+      EXPECT_EQ(one_pass.vga.in(0x3C4), passes.vga.in(0x3C4));
+      return !testing::Test::HasFailure();
+    };
+    int drawn = 0;
+    for (i16 style = 0; style <= 5; ++style)
+      for (i16 x1 : lefts)
+        for (i16 y1 : tops)
+          for (i16 w : widths)
+            for (i16 h : heights) {
+              const i16 x2 = static_cast<i16>(x1 + w), y2 = static_cast<i16>(y1 + h);
+              auto box = [&] { BOX_S(x1, y1, x2, y2, style, 1, 15); };
+              const Outcome one_pass = draw(nullptr, box), passes = draw(&host, box);
+              ASSERT_TRUE(same(one_pass, passes))
+                  << profile << " style " << style << " box " << x1 << "," << y1 << " to " << x2 << "," << y2;
+              drawn += std::memcmp(one_pass.vga.memory(), before.memory(), 0x10000 * sizeof(uint32_t)) != 0;
+            }
+    EXPECT_GT(drawn, 1000) << "most of these boxes draw something";
+    for (i16 direction = 0; direction <= 8; ++direction)
+      for (i16 style : {i16{0}, kBoxDitherShadow, kBoxGreyPanel}) {
+        auto animation = [&] { SCROLL_BOX(3, 57, 78, 62, direction, style, 4, 14); };
+        ASSERT_TRUE(same(draw(nullptr, animation), draw(&host, animation)))
+            << profile << " direction " << direction << " style " << style;
+      }
+    machine().planar() = before;
   }
 }
 

@@ -77,7 +77,7 @@ TEST(GlyphWriterEntryPoint, MatchesSingleAccesses) {
   for (const Preset& p : presets)
     for (uint16_t off : starts)
       for (uint16_t stride : strides)
-        for (int bytes : {1, 2})
+        for (int bytes : {1, 2, 3, 31})  // a glyph's widths and a run of cells across
           for (bool opaque : {false, true}) {
             fast = *filled;
             slow = *filled;
@@ -89,7 +89,7 @@ TEST(GlyphWriterEntryPoint, MatchesSingleAccesses) {
               set_seq(*a, 2, p.map_mask);
               a->read(0x4000);
             }
-            uint8_t glyph[32];
+            uint8_t glyph[16 * 31];
             for (auto& g : glyph) g = byte();
             glyph[3] = 0;
             glyph[4] = 0xFF;
@@ -108,7 +108,7 @@ TEST(GlyphWriterEntryPoint, MatchesSingleAccesses) {
             ASSERT_TRUE(same_state(fast, slow));
             ++cases;
           }
-  EXPECT_EQ(cases, 8 * 3 * 4 * 2 * 2);
+  EXPECT_EQ(cases, 8 * 3 * 4 * 4 * 2);
   // Nothing to draw: nothing happens.
   fast = *filled;
   EXPECT_EQ(fast.masked_cycles(0, 80, nullptr, 0, 2, true, 1, 2), 0u);
@@ -135,7 +135,7 @@ TEST(GlyphWriterEntryPoint, WholeCallMatchesSingleSteps) {
   struct Shape {
     int rows, bytes;
   };
-  const Shape shapes[] = {{16, 2}, {12, 2}, {7, 2}, {16, 1}, {8, 1}, {3, 1}, {0, 2}};
+  const Shape shapes[] = {{16, 2}, {12, 2}, {7, 2}, {16, 1}, {8, 1}, {3, 1}, {4, 7}, {0, 2}};
   const uint8_t functions[] = {0x00, 0x20, 0x07, 0x08,
                                0x10, 0x18, 0x1D};  // replace (also with rotate bits), AND, OR, XOR
   const uint16_t starts[] = {0, 4321, 0xFFFF};
@@ -209,7 +209,7 @@ TEST(GlyphWriterEntryPoint, WholeCallMatchesSingleSteps) {
             ASSERT_EQ(fast.latches(), slow.latches());
             ++cases;
           }
-  EXPECT_EQ(cases, 5 * 7 * 7 * 3 * 2);
+  EXPECT_EQ(cases, 5 * 8 * 7 * 3 * 2);
 }
 
 // FNT_OUT on a VGA machine against the same register writes and accesses

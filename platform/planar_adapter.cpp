@@ -510,6 +510,39 @@ std::size_t PlanarAdapter::masked_cycles_other(uint16_t off, uint16_t stride, co
   return count;
 }
 
+void PlanarAdapter::read_write_column_pair(uint16_t off, uint16_t stride, std::size_t count, uint8_t outer_mask,
+                                           uint8_t outer, uint8_t inner_mask, uint8_t inner) {
+  const std::size_t inner_count = count < 2 ? 0 : count - 2;
+  auto set_bit_mask = [this](uint8_t mask) {
+    gc_.index = GraphicsController::kBitMask;
+    write_gc(GraphicsController::kBitMask, mask);
+  };
+  if (count < 2 || write_mode_ != 2 || function_ != 0 || stride == 0 || !rows_inside(off, stride, 1, count)) {
+    set_bit_mask(inner_mask);
+    read_write_column(static_cast<uint16_t>(off + stride), stride, inner_count, inner);
+    set_bit_mask(outer_mask);
+    read_write_column(off, stride, count, outer);
+    return;
+  }
+  // The lines are distinct bytes, and the two masks' pixels of one byte do
+  // not depend on each other: the inner line's write and then the outer
+  // one's, line by line, leave what the two passes leave. The last read is
+  // the outer line's last, a byte the inner line does not reach.
+  accesses_ += 2 * (inner_count + count);
+  dirty_ = true;
+  const uint32_t outer_put = outer_mask * 0x01010101u & map_mask32_, inner_put = inner_mask * 0x01010101u & map_mask32_;
+  const uint32_t outer_value = expand_bits(outer & 0x0F) & outer_put;
+  const uint32_t inner_value = expand_bits(inner & 0x0F) & inner_put;
+  uint32_t* p = mem_.data() + off;
+  *p = (*p & ~outer_put) | outer_value;
+  p += stride;
+  for (std::size_t k = 0; k < inner_count; ++k, p += stride)
+    *p = (((*p & ~inner_put) | inner_value) & ~outer_put) | outer_value;
+  latch_ = *p;
+  *p = (latch_ & ~outer_put) | outer_value;
+  set_bit_mask(outer_mask);
+}
+
 std::size_t PlanarAdapter::masked_cycles_general(uint16_t off, uint16_t stride, const uint8_t* masks, int rows,
                                                  int bytes, bool underlay, uint8_t background, uint8_t colour) {
   if (rows <= 0 || bytes <= 0) return 0;

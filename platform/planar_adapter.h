@@ -218,6 +218,16 @@ class PlanarAdapter {
   // (16-bit wrap). Exactly those single accesses, done at span speed when
   // the value written is the same for every byte.
   void read_write_column(uint16_t off, uint16_t stride, std::size_t count, uint8_t v);
+  // Two vertical lines in one byte column, an inner one on all but the
+  // outer one's first and last line: bit mask := `inner_mask` (a 16-bit
+  // OUT to 3CEh), read_write_column of the `count - 2` lines from
+  // `off + stride` with `inner`, bit mask := `outer_mask`, read_write_column
+  // of the `count` lines from `off` with `outer`. Exactly that, done in one
+  // pass (a load and a store a line) when each write gets one colour under
+  // its mask (write mode 2, replace) and the lines are distinct bytes that
+  // stay inside the window. `count` of 0 or 1 has no inner line.
+  void read_write_column_pair(uint16_t off, uint16_t stride, std::size_t count, uint8_t outer_mask, uint8_t outer,
+                              uint8_t inner_mask, uint8_t inner);
   // Read-then-write cycles under a bit mask per cell, as a bitmap writer
   // makes them. For each of `rows` lines (the first at `off`, each next
   // `stride` further, 16-bit wrap) and each of its `bytes` cells (cell b at

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "frontends/common/png_io.h"
 #include "hangul/display/detail/vga_ports.h"
@@ -361,6 +362,15 @@ TEST_F(Frames, BoxesDrawTheSameWithAndWithoutAHost) {
               drawn += std::memcmp(one_pass.vga.memory(), before.memory(), 0x10000 * sizeof(uint32_t)) != 0;
             }
     EXPECT_GT(drawn, 1000) << "most of these boxes draw something";
+    // A row table whose rows are not one after another in memory (a caller
+    // may fill it so): two rows swapped under the box.
+    std::swap(hgl::display.Y_TABLE[31], hgl::display.Y_TABLE[32]);
+    for (i16 top : {i16{30}, i16{31}})
+      for (i16 style : {i16{0}, kBoxThinShadow, kBoxRaised}) {
+        auto box = [&] { BOX_S(10, top, 30, 32, style, 2, 12); };
+        ASSERT_TRUE(same(draw(nullptr, box), draw(&host, box))) << profile << " swapped rows, top " << top;
+      }
+    std::swap(hgl::display.Y_TABLE[31], hgl::display.Y_TABLE[32]);
     for (i16 direction = 0; direction <= 8; ++direction)
       for (i16 style : {i16{0}, kBoxDitherShadow, kBoxGreyPanel}) {
         auto animation = [&] { SCROLL_BOX(3, 57, 78, 62, direction, style, 4, 14); };

@@ -16,6 +16,7 @@ namespace {
 using pc::PlanarAdapter;
 using testing_support::random_planes;
 using testing_support::same_memory;
+using testing_support::same_state;
 
 void set_gc(PlanarAdapter& a, uint8_t index, uint8_t value) {
   a.out(0x3CE, index);
@@ -207,7 +208,7 @@ TEST(PlanarAdapter, StringInstructionsMatchSingleAccesses) {
   PlanarAdapter& fast = *fast_owner;
   PlanarAdapter& slow = *slow_owner;
   int cases = 0;
-  for (int op = 0; op < 7; ++op)
+  for (int op = 0; op < 8; ++op)
     for (const Preset& p : presets)
       for (uint16_t dst : starts)
         for (int delta : deltas)
@@ -271,13 +272,31 @@ TEST(PlanarAdapter, StringInstructionsMatchSingleAccesses) {
                   for (std::size_t k = 0; k < n; ++k) slow.write(static_cast<uint16_t>(dst + l * stride + k), 0x5A);
                 break;
               }
+              case 7: {  // two lines in one column, the inner one between the outer one's ends
+                uint16_t stride = static_cast<uint16_t>(80 * delta);
+                fast.read_write_column_pair(dst, stride, n, 0x02, 0x0C, 0x01, 0x03);
+                set_gc(slow, 8, 0x01);
+                for (std::size_t k = 1; k + 1 < n; ++k) {
+                  uint16_t off = static_cast<uint16_t>(dst + k * stride);
+                  slow.read(off);
+                  slow.write(off, 0x03);
+                }
+                set_gc(slow, 8, 0x02);
+                for (std::size_t k = 0; k < n; ++k) {
+                  uint16_t off = static_cast<uint16_t>(dst + k * stride);
+                  slow.read(off);
+                  slow.write(off, 0x0C);
+                }
+                ASSERT_TRUE(same_state(fast, slow)) << "dst " << dst << " delta " << delta << " n " << n;
+                break;
+              }
             }
             SCOPED_TRACE(testing::Message() << "op " << op << " mode " << int(p.mode) << " dst " << dst << " delta "
                                             << delta << " n " << n);
             ASSERT_TRUE(same_memory(fast, slow));
             ++cases;
           }
-  EXPECT_EQ(cases, 7 * 10 * 4 * 6 * 3);
+  EXPECT_EQ(cases, 8 * 10 * 4 * 6 * 3);
 }
 
 // The four-plane copies of a rectangle against four passes of single

@@ -117,6 +117,13 @@ void PlanarAdapter::store_strings(uint16_t off, uint16_t stride, std::size_t cou
   dirty_ = true;
   const uint32_t value = combine(v);
   uint32_t* p = mem_.data() + off;
+  // The C library's fill is wider than the compiler's loop for a line of
+  // more than a few words.
+  if (count >= 16) {
+    for (std::size_t l = 0; l < lines; ++l, p += stride)
+      std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(value), count);
+    return;
+  }
   for (std::size_t l = 0; l < lines; ++l, p += stride)
     for (std::size_t k = 0; k < count; ++k) p[k] = value;
 }

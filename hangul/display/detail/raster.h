@@ -111,8 +111,13 @@ inline void UP_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 dst_offs
 inline void DN_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 dst_offset, u16 src_offset) {
   UP_DN_H(x1, y1, x2, y2, n, colour, ShiftDirection::kDown, dst_offset, src_offset);
 }
-void LEFT_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset);
-void RIGHT_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset);
+void LEFT_RIGHT_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, ColumnShift direction, u16 row_offset);
+inline void LEFT_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset) {
+  LEFT_RIGHT_H(x1, y1, x2, y2, n, colour, ColumnShift::kLeft, row_offset);
+}
+inline void RIGHT_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour, u16 row_offset) {
+  LEFT_RIGHT_H(x1, y1, x2, y2, n, colour, ColumnShift::kRight, row_offset);
+}
 
 // Hercules pixel lines. The shown page 0 (B000h) holds the grid's lines in
 // four interleaved banks of 2000h bytes: line y at bank y mod 4, byte row

@@ -12,6 +12,7 @@
 #include "hangul/display/display.h"
 #include "tests/support/fixture.h"
 #include "tests/support/golden.h"
+#include "tests/support/planar_check.h"
 
 namespace {
 
@@ -325,27 +326,13 @@ TEST_F(Frames, BoxesDrawTheSameWithAndWithoutAHost) {
     start(profile);
     fill_with_noise(91);
     const pc::PlanarAdapter before = machine().planar();
-    struct Outcome {
-      pc::PlanarAdapter vga;
-      uint64_t ns;
-    };
+    using Outcome = testing_support::PlanarOutcome;
     auto draw = [&](pc::Host* watcher, const std::function<void()>& what) {
-      machine().planar() = before;
-      machine().set_host(watcher);
-      const uint64_t t0 = machine().now_ns();
-      what();
-      machine().set_host(&host);
-      return Outcome{machine().planar(), machine().now_ns() - t0};
+      return testing_support::draw_watched(machine(), before, watcher, &host, what);
     };
     auto same = [&](const Outcome& one_pass, const Outcome& passes) {
       EXPECT_EQ(one_pass.ns, passes.ns);
-      EXPECT_EQ(one_pass.vga.latches(), passes.vga.latches());
-      EXPECT_EQ(one_pass.vga.accesses(), passes.vga.accesses());
-      EXPECT_EQ(0, std::memcmp(one_pass.vga.memory(), passes.vga.memory(), 0x10000 * sizeof(uint32_t)));
-      for (uint8_t k = 0; k < 16; ++k) EXPECT_EQ(one_pass.vga.gc(k), passes.vga.gc(k)) << int(k);
-      for (uint8_t k = 0; k < 8; ++k) EXPECT_EQ(one_pass.vga.seq(k), passes.vga.seq(k)) << int(k);
-      EXPECT_EQ(one_pass.vga.in(0x3CE), passes.vga.in(0x3CE));
-      EXPECT_EQ(one_pass.vga.in(0x3C4), passes.vga.in(0x3C4));
+      EXPECT_TRUE(testing_support::same_state(one_pass.vga, passes.vga));
       return !testing::Test::HasFailure();
     };
     int drawn = 0;

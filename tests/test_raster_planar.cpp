@@ -299,17 +299,9 @@ TEST_F(PlanarRaster, GlyphRunsMatchOneCallACell) {
       for (int k = 0; k < 4; ++k)
         machine().planar().set_plane_byte(k, static_cast<uint16_t>(off), static_cast<uint8_t>(off * 7 + k * 61));
     const pc::PlanarAdapter before = machine().planar();
-    struct Outcome {
-      pc::PlanarAdapter vga;
-      uint64_t ns;
-    };
+    using Outcome = testing_support::PlanarOutcome;
     auto draw = [&](pc::Host* watcher, const std::function<void()>& what) {
-      machine().planar() = before;
-      machine().set_host(watcher);
-      const uint64_t t0 = machine().now_ns();
-      what();
-      machine().set_host(&host);
-      return Outcome{machine().planar(), machine().now_ns() - t0};
+      return testing_support::draw_watched(machine(), before, watcher, &host, what);
     };
     auto expect_same = [&](const Outcome& one_pass, const Outcome& calls) {
       EXPECT_EQ(one_pass.ns, calls.ns);

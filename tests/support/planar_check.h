@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 
+#include "platform/machine.h"
 #include "platform/planar_adapter.h"
 
 namespace testing_support {
@@ -43,6 +45,25 @@ inline testing::AssertionResult same_state(const pc::PlanarAdapter& fast, const 
   for (uint16_t port : {uint16_t{0x3CE}, uint16_t{0x3C4}})
     if (fast.in(port) != slow.in(port)) return testing::AssertionFailure() << "index register " << port << " differs";
   return testing::AssertionSuccess();
+}
+
+// What a drawing left behind: the adapter and the virtual time it took.
+struct PlanarOutcome {
+  pc::PlanarAdapter vga;
+  uint64_t ns;
+};
+
+// Puts the machine's adapter back to `before`, runs `what` with `watcher` as
+// the host (nullptr: none, so that the paths for an unwatched machine may
+// run), then makes `usual` the host again.
+inline PlanarOutcome draw_watched(pc::Machine& machine, const pc::PlanarAdapter& before, pc::Host* watcher,
+                                  pc::Host* usual, const std::function<void()>& what) {
+  machine.planar() = before;
+  machine.set_host(watcher);
+  const uint64_t t0 = machine.now_ns();
+  what();
+  machine.set_host(usual);
+  return PlanarOutcome{machine.planar(), machine.now_ns() - t0};
 }
 
 }  // namespace testing_support

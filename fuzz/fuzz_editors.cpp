@@ -41,6 +41,7 @@
 #include "hangul/input/detail/automaton.h"
 #include "hangul/input/input.h"
 #include "hangul/library.h"
+#include "hangul/library_state.h"
 #include "hangul/text/text.h"
 #include "platform/machine.h"
 
@@ -94,34 +95,6 @@ class FuzzHost : public pc::Host {
   const uint8_t* own_text_;
 };
 
-// Every state struct of the library (what reset_library_state resets).
-struct LibraryState {
-  hgl::DisplayState display;
-  hgl::TextWindow text_window;
-  hgl::RasterScratch raster;
-  hgl::FontState fonts;
-  hgl::SizedText sized_text;
-  int transcript_depth;
-  hgl::LineEdit edit;
-  hgl::AutomatonState automaton;
-  hgl::PickerState picker;
-  static LibraryState now() {
-    return {hgl::display,          hgl::text_window, hgl::raster,    hgl::fonts, hgl::sized_text,
-            hgl::transcript.depth, hgl::edit,        hgl::automaton, hgl::picker};
-  }
-  void restore() const {
-    hgl::display = display;
-    hgl::text_window = text_window;
-    hgl::raster = raster;
-    hgl::fonts = fonts;
-    hgl::sized_text = sized_text;
-    hgl::transcript.depth = transcript_depth;
-    hgl::edit = edit;
-    hgl::automaton = automaton;
-    hgl::picker = picker;
-  }
-};
-
 // The display state compares byte for byte: it has no padding.
 static_assert(std::has_unique_object_representations_v<hgl::DisplayState>);
 bool same_display(const hgl::DisplayState& a, const hgl::DisplayState& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -129,7 +102,7 @@ bool same_display(const hgl::DisplayState& a, const hgl::DisplayState& b) { retu
 // A machine, and the library's state right after the first mode setup on it.
 struct Bench {
   pc::Machine machine;
-  std::optional<LibraryState> set_up;
+  std::optional<hgl::LibraryState> set_up;
   bool as_set_up = false;  // the last input on it left the display state as the setup made it
   explicit Bench(const pc::Profile& p) : machine(p) {}
   void input_done() { as_set_up = set_up && same_display(hgl::display, set_up->display); }
@@ -156,7 +129,7 @@ void fresh_library(Bench& b) {
   }
   reset_library_state();
   if (INIT_MODE(0) != 0) fail("mode setup");
-  b.set_up = LibraryState::now();
+  b.set_up = hgl::LibraryState::now();
 }
 
 bool documented_result(i16 r) { return r == 13 || r == 27 || r == 328 || r == 329 || r == 336 || r == 337; }

@@ -9,6 +9,7 @@
 #include "hangul/display/detail/raster.h"
 #include "hangul/input/detail/automaton.h"
 #include "hangul/library.h"
+#include "hangul/library_state.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -23,10 +24,8 @@ class LibraryState : public testing_support::MachineTest {
   void TearDown() override { hgl::transcript.sink = nullptr; }
 };
 
-TEST_F(LibraryState, ResetGivesTheStartValuesAndKeepsTheSink) {
-  Recorder recorder;
-  hgl::transcript.sink = &recorder;
-  // A run that leaves something behind in every part.
+// A run that leaves something behind in every part.
+void dirty_every_part() {
   ASSERT_EQ(INIT_MODE(1), 0);
   SET_COLOR(4);
   SET_CUR_COLOR(2);
@@ -50,14 +49,16 @@ TEST_F(LibraryState, ResetGivesTheStartValuesAndKeepsTheSink) {
   hgl::transcript.depth = 2;  // as if an operation had been cut short
   ASSERT_NE(hgl::display.X_WIDTH_MAX, 0);
   ASSERT_NE(hgl::text_window.Wx, 0);
+}
 
-  reset_library_state();
+struct Value {
+  const char* name;
+  long actual, expected;
+};
 
-  struct Value {
-    const char* name;
-    long actual, expected;
-  };
-  const Value values[] = {
+// Every part's scalar values beside their start values.
+std::vector<Value> scalar_values() {
+  return {
       {"MODE_FLAG", hgl::display.MODE_FLAG, 0},
       {"MODE_MEM", hgl::display.MODE_MEM, 0},
       {"X_WIDTH_MAX", hgl::display.X_WIDTH_MAX, 0},
@@ -87,7 +88,30 @@ TEST_F(LibraryState, ResetGivesTheStartValuesAndKeepsTheSink) {
       {"Gc", hgl::picker.Gc, 0},
       {"transcript depth", hgl::transcript.depth, 0},
   };
-  for (const Value& v : values) EXPECT_EQ(v.actual, v.expected) << v.name;
+}
+
+// What a LibraryState snapshot must carry: the scalars, and the tables and
+// pointers by value.
+std::vector<long> everything() {
+  std::vector<long> all;
+  for (const Value& v : scalar_values()) all.push_back(v.actual);
+  for (int r = 0; r < kYTableEntries; ++r) all.push_back(hgl::display.Y_TABLE[r]);
+  for (uint8_t b : hgl::fonts.FNTbuf) all.push_back(b);
+  for (const void* p : {static_cast<const void*>(hgl::fonts.hfb), static_cast<const void*>(hgl::fonts.efb),
+                        static_cast<const void*>(hgl::fonts.hgfb), static_cast<const void*>(hgl::sized_text.image),
+                        static_cast<const void*>(hgl::edit.edit_view.text)})
+    all.push_back(static_cast<long>(reinterpret_cast<intptr_t>(p)));
+  return all;
+}
+
+TEST_F(LibraryState, ResetGivesTheStartValuesAndKeepsTheSink) {
+  Recorder recorder;
+  hgl::transcript.sink = &recorder;
+  ASSERT_NO_FATAL_FAILURE(dirty_every_part());
+
+  reset_library_state();
+
+  for (const Value& v : scalar_values()) EXPECT_EQ(v.actual, v.expected) << v.name;
   for (int r = 0; r < kYTableEntries; ++r) EXPECT_EQ(hgl::display.Y_TABLE[r], 0) << "Y_TABLE[" << r << "]";
   for (uint8_t b : hgl::fonts.FNTbuf) EXPECT_EQ(b, 0) << "FNTbuf";
   EXPECT_EQ(hgl::fonts.hfb, &r_han);
@@ -102,6 +126,23 @@ TEST_F(LibraryState, ResetGivesTheStartValuesAndKeepsTheSink) {
   ASSERT_EQ(INIT_MODE(0), 0);
   HE_OUTS(1, 2, 15, "A");
   EXPECT_EQ(recorder.lines, std::vector<std::string>{"HE_OUTS 1 2 15 A"});
+}
+
+// A snapshot taken after that run, put back over a reset library, gives
+// every value back; a default snapshot is the reset itself.
+TEST_F(LibraryState, SnapshotPutsBackEveryPart) {
+  ASSERT_NO_FATAL_FAILURE(dirty_every_part());
+  const std::vector<long> dirty = everything();
+  const hgl::LibraryState taken = hgl::LibraryState::now();
+  reset_library_state();
+  const std::vector<long> fresh = everything();
+  ASSERT_NE(fresh, dirty);
+
+  taken.restore();
+  EXPECT_EQ(everything(), dirty);
+
+  hgl::LibraryState{}.restore();
+  EXPECT_EQ(everything(), fresh);
 }
 
 }  // namespace

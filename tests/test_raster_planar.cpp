@@ -324,3 +324,53 @@ TEST_F(PlanarRaster, GlyphRunsMatchOneCallACell) {
 }
 
 }  // namespace
+
+// A run of glyphs on one row in one pass (no host) against one FNT_OUT a
+// glyph (with a host): the same memory, latches, registers and clock for
+// every write operation, with glyphs of every size the text uses and some
+// it does not (8 lines, 40 lines, and a size that draws nothing), on the
+// screen, off its right edge and wrapping round the end of the segment.
+TEST_F(PlanarRaster, GlyphRowMatchesOneCallAGlyph) {
+  uint8_t glyph[40];
+  for (int k = 0; k < 40; ++k) glyph[k] = static_cast<uint8_t>(k * 73 + 5);
+  glyph[0] = 0x00;
+  glyph[1] = 0xFF;
+  struct Row {
+    const char* what;
+    i16 y;
+    std::vector<GlyphCell> cells;
+  };
+  const Row rows[] = {
+      {"Hangul and English", 7, {{glyph, 0, 32}, {glyph + 1, 2, 16}, {glyph + 2, 3, 32}, {glyph + 3, 5, 16}}},
+      {"one glyph", 0, {{glyph, 10, 32}}},
+      {"none", 0, {}},
+      {"overlapping cells", 20, {{glyph, 10, 32}, {glyph + 4, 11, 32}, {glyph + 8, 11, 16}, {glyph, 10, 32}}},
+      {"off the right edge", 58, {{glyph, 78, 32}, {glyph + 2, 80, 32}, {glyph + 4, 95, 16}}},
+      {"round the segment's end", 101, {{glyph, 200, 32}, {glyph, 300, 16}, {glyph + 6, 319, 32}}},
+      {"other sizes", 30, {{glyph, 4, 8}, {glyph, 5, 40}, {glyph, 6, 0}, {glyph + 1, 7, 32}}},
+      {"sizes that draw nothing", 30, {{glyph, 4, 20000}, {glyph, 5, -3}, {glyph + 1, 7, 32}, {glyph, 9, 20000}}},
+      {"only sizes that draw nothing", 30, {{glyph, 4, 20000}, {glyph, 5, -1}}},
+  };
+  for (const char* profile : {"vga", "ega"}) {
+    use_profile(*pc::profile_by_name(profile));
+    ASSERT_EQ(INIT_MODE(0), 0);
+    fill_with_noise(91);
+    const pc::PlanarAdapter before = machine().planar();
+    for (int op : {0, 1, 2, 3, -1})
+      for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << profile << " op " << op << ": " << r.what);
+        IMAGE_OPSW(static_cast<i16>(op));
+        hgl::display.COLORB = 9;
+        auto one_pass = testing_support::draw_watched(machine(), before, nullptr, &host, [&] {
+          FNT_OUTS(r.y, r.cells.data(), static_cast<int>(r.cells.size()), 13);
+        });
+        auto calls = testing_support::draw_watched(machine(), before, &host, &host, [&] {
+          for (const GlyphCell& c : r.cells) FNT_OUT(c.x, r.y, c.glyph, c.size, 13);
+        });
+        EXPECT_EQ(one_pass.ns, calls.ns);
+        EXPECT_TRUE(testing_support::same_state(one_pass.vga, calls.vga));
+      }
+    IMAGE_OPSW(0);
+    machine().planar() = before;
+  }
+}

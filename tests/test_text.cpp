@@ -2,6 +2,8 @@
 // formatted, fixed-width, enlarged), on fixture fonts.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include "hangul/text/detail/text_internal.h"
 #include "hangul/text/text.h"
 #include "platform/machine.h"
+#include "tests/support/planar_check.h"
 #include "tests/support/text_fixture.h"
 
 namespace {
@@ -519,6 +522,59 @@ TEST_F(Text, BufferOperations) {
   EXPECT_EQ(a[31], 31);
   EXPECT_EQ(a[32], 0);  // always 32 bytes
   EXPECT_EQ(a[33], 7);
+}
+
+}  // namespace
+
+namespace {
+
+// A line of mixed text is drawn in runs of glyphs where nobody watches: the
+// picture, adapter registers, latches and clock must come out as with a
+// host, which sees every glyph drawn on its own; texts longer than one run
+// and rows with and without a table entry. Either way FNTbuf ends with the
+// glyph of the text's last two-byte character.
+TEST_F(Text, MixedLineDrawnInRunsMatchesGlyphByGlyph) {
+  std::string long_line;
+  for (int k = 0; k < 9; ++k) long_line += "A가 한글♣B각 뷁 가."_jh;  // 117 characters, over 64
+  struct Case {
+    const char* what;
+    std::string text;
+    i16 x, y;
+    Glyph last;  // FNTbuf afterwards
+  };
+  Glyph none{};
+  for (auto& b : none) b = 0x5A;  // what FNTbuf held before
+  const Glyph ga = fixture_syllable(1, 0, 1, 0, 0, 0), gak = fixture_syllable(1, 5, 1, 2, 1, 0);
+  const Case cases[] = {
+      {"a long line", long_line, 0, 4, ga},  // ends with '.': the last two-byte character is 가 before it
+      {"English only", "Hello", 5, 10, none},
+      {"a syllable, then more English than a run holds", "가"_jh + std::string(70, 'x'), 0, 12, ga},
+      {"a syllable last", "AB각"_jh, 70, 30, gak},
+      {"past the right edge", "가가가가가가"_jh, 76, 58, ga},
+      {"a row without a table entry", "가A"_jh, 3, 200, ga},
+  };
+  for (int op : {0, 3, -1})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "op " << op << ": " << c.what);
+      fill_with_noise(7);
+      const pc::PlanarAdapter before = machine().planar();
+      IMAGE_OPSW(static_cast<i16>(op));
+      hgl::display.COLORB = 3;
+      std::array<Glyph, 2> fnt{};
+      auto draw = [&](pc::Host* watcher, Glyph& fntbuf) {
+        std::memcpy(hgl::fonts.FNTbuf, none.data(), 32);
+        auto out = testing_support::draw_watched(machine(), before, watcher, &host,
+                                                 [&] { HE_OUTS(c.x, c.y, 14, c.text.c_str()); });
+        std::memcpy(fntbuf.data(), hgl::fonts.FNTbuf, 32);
+        return out;
+      };
+      auto runs = draw(nullptr, fnt[0]);
+      auto glyphs = draw(&host, fnt[1]);
+      EXPECT_EQ(runs.ns, glyphs.ns);
+      EXPECT_TRUE(testing_support::same_state(runs.vga, glyphs.vga));
+      EXPECT_EQ(fnt[0], c.last);
+      EXPECT_EQ(fnt[1], c.last);
+    }
 }
 
 }  // namespace

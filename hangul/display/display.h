@@ -110,6 +110,22 @@ inline void BOX_FILL(i16 x1, i16 y1, i16 x2, i16 y2, i16 colour) {
 inline void FNT_OUT(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour) {
   FNT_OUT_V_H[hgl::display.MODE_FLAG](x, y, glyph, size, colour);
 }
+// A run of glyphs on cell row y in one colour, as text draws a line:
+// FNT_OUT(cells[k].x, y, cells[k].glyph, cells[k].size, colour) for k = 0 ..
+// count - 1, in that order. On a planar adapter nobody watches, the
+// register sequence every glyph opens and closes with is made once around
+// the run: the same stores, registers, latches and clock as the calls one by
+// one.
+struct GlyphCell {
+  const uint8_t* glyph;
+  i16 x;
+  i16 size;
+};
+using FntOutsFn = void (*)(i16 y, const GlyphCell* cells, int count, i16 colour);
+extern const FntOutsFn FNT_OUTS_V_H[2];
+inline void FNT_OUTS(i16 y, const GlyphCell* cells, int count, i16 colour) {
+  FNT_OUTS_V_H[hgl::display.MODE_FLAG](y, cells, count, colour);
+}
 inline void VERT_LINE(i16 x, i16 y1, i16 y2, i16 colour) { VERT_LINE_V_H[hgl::display.MODE_FLAG](x, y1, y2, colour); }
 inline void HORZ_LINE(i16 x1, i16 y, i16 x2, i16 colour) { HORZ_LINE_V_H[hgl::display.MODE_FLAG](x1, y, x2, colour); }
 inline void FONT_XY_SIZE(i16 x, i16 y, i16 w, i16 h, i16 colour, const uint8_t* bitmap) {

@@ -10,6 +10,7 @@ RasterScratch raster;
 
 const BoxFillFn BOX_FILL_V_H[2] = {BOX_FILL_V, BOX_FILL_H};
 const FntOutFn FNT_OUT_V_H[2] = {FNT_OUT_V, FNT_OUT_H};
+const FntOutsFn FNT_OUTS_V_H[2] = {FNT_OUTS_V, FNT_OUTS_H};
 const VertLineFn VERT_LINE_V_H[2] = {VERT_LINE_V, VERT_LINE_H};
 const HorzLineFn HORZ_LINE_V_H[2] = {HORZ_LINE_V, HORZ_LINE_H};
 const FontXySizeFn FONT_XY_SIZE_V_H[2] = {FONT_XY_SIZE_V, FONT_XY_SIZE_H};

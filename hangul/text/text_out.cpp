@@ -46,16 +46,40 @@ void text_detail::build_syllable(uint8_t lead, uint8_t second, uint8_t* glyph) {
 }
 
 void text_detail::draw_mixed(i16 x, i16 y, i16 colour, const char* text) {
+  // The glyphs go to the display a chunk at a time, as one run each: the
+  // English ones straight from the font, the others built into `built`.
+  // Whatever a text holds, FNTbuf ends with the glyph of its last two-byte
+  // character, as when every glyph was loaded there to be drawn.
+  constexpr int kChunk = 64;
+  GlyphCell cells[kChunk];
+  alignas(16) uint8_t built[kChunk][32];
+  const bool drawable = row_drawable(y);
   const uint8_t* s = bytes(text);
+  const uint8_t* last = nullptr;
   i16 p = x;
-  for (int n; (n = load_char(s, hgl::fonts.FNTbuf)) != 0; s += n) {
-    if (n == 1) {
-      english_out(p, y, colour, *s);
-      p = static_cast<i16>(p + 1);
-    } else {
-      put_glyph(p, y, hgl::fonts.FNTbuf, 32, colour);
-      p = static_cast<i16>(p + 2);
+  for (;;) {
+    int n = 0, ended = 0;
+    while (n < kChunk) {
+      const int taken = load_char(s, built[n]);
+      if (taken == 0) {
+        ended = 1;
+        break;
+      }
+      if (taken == 1) {
+        cells[n] = {english_glyph(*s), p, 16};
+        p = static_cast<i16>(p + 1);
+      } else {
+        cells[n] = {built[n], p, 32};
+        last = built[n];
+        p = static_cast<i16>(p + 2);
+      }
+      s += taken;
+      ++n;
     }
+    if (drawable && n > 0) FNT_OUTS(y, cells, n, colour);
+    if (last) std::memcpy(hgl::fonts.FNTbuf, last, 32);
+    last = nullptr;
+    if (ended) return;
   }
 }
 

@@ -61,6 +61,7 @@ void BOX_FILL_V(i16 x1, i16 y1, i16 x2, i16 y2, i16 colour);
 void HORZ_LINE_V(i16 x1, i16 y, i16 x2, i16 colour);
 void VERT_LINE_V(i16 x, i16 y1, i16 y2, i16 colour);
 void FNT_OUT_V(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour);
+void FNT_OUTS_V(i16 y, const GlyphCell* cells, int count, i16 colour);
 // `count` calls FNT_OUT_V(x + k, y, glyph, 8, colour) (across) or
 // FNT_OUT_V(x, y + k, ...) (down), k = 0 .. count - 1: a row or column of
 // cells patterned alike, as a box's shadow is. Where the cells are apart and
@@ -98,6 +99,7 @@ void BOX_FILL_H(i16 x1, i16 y1, i16 x2, i16 y2, i16 colour);
 void HORZ_LINE_H(i16 x1, i16 y, i16 x2, i16 colour);
 void VERT_LINE_H(i16 x, i16 y1, i16 y2, i16 colour);
 void FNT_OUT_H(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour);
+void FNT_OUTS_H(i16 y, const GlyphCell* cells, int count, i16 colour);
 void FONT_XY_SIZE_H(i16 x, i16 y, i16 w, i16 h, i16 colour, const uint8_t* bitmap);
 void IMAGE_R_H(i16 x1, i16 y1, i16 x2, i16 y2, uint8_t* buffer, u16 row_offset);
 void IMAGE_W_H(i16 x1, i16 y1, i16 x2, i16 y2, const uint8_t* buffer, u16 row_offset);

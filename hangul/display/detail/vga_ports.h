@@ -60,18 +60,29 @@ inline bool planar_at_rest(const pc::PlanarAdapter& vga) {
 // mask := FFh, a read and a write, set/reset := `colour`; then bit mask :=
 // the bitmap byte, a read and a write; at the end set/reset off, bit mask
 // FFh, function replace, write mode 0.
+inline constexpr std::size_t kBitmapOpeningOuts = 4, kBitmapClosingOuts = 4;
+template <class Bus>
+PC_HOT void bitmap_opening(Bus& bus, uint8_t function, uint8_t colour) {
+  using Gc = pc::GraphicsController;
+  const uint16_t opening[kBitmapOpeningOuts] = {
+      VgaPorts::word(Gc::kDataRotate, function), VgaPorts::word(Gc::kSetReset, colour),
+      VgaPorts::word(Gc::kEnableSetReset, 0x0F), VgaPorts::word(Gc::kGraphicsMode, 0x00)};
+  bus.gc_words(opening, kBitmapOpeningOuts);
+}
+template <class Bus>
+PC_HOT void bitmap_closing(Bus& bus) {
+  using Gc = pc::GraphicsController;
+  static constexpr uint16_t kClosing[kBitmapClosingOuts] = {
+      VgaPorts::word(Gc::kEnableSetReset, 0x00), VgaPorts::word(Gc::kBitMask, 0xFF),
+      VgaPorts::word(Gc::kDataRotate, 0x00), VgaPorts::word(Gc::kGraphicsMode, 0x00)};
+  bus.gc_words(kClosing, kBitmapClosingOuts);
+}
 template <class Bus>
 PC_HOT void bitmap_sequence(Bus& bus, uint16_t a, uint16_t stride, const uint8_t* bitmap, int rows, int bytes,
                             uint8_t function, uint8_t colour, bool opaque, uint8_t background) {
-  using Gc = pc::GraphicsController;
-  const uint16_t opening[] = {VgaPorts::word(Gc::kDataRotate, function), VgaPorts::word(Gc::kSetReset, colour),
-                              VgaPorts::word(Gc::kEnableSetReset, 0x0F), VgaPorts::word(Gc::kGraphicsMode, 0x00)};
-  static constexpr uint16_t kClosing[] = {VgaPorts::word(Gc::kEnableSetReset, 0x00), VgaPorts::word(Gc::kBitMask, 0xFF),
-                                          VgaPorts::word(Gc::kDataRotate, 0x00),
-                                          VgaPorts::word(Gc::kGraphicsMode, 0x00)};
-  bus.gc_words(opening, std::size(opening));
+  bitmap_opening(bus, function, colour);
   bus.masked_cycles(a, stride, bitmap, rows, bytes, opaque, background, colour);
-  bus.gc_words(kClosing, std::size(kClosing));
+  bitmap_closing(bus);
 }
 
 // The bus of a routine that makes its OUTs one at a time through the

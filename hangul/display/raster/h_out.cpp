@@ -19,3 +19,7 @@ void FNT_OUT_H(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour) {
     row = herc_next_line(row, hgl::display.X_WIDTH_MAX);
   }
 }
+
+void FNT_OUTS_H(i16 y, const GlyphCell* cells, int count, i16 colour) {
+  for (int k = 0; k < count; ++k) FNT_OUT_H(cells[k].x, y, cells[k].glyph, cells[k].size, colour);
+}

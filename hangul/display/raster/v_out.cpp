@@ -36,6 +36,33 @@ void FNT_OUT_V(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour) {
   ports.charge_outs(bus.outs);
 }
 
+void FNT_OUTS_V(i16 y, const GlyphCell* cells, int count, i16 colour) {
+  VgaPorts ports;
+  if (ports.watched() || !ports.planar_ports()) {
+    for (int k = 0; k < count; ++k) FNT_OUT_V(cells[k].x, y, cells[k].glyph, cells[k].size, colour);
+    return;
+  }
+  const bool opaque = hgl::display.METHOD == -1;
+  const uint8_t function = opaque ? 0x00 : static_cast<uint8_t>(hgl::display.METHOD & 0xFF);
+  const uint8_t c = static_cast<uint8_t>(colour), background = static_cast<uint8_t>(hgl::display.COLORB);
+  const u16 row = row_start(y), stride = static_cast<u16>(hgl::display.X_WIDTH_MAX);
+  // Between two glyphs the calls one by one would close the sequence and
+  // open it again; the next glyph's cycles set every bit mask they use, so
+  // its cells come out as after that. Only the OUTs are paid for.
+  AdapterBus bus{ports.planar()};
+  std::size_t drawn = 0;
+  for (int k = 0; k < count; ++k) {
+    const GlyphCell& g = cells[k];
+    if (static_cast<uint16_t>(g.size) > 32 && !extent_fits(1, g.size)) continue;  // FNT_OUT_V draws nothing
+    if (drawn++ == 0) bitmap_opening(bus, function, c);
+    const int rows = g.size == 32 ? 16 : g.size, bytes = g.size == 32 ? 2 : 1;
+    bus.masked_cycles(static_cast<u16>(row + g.x), stride, g.glyph, rows, bytes, opaque, background, c);
+  }
+  if (drawn == 0) return;
+  bitmap_closing(bus);
+  ports.charge_outs(bus.outs + (kBitmapOpeningOuts + kBitmapClosingOuts) * (drawn - 1));
+}
+
 namespace {
 
 // Whether cell rows y .. y + count - 1 follow one another in memory, 8 lines

@@ -1,7 +1,9 @@
 // Runs the benchmarks, then prints each registered ratio beside its figures
 // and how the time per unit of work changes as the work grows.
 //
-//   ossendra-bench                 every benchmark, five repetitions; the tables use medians
+//   ossendra-bench                 every benchmark, five repetitions in random interleaved order (so
+//                                  that a slow spell of the machine falls on a routine and on its
+//                                  reference alike); the tables use medians
 //   ossendra-bench --quick         every benchmark once, briefly: only checks that each runs
 //   ossendra-bench --plot=PREFIX   also draws PREFIX-editor.png and PREFIX-sessions.png: time per
 //                                  unit of work against the amount of work
@@ -109,7 +111,7 @@ std::vector<PlotPoint> print_scaling(const RecordingReporter& reporter, const ch
 
 int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
-  bool quick = false, repetitions_given = false;
+  bool quick = false, repetitions_given = false, interleaving_given = false;
   std::string plot;
   for (auto it = args.begin() + 1; it != args.end();) {
     if (std::strcmp(*it, "--quick") == 0) {
@@ -120,15 +122,22 @@ int main(int argc, char** argv) {
       it = args.erase(it);
     } else {
       if (std::strncmp(*it, "--benchmark_repetitions", 23) == 0) repetitions_given = true;
+      if (std::strncmp(*it, "--benchmark_enable_random_interleaving", 38) == 0) interleaving_given = true;
       ++it;
     }
   }
   static char once[] = "--benchmark_min_time=0.000001", one[] = "--benchmark_repetitions=1";
   static char five[] = "--benchmark_repetitions=5", aggregates[] = "--benchmark_report_aggregates_only=true";
+  static char interleaved[] = "--benchmark_enable_random_interleaving=true";
   if (quick) {
     args.insert(args.begin() + 1, {once, one});
-  } else if (!repetitions_given) {
-    args.insert(args.begin() + 1, {five, aggregates});
+  } else {
+    if (!repetitions_given) args.insert(args.begin() + 1, {five, aggregates});
+    // This machine has spells of a second or so in which everything runs up
+    // to twice as slow. Run one benchmark's repetitions after another's and
+    // a spell may fall on a routine and miss its reference; interleaved,
+    // both meet the same spells and their ratio holds.
+    if (!interleaving_given) args.insert(args.begin() + 1, interleaved);
   }
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);

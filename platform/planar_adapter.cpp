@@ -517,6 +517,49 @@ std::size_t PlanarAdapter::masked_cycles_other(uint16_t off, uint16_t stride, co
   return count;
 }
 
+std::size_t PlanarAdapter::glyph_run_cycles(uint16_t off, uint16_t stride, const uint8_t glyph[8], int count,
+                                            bool down) {
+  if (count <= 0) return 0;
+  const std::size_t n = static_cast<std::size_t>(count), rows = down ? 8 * n : 8, bytes = down ? 1 : n;
+  const std::size_t cycles = rows * bytes;
+  if (!sr_all_ || function_ != 0 || off + (rows - 1) * stride + bytes > kPlaneBytes) {
+    // One cycle at a time, as the masks come.
+    for (std::size_t r = 0; r < rows; ++r, off = static_cast<uint16_t>(off + stride))
+      for (std::size_t b = 0; b < bytes; ++b) {
+        out_word(0x3CE, static_cast<uint16_t>(glyph[r % 8] << 8 | GraphicsController::kBitMask));
+        read(static_cast<uint16_t>(off + b));
+        write(static_cast<uint16_t>(off + b), 0);
+      }
+    return cycles;
+  }
+  // Each write keeps its cell outside the mask and puts the set/reset
+  // colour under it: (cell & keep) | put, with the eight lines' keep and put
+  // worked out here. The rows go in order (a row may meet an earlier one
+  // when the stride is short); the latches are the last row's last cell as
+  // it was before its write.
+  uint32_t keep[8], put[8];
+  for (int r = 0; r < 8; ++r) {
+    const uint32_t mask = glyph[r] * 0x01010101u & map_mask32_;
+    keep[r] = ~mask;
+    put[r] = sr32_ & mask;
+  }
+  uint32_t* p = mem_.data() + off;
+  if (down) {
+    for (std::size_t k = 0; k + 1 < n; ++k)
+      for (int r = 0; r < 8; ++r, p += stride) *p = (*p & keep[r]) | put[r];
+    for (int r = 0; r < 7; ++r, p += stride) *p = (*p & keep[r]) | put[r];
+    latch_ = *p;
+    *p = (latch_ & keep[7]) | put[7];
+  } else {
+    for (int r = 0; r < 7; ++r, p += stride)
+      for (std::size_t b = 0; b < n; ++b) p[b] = (p[b] & keep[r]) | put[r];
+    latch_ = p[n - 1];
+    for (std::size_t b = 0; b < n; ++b) p[b] = (p[b] & keep[7]) | put[7];
+  }
+  end_masked_cycles(glyph[7], cycles);
+  return cycles;
+}
+
 void PlanarAdapter::read_write_column_pair(uint16_t off, uint16_t stride, std::size_t count, uint8_t outer_mask,
                                            uint8_t outer, uint8_t inner_mask, uint8_t inner) {
   const std::size_t inner_count = count < 2 ? 0 : count - 2;

@@ -250,6 +250,15 @@ class PlanarAdapter {
     return 32;
   }
 
+  // masked_cycles without an underlay over `count` copies of an 8-line,
+  // one-byte glyph: side by side (8 rows of `count` cells, every cell of row
+  // r under glyph[r]) or, when `down`, one under the other (8 x `count` rows
+  // of one cell, row r under glyph[r % 8]). Exactly the OUTs and accesses
+  // masked_cycles makes with those masks spelled out, the glyph's eight
+  // masks worked out once when set/reset drives every plane in replace over
+  // rows inside the window. Returns the number of OUTs.
+  std::size_t glyph_run_cycles(uint16_t off, uint16_t stride, const uint8_t glyph[8], int count, bool down);
+
   // --- inspection (tests, screenshots) --------------------------------------
   uint8_t plane_byte(int plane, uint16_t off) const { return static_cast<uint8_t>(mem_[off] >> (8 * plane)); }
   void set_plane_byte(int plane, uint16_t off, uint8_t v);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "hangul/display/detail/raster.h"
 #include "hangul/display/detail/vga_ports.h"
@@ -51,22 +52,33 @@ void glyph_steps(PlanarAdapter& a, WriteGc gc, uint16_t off, uint16_t stride, co
     }
 }
 
+// Register states the cycles may meet.
+struct Preset {
+  uint8_t mode, set_reset, enable, function, map_mask, read_mode;
+};
+const Preset kPresets[] = {
+    {0, 0x0E, 0x0F, 0x00, 0x0F, 0},  // the glyph writer: replace
+    {0, 0x0E, 0x0F, 0x18, 0x0F, 0},  // XOR
+    {0, 0x03, 0x0F, 0x10, 0x0F, 0},  // OR
+    {0, 0x0C, 0x0F, 0x08, 0x0F, 0},  // AND
+    {0, 0x0E, 0x0F, 0x00, 0x05, 0},  // two planes only
+    {0, 0x0E, 0x0F, 0x00, 0x0F, 8},  // read mode 1
+    {0, 0x0E, 0x07, 0x00, 0x0F, 0},  // set/reset on three planes: the processor byte counts
+    {2, 0x00, 0x00, 0x00, 0x0F, 0},  // write mode 2
+};
+
+void apply(PlanarAdapter& a, const Preset& p) {
+  set_gc(a, 5, static_cast<uint8_t>(p.mode | p.read_mode));
+  set_gc(a, 0, p.set_reset);
+  set_gc(a, 1, p.enable);
+  set_gc(a, 3, p.function);
+  set_seq(a, 2, p.map_mask);
+  a.read(0x4000);
+}
+
 TEST(GlyphWriterEntryPoint, MatchesSingleAccesses) {
   std::mt19937 rng(77);
   auto byte = [&] { return static_cast<uint8_t>(rng()); };
-  struct Preset {
-    uint8_t mode, set_reset, enable, function, map_mask, read_mode;
-  };
-  const Preset presets[] = {
-      {0, 0x0E, 0x0F, 0x00, 0x0F, 0},  // the glyph writer: replace
-      {0, 0x0E, 0x0F, 0x18, 0x0F, 0},  // XOR
-      {0, 0x03, 0x0F, 0x10, 0x0F, 0},  // OR
-      {0, 0x0C, 0x0F, 0x08, 0x0F, 0},  // AND
-      {0, 0x0E, 0x0F, 0x00, 0x05, 0},  // two planes only
-      {0, 0x0E, 0x0F, 0x00, 0x0F, 8},  // read mode 1
-      {0, 0x0E, 0x07, 0x00, 0x0F, 0},  // set/reset on three planes: the processor byte counts
-      {2, 0x00, 0x00, 0x00, 0x0F, 0},  // write mode 2
-  };
   const uint16_t starts[] = {0, 1234, 0xFFF0};
   const uint16_t strides[] = {80, 2, 1, 0};  // 2: lines that touch, 1 and 0: lines that overlap
   auto filled = random_planes(rng);
@@ -74,21 +86,14 @@ TEST(GlyphWriterEntryPoint, MatchesSingleAccesses) {
   PlanarAdapter& fast = *fast_owner;
   PlanarAdapter& slow = *slow_owner;
   int cases = 0;
-  for (const Preset& p : presets)
+  for (const Preset& p : kPresets)
     for (uint16_t off : starts)
       for (uint16_t stride : strides)
         for (int bytes : {1, 2, 3, 31})  // a glyph's widths and a run of cells across
           for (bool opaque : {false, true}) {
             fast = *filled;
             slow = *filled;
-            for (PlanarAdapter* a : {&fast, &slow}) {
-              set_gc(*a, 5, static_cast<uint8_t>(p.mode | p.read_mode));
-              set_gc(*a, 0, p.set_reset);
-              set_gc(*a, 1, p.enable);
-              set_gc(*a, 3, p.function);
-              set_seq(*a, 2, p.map_mask);
-              a->read(0x4000);
-            }
+            for (PlanarAdapter* a : {&fast, &slow}) apply(*a, p);
             uint8_t glyph[16 * 31];
             for (auto& g : glyph) g = byte();
             glyph[3] = 0;
@@ -113,6 +118,51 @@ TEST(GlyphWriterEntryPoint, MatchesSingleAccesses) {
   fast = *filled;
   EXPECT_EQ(fast.masked_cycles(0, 80, nullptr, 0, 2, true, 1, 2), 0u);
   EXPECT_EQ(fast.accesses(), filled->accesses());
+}
+
+// A run of one 8-line glyph repeated, across or down, as the masks spelled
+// out cell by cell would draw it: every register state, lines apart,
+// touching and overlapping, runs that reach the end of the segment.
+TEST(GlyphWriterEntryPoint, GlyphRunsMatchSingleAccesses) {
+  std::mt19937 rng(78);
+  const uint8_t glyph[8] = {0x00, 0xAA, 0x55, 0xFF, 0x55, 0x81, 0x2A, 0x7E};
+  const uint16_t starts[] = {0, 1234, 0xFFF0, 0xF000};
+  const uint16_t strides[] = {80, 3, 1, 0};
+  auto filled = random_planes(rng);
+  auto fast_owner = std::make_unique<PlanarAdapter>(), slow_owner = std::make_unique<PlanarAdapter>();
+  PlanarAdapter& fast = *fast_owner;
+  PlanarAdapter& slow = *slow_owner;
+  int cases = 0;
+  for (const Preset& p : kPresets)
+    for (uint16_t off : starts)
+      for (uint16_t stride : strides)
+        for (int count : {1, 2, 5, 53})
+          for (bool down : {false, true}) {
+            fast = *filled;
+            slow = *filled;
+            for (PlanarAdapter* a : {&fast, &slow}) apply(*a, p);
+            const int rows = down ? 8 * count : 8, bytes = down ? 1 : count;
+            std::vector<uint8_t> masks(static_cast<std::size_t>(rows * bytes));
+            for (int r = 0; r < rows; ++r)
+              for (int b = 0; b < bytes; ++b) masks[static_cast<std::size_t>(r * bytes + b)] = glyph[r % 8];
+            const std::size_t outs = fast.glyph_run_cycles(off, stride, glyph, count, down);
+            std::size_t slow_outs = 0;
+            auto gc = [&](uint8_t index, uint8_t value) {
+              set_gc(slow, index, value);
+              ++slow_outs;
+            };
+            glyph_steps(slow, gc, off, stride, masks.data(), rows, bytes, false, 0, 0);
+            SCOPED_TRACE(testing::Message() << "mode " << int(p.mode) << " function " << int(p.function) << " map "
+                                            << int(p.map_mask) << " off " << off << " stride " << stride << " count "
+                                            << count << (down ? " down" : " across"));
+            ASSERT_EQ(outs, slow_outs);
+            ASSERT_TRUE(same_state(fast, slow));
+            ++cases;
+          }
+  EXPECT_EQ(cases, 8 * 4 * 4 * 4 * 2);
+  fast = *filled;
+  EXPECT_EQ(fast.glyph_run_cycles(0, 80, glyph, 0, true), 0u);
+  EXPECT_TRUE(same_state(fast, *filled));
 }
 
 // The whole call's entry point: from any register state (the opening writes

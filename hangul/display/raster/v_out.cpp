@@ -1,7 +1,5 @@
 // Planar glyph writer: write mode 0 with set/reset on all planes, the glyph
 // byte as the bit mask, the combination from METHOD.
-#include <cstring>
-
 #include "hangul/display/detail/raster.h"
 #include "hangul/display/detail/vga_ports.h"
 #include "hangul/display/display.h"
@@ -85,26 +83,25 @@ void FNT_OUT_RUN_V(i16 x, i16 y, i16 count, GlyphRun run, const uint8_t* glyph, 
   // Each cell its own bytes (no wider than a line across, rows that follow
   // one another down), the glyph transparent (a byte's new value then
   // depends on that byte alone), and nobody to look between two calls.
-  constexpr int kMaxRun = 128;
-  const bool apart = count <= kMaxRun && (down ? rows_follow(y, count, width) : count <= width);
+  const bool apart = down ? rows_follow(y, count, width) : count <= width;
   if (ports.watched() || !ports.planar_ports() || hgl::display.METHOD == -1 || !apart) {
     for (i16 k = 0; k < count; ++k)
       FNT_OUT_V(down ? x : static_cast<i16>(x + k), down ? static_cast<i16>(y + k) : y, glyph, 8, colour);
     return;
   }
-  // The cells as one bitmap: 8 lines of `count` bytes across, 8 x count
-  // lines of one byte down.
-  uint8_t cells[8 * kMaxRun];
-  const int rows = down ? 8 * count : 8, bytes = down ? 1 : count;
-  if (down) {
-    for (int k = 0; k < count; ++k) std::memcpy(cells + 8 * k, glyph, 8);
-  } else {
-    for (int r = 0; r < 8; ++r) std::memset(cells + r * bytes, glyph[r], static_cast<std::size_t>(bytes));
-  }
-  AdapterBus bus{ports.planar()};
-  bitmap_sequence(bus, static_cast<u16>(row_start(y) + x), static_cast<u16>(width), cells, rows, bytes,
-                  static_cast<uint8_t>(hgl::display.METHOD & 0xFF), static_cast<uint8_t>(colour), false,
-                  static_cast<uint8_t>(hgl::display.COLORB));
+  // The cells' masks are the glyph's eight, repeated: the adapter takes
+  // them once.
+  struct RunBus : AdapterBus {
+    int count;
+    bool down;
+    void masked_cycles(uint16_t a, uint16_t stride, const uint8_t* masks, int, int, bool, uint8_t, uint8_t) {
+      outs += vga.glyph_run_cycles(a, stride, masks, count, down);
+    }
+  };
+  RunBus bus{{ports.planar()}, count, down};
+  bitmap_sequence(bus, static_cast<u16>(row_start(y) + x), static_cast<u16>(width), glyph, down ? 8 * count : 8,
+                  down ? 1 : count, static_cast<uint8_t>(hgl::display.METHOD & 0xFF), static_cast<uint8_t>(colour),
+                  false, static_cast<uint8_t>(hgl::display.COLORB));
   // Every call opens and closes with the same eight register writes; the
   // one call made them once.
   ports.charge_outs(bus.outs + 8 * static_cast<std::size_t>(count - 1));

@@ -583,11 +583,13 @@ void PlanarAdapter::read_write_column_pair(uint16_t off, uint16_t stride, std::s
   const uint32_t outer_put = outer_mask * 0x01010101u & map_mask32_, inner_put = inner_mask * 0x01010101u & map_mask32_;
   const uint32_t outer_value = expand_bits(outer & 0x0F) & outer_put;
   const uint32_t inner_value = expand_bits(inner & 0x0F) & inner_put;
+  // Both writes of a line at once: what neither mask reaches stays, and
+  // the outer colour goes over the inner one where the masks meet.
+  const uint32_t both_keep = ~(inner_put | outer_put), both_value = (inner_value & ~outer_put) | outer_value;
   uint32_t* p = mem_.data() + off;
   *p = (*p & ~outer_put) | outer_value;
   p += stride;
-  for (std::size_t k = 0; k < inner_count; ++k, p += stride)
-    *p = (((*p & ~inner_put) | inner_value) & ~outer_put) | outer_value;
+  for (std::size_t k = 0; k < inner_count; ++k, p += stride) *p = (*p & both_keep) | both_value;
   latch_ = *p;
   *p = (latch_ & ~outer_put) | outer_value;
   set_bit_mask(outer_mask);

@@ -100,6 +100,30 @@ void PlanarAdapter::store_string(uint16_t off, uint8_t v, std::size_t count) {
   for (std::size_t k = 0; k < count; ++k) write(static_cast<uint16_t>(off + k), v);
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+namespace {
+
+bool has_avx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+
+// Lines of 8 words or more, all of one value, in 32-byte stores: the last
+// store of a line ends where the line ends (storing again, with the same
+// value, words the store before it stored). No call per line, as the C
+// library's fill would take, and the value broadcast once.
+__attribute__((target("avx2"))) void fill_rows_avx2(uint32_t* p, std::size_t stride, std::size_t count,
+                                                    std::size_t lines, uint32_t value) {
+  const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
+  for (std::size_t l = 0; l < lines; ++l, p += stride) {
+    for (std::size_t k = 0; k + 8 < count; k += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + k), v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + count - 8), v);
+  }
+}
+
+}  // namespace
+#endif
+
 void PlanarAdapter::store_strings(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines, uint8_t v) {
   if (count == 0 || lines == 0) return;
   if (count == stride && rows_inside(off, stride, count, lines)) {
@@ -117,6 +141,12 @@ void PlanarAdapter::store_strings(uint16_t off, uint16_t stride, std::size_t cou
   dirty_ = true;
   const uint32_t value = combine(v);
   uint32_t* p = mem_.data() + off;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (count >= 8 && has_avx2()) {
+    fill_rows_avx2(p, stride, count, lines, value);
+    return;
+  }
+#endif
   // The C library's fill is wider than the compiler's loop for a line of
   // more than a few words.
   if (count >= 16) {
@@ -352,10 +382,6 @@ __attribute__((target("avx2"))) void join_row_avx2(uint32_t* row, std::size_t co
   if (k < count) join32(count - 32);
 }
 
-bool has_avx2() {
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
-}
 #endif
 
 // `lines` rows of `count` words, `stride` words apart, each split into (or

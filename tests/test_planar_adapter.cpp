@@ -305,6 +305,44 @@ TEST(PlanarAdapter, StringInstructionsMatchSingleAccesses) {
 // rows of every length the word loops split differently (under 16, 16 to
 // 31, 32 and over, none a multiple of the loop's step but 16 and 32), apart
 // or wrapping at 64 KiB.
+// A rectangle's lines of every width a box fill meets (a line of words
+// in wide stores, its last store ending where the line ends), apart,
+// touching, overlapping and crossing the end of the window, as single
+// stores would leave them.
+TEST(PlanarAdapter, RectangleFillsOfEveryWidthMatchSingleStores) {
+  std::mt19937 rng(4321);
+  struct Preset {
+    uint8_t mode, bit_mask, map_mask;
+  };
+  const Preset presets[] = {{0, 0xFF, 0x0F}, {2, 0xFF, 0x0F}, {2, 0xFF, 0x06}, {2, 0x3C, 0x0F}};
+  auto filled = random_planes(rng);
+  auto fast_owner = std::make_unique<PlanarAdapter>(), slow_owner = std::make_unique<PlanarAdapter>();
+  PlanarAdapter& fast = *fast_owner;
+  PlanarAdapter& slow = *slow_owner;
+  int cases = 0;
+  for (const Preset& p : presets)
+    for (uint16_t off : {uint16_t{301}, uint16_t{0xFEB8}})
+      for (std::size_t width = 1; width <= 41; ++width)
+        for (uint16_t stride : {uint16_t{80}, static_cast<uint16_t>(width), uint16_t{3}}) {
+          fast = *filled;
+          slow = *filled;
+          for (PlanarAdapter* a : {&fast, &slow}) {
+            set_gc(*a, 5, p.mode);
+            set_gc(*a, 8, p.bit_mask);
+            set_seq(*a, 2, p.map_mask);
+            a->read(0x4000);
+          }
+          const std::size_t lines = 6;
+          fast.store_strings(off, stride, width, lines, 0x0B);
+          for (std::size_t l = 0; l < lines; ++l)
+            for (std::size_t k = 0; k < width; ++k) slow.write(static_cast<uint16_t>(off + l * stride + k), 0x0B);
+          ASSERT_TRUE(same_state(fast, slow)) << "mode " << int(p.mode) << " map " << int(p.map_mask) << " off " << off
+                                              << " width " << width << " stride " << stride;
+          ++cases;
+        }
+  EXPECT_EQ(cases, 4 * 2 * 41 * 3);
+}
+
 TEST(PlanarAdapter, PlaneCopiesMatchFourPasses) {
   std::mt19937 rng(4321);
   auto byte = [&] { return static_cast<uint8_t>(rng()); };

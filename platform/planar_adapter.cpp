@@ -570,7 +570,16 @@ std::size_t PlanarAdapter::glyph_run_cycles(uint16_t off, uint16_t stride, const
     put[r] = sr32_ & mask;
   }
   uint32_t* p = mem_.data() + off;
-  if (down) {
+  if (down && stride != 0) {
+    // Rows a stride apart inside the window are distinct cells: each cell's
+    // eight loads ahead of its eight stores (see read_write_column_pair).
+    uint32_t cell[8] = {};
+    for (std::size_t k = 0; k < n; ++k, p += 8 * stride) {
+      for (int r = 0; r < 8; ++r) cell[r] = p[r * stride];
+      for (int r = 0; r < 8; ++r) p[r * stride] = (cell[r] & keep[r]) | put[r];
+    }
+    latch_ = cell[7];
+  } else if (down) {
     for (std::size_t k = 0; k + 1 < n; ++k)
       for (int r = 0; r < 8; ++r, p += stride) *p = (*p & keep[r]) | put[r];
     for (int r = 0; r < 7; ++r, p += stride) *p = (*p & keep[r]) | put[r];
@@ -615,7 +624,18 @@ void PlanarAdapter::read_write_column_pair(uint16_t off, uint16_t stride, std::s
   uint32_t* p = mem_.data() + off;
   *p = (*p & ~outer_put) | outer_value;
   p += stride;
-  for (std::size_t k = 0; k < inner_count; ++k, p += stride) *p = (*p & both_keep) | both_value;
+  // Four lines' loads ahead of their stores: the lines are distinct bytes,
+  // and a load that waits for the store before it to be known not to meet
+  // it costs more than the line's work.
+  std::size_t k = 0;
+  for (; k + 4 <= inner_count; k += 4, p += 4 * stride) {
+    const uint32_t a = p[0], b = p[stride], c = p[2 * stride], d = p[3 * stride];
+    p[0] = (a & both_keep) | both_value;
+    p[stride] = (b & both_keep) | both_value;
+    p[2 * stride] = (c & both_keep) | both_value;
+    p[3 * stride] = (d & both_keep) | both_value;
+  }
+  for (; k < inner_count; ++k, p += stride) *p = (*p & both_keep) | both_value;
   latch_ = *p;
   *p = (latch_ & ~outer_put) | outer_value;
   set_bit_mask(outer_mask);

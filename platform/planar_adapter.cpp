@@ -121,6 +121,28 @@ __attribute__((target("avx2"))) void fill_rows_avx2(uint32_t* p, std::size_t str
   }
 }
 
+bool has_avx512() {
+  static const bool yes = __builtin_cpu_supports("avx512f");
+  return yes;
+}
+
+// The same in 64-byte stores; a line of 8 to 15 words takes two 32-byte
+// ones.
+__attribute__((target("avx512f"))) void fill_rows_avx512(uint32_t* p, std::size_t stride, std::size_t count,
+                                                         std::size_t lines, uint32_t value) {
+  const __m512i v = _mm512_set1_epi32(static_cast<int>(value));
+  const __m256i half = _mm256_set1_epi32(static_cast<int>(value));
+  for (std::size_t l = 0; l < lines; ++l, p += stride) {
+    if (count < 16) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), half);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + count - 8), half);
+      continue;
+    }
+    for (std::size_t k = 0; k + 16 < count; k += 16) _mm512_storeu_si512(p + k, v);
+    _mm512_storeu_si512(p + count - 16, v);
+  }
+}
+
 }  // namespace
 #endif
 
@@ -142,6 +164,10 @@ void PlanarAdapter::store_strings(uint16_t off, uint16_t stride, std::size_t cou
   const uint32_t value = combine(v);
   uint32_t* p = mem_.data() + off;
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (count >= 8 && has_avx512()) {
+    fill_rows_avx512(p, stride, count, lines, value);
+    return;
+  }
   if (count >= 8 && has_avx2()) {
     fill_rows_avx2(p, stride, count, lines, value);
     return;

@@ -259,6 +259,63 @@ class PlanarAdapter {
   // rows inside the window. Returns the number of OUTs.
   std::size_t glyph_run_cycles(uint16_t off, uint16_t stride, const uint8_t glyph[8], int count, bool down);
 
+  // One bitmap of a run for masked_cycles_each: its first cell, its masks
+  // and its shape.
+  struct MaskedBitmap {
+    const uint8_t* masks;
+    uint16_t off;
+    int rows, bytes;
+  };
+  // masked_cycles of bitmap `at(0)`, `at(1)`, ..., `at(count - 1)` in turn,
+  // all with the same stride, underlay and colours, as a run of glyphs makes
+  // them: exactly those calls, the bookkeeping of the inline ones (access
+  // count, last bit mask, latches) done once for each stretch of them.
+  // Returns the number of OUTs.
+  template <class BitmapAt>
+  PC_HOT std::size_t masked_cycles_each(int count, uint16_t stride, bool underlay, uint8_t background, uint8_t colour,
+                                        BitmapAt at) {
+    std::size_t outs = 0;
+    if (underlay || !sr_all_ || function_ != 0 || stride < 2) {
+      for (int k = 0; k < count; ++k) {
+        const MaskedBitmap b = at(k);
+        outs += masked_cycles(b.off, stride, b.masks, b.rows, b.bytes, underlay, background, colour);
+      }
+      return outs;
+    }
+    // Replace under set/reset on every plane: the glyphs' shapes inline,
+    // anything else through masked_cycles_other.
+    const uint32_t map = map_mask32_, sr = sr32_;
+    uint32_t* const mem = mem_.data();
+    std::size_t cycles = 0;  // inline ones since the last bookkeeping
+    uint8_t last_mask = 0;
+    uint32_t latch = latch_;
+    auto settle = [&] {
+      latch_ = latch;
+      end_masked_cycles(last_mask, cycles);
+      outs += cycles;
+      cycles = 0;
+    };
+    for (int k = 0; k < count; ++k) {
+      const MaskedBitmap b = at(k);
+      const std::size_t end = static_cast<std::size_t>(b.off) + 15u * stride + static_cast<std::size_t>(b.bytes);
+      if (b.rows == 16 && b.bytes == 2 && end <= kPlaneBytes) {
+        latch = planar_detail::replace_16_lines2_apart(mem + b.off, stride, b.masks, map, sr);
+        last_mask = b.masks[31];
+        cycles += 32;
+      } else if (b.rows == 16 && b.bytes == 1 && end <= kPlaneBytes) {
+        latch = planar_detail::replace_rows<1>(mem + b.off, stride, b.masks, 16, map, sr);
+        last_mask = b.masks[15];
+        cycles += 16;
+      } else {
+        if (cycles) settle();
+        outs += masked_cycles_other(b.off, stride, b.masks, b.rows, b.bytes, false, background, colour);
+        latch = latch_;
+      }
+    }
+    if (cycles) settle();
+    return outs;
+  }
+
   // --- inspection (tests, screenshots) --------------------------------------
   uint8_t plane_byte(int plane, uint16_t off) const { return static_cast<uint8_t>(mem_[off] >> (8 * plane)); }
   void set_plane_byte(int plane, uint16_t off, uint8_t v);

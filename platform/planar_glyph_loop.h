@@ -88,7 +88,7 @@ PC_HOT uint32_t replace_16_lines2_apart(uint32_t* p, std::size_t stride, const u
                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
     const __m128i put = _mm_xor_si128(cells, _mm_and_si128(_mm_xor_si128(cells, colour4), _mm_and_si128(mask, map4)));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(a), put);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(b), _mm_unpackhi_epi64(put, put));
+    _mm_storeh_pi(reinterpret_cast<__m64*>(b), _mm_castsi128_ps(put));
   };
   for (int half = 0; half < 2; ++half, glyph += 16, p += 8 * stride) {
     const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(glyph));

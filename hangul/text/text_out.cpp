@@ -25,12 +25,22 @@ struct SyllableParts {
   const uint8_t *initial, *vowel, *final;
 };
 
+// `part`, or the empty glyph where the syllable has no such part (index 0),
+// chosen by masks: whether a syllable has a final is as unpredictable as the
+// text, and a jump on it would often be mispredicted.
+inline const uint8_t* part_or_none(int index, const uint8_t* part) {
+  const uintptr_t keep = 0 - static_cast<uintptr_t>(index != 0);
+  return reinterpret_cast<const uint8_t*>((reinterpret_cast<uintptr_t>(part) & keep) |
+                                          (reinterpret_cast<uintptr_t>(kNoPart) & ~keep));
+}
+
 inline SyllableParts syllable_parts(uint8_t lead, uint8_t second) {
   SyllableSets s = syllable_sets(lead, second);
   const HanFontRecord& f = *hgl::fonts.hfb;
-  return {s.initial ? f.initials + (s.initial_set * kInitialsPerSet + s.initial) * 32 : kNoPart,
-          s.vowel ? f.vowels + (s.vowel_set * kVowelsPerSet + s.vowel) * 32 : kNoPart,
-          s.final ? f.finals + (s.final_set * kFinalsPerSet + s.final) * 32 : kNoPart};
+  // Index 0 is a set's first glyph, so each address is inside its table.
+  return {part_or_none(s.initial, f.initials + (s.initial_set * kInitialsPerSet + s.initial) * 32),
+          part_or_none(s.vowel, f.vowels + (s.vowel_set * kVowelsPerSet + s.vowel) * 32),
+          part_or_none(s.final, f.finals + (s.final_set * kFinalsPerSet + s.final) * 32)};
 }
 
 }  // namespace

@@ -130,4 +130,9 @@ struct AdapterBus {
                             uint8_t background, uint8_t colour) {
     outs += vga.masked_cycles(a, stride, masks, rows, bytes, underlay, background, colour);
   }
+  template <class BitmapAt>
+  PC_HOT void masked_cycles_each(int count, uint16_t stride, bool underlay, uint8_t background, uint8_t colour,
+                                 BitmapAt at) {
+    outs += vga.masked_cycles_each(count, stride, underlay, background, colour, at);
+  }
 };

@@ -46,17 +46,19 @@ void FNT_OUTS_V(i16 y, const GlyphCell* cells, int count, i16 colour) {
   const u16 row = row_start(y), stride = static_cast<u16>(hgl::display.X_WIDTH_MAX);
   // Between two glyphs the calls one by one would close the sequence and
   // open it again; the next glyph's cycles set every bit mask they use, so
-  // its cells come out as after that. Only the OUTs are paid for.
-  AdapterBus bus{ports.planar()};
+  // its cells come out as after that. Only the OUTs are paid for. A glyph
+  // of a size FNT_OUT_V does not draw makes no cycles (no lines).
+  auto draws = [](i16 size) { return static_cast<uint16_t>(size) <= 32 || extent_fits(1, size); };
   std::size_t drawn = 0;
-  for (int k = 0; k < count; ++k) {
-    const GlyphCell& g = cells[k];
-    if (static_cast<uint16_t>(g.size) > 32 && !extent_fits(1, g.size)) continue;  // FNT_OUT_V draws nothing
-    if (drawn++ == 0) bitmap_opening(bus, function, c);
-    const int rows = g.size == 32 ? 16 : g.size, bytes = g.size == 32 ? 2 : 1;
-    bus.masked_cycles(static_cast<u16>(row + g.x), stride, g.glyph, rows, bytes, opaque, background, c);
-  }
+  for (int k = 0; k < count; ++k) drawn += draws(cells[k].size);
   if (drawn == 0) return;
+  AdapterBus bus{ports.planar()};
+  bitmap_opening(bus, function, c);
+  bus.masked_cycles_each(count, stride, opaque, background, c, [&](int k) {
+    const GlyphCell& g = cells[k];
+    const int rows = !draws(g.size) ? 0 : g.size == 32 ? 16 : g.size, bytes = g.size == 32 ? 2 : 1;
+    return pc::PlanarAdapter::MaskedBitmap{g.glyph, static_cast<u16>(row + g.x), rows, bytes};
+  });
   bitmap_closing(bus);
   ports.charge_outs(bus.outs + (kBitmapOpeningOuts + kBitmapClosingOuts) * (drawn - 1));
 }

@@ -597,14 +597,26 @@ std::size_t PlanarAdapter::glyph_run_cycles(uint16_t off, uint16_t stride, const
   }
   uint32_t* p = mem_.data() + off;
   if (down && stride != 0) {
-    // Rows a stride apart inside the window are distinct cells: each cell's
-    // eight loads ahead of its eight stores (see read_write_column_pair).
-    uint32_t cell[8] = {};
-    for (std::size_t k = 0; k < n; ++k, p += 8 * stride) {
-      for (int r = 0; r < 8; ++r) cell[r] = p[r * stride];
-      for (int r = 0; r < 8; ++r) p[r * stride] = (cell[r] & keep[r]) | put[r];
+    // Rows a stride apart inside the window are distinct cells, so the
+    // order does not show: line r of every cell in one pass (its keep and
+    // put held throughout), four cells' loads ahead of their stores (see
+    // read_write_column_pair). The last cell's line 7 is read before the
+    // pass that writes it.
+    const std::size_t step = 8 * static_cast<std::size_t>(stride);
+    latch_ = p[(n - 1) * step + 7 * static_cast<std::size_t>(stride)];
+    for (int r = 0; r < 8; ++r) {
+      uint32_t* q = p + r * stride;
+      const uint32_t kr = keep[r], pr = put[r];
+      std::size_t k = 0;
+      for (; k + 4 <= n; k += 4, q += 4 * step) {
+        const uint32_t a = q[0], b = q[step], c = q[2 * step], d = q[3 * step];
+        q[0] = (a & kr) | pr;
+        q[step] = (b & kr) | pr;
+        q[2 * step] = (c & kr) | pr;
+        q[3 * step] = (d & kr) | pr;
+      }
+      for (; k < n; ++k, q += step) *q = (*q & kr) | pr;
     }
-    latch_ = cell[7];
   } else if (down) {
     for (std::size_t k = 0; k + 1 < n; ++k)
       for (int r = 0; r < 8; ++r, p += stride) *p = (*p & keep[r]) | put[r];

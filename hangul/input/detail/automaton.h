@@ -7,6 +7,8 @@
 // 14..10 (1 = none), medial in 9..5 (2 = none), final in 4..0 (1 = none).
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -15,9 +17,6 @@
 #include "hangul/types.h"
 
 // --- Johab fields -------------------------------------------------------------------
-inline constexpr int kFillInitial = 1;
-inline constexpr int kFillMedial = 2;
-inline constexpr int kFillFinal = 1;
 static_assert(kEmptySyllable == ((kFillInitial << 10) | (kFillMedial << 5) | kFillFinal));
 
 constexpr int johab_initial(u16 code) { return (code >> 10) & 31; }
@@ -88,15 +87,32 @@ struct LayoutKey {
   i16 value;
 };
 
+// The 2-set layout's paths in Hangul mode, unshifted and shifted.
+constexpr auto make_two_set_layout() {
+  struct {
+    LayoutKey key[2][256];
+  } t{};
+  for (int shifted = 0; shifted < 2; ++shifted)
+    for (int k = 0; k < 256; ++k) {
+      const int c = jamo_index.key2[shifted][k];
+      t.key[shifted][k] =
+          c ? LayoutKey{LayoutKey::kJamo, static_cast<i16>(c)} : LayoutKey{LayoutKey::kCharacter, static_cast<i16>(k)};
+    }
+  return t;
+}
+inline constexpr auto two_set_layout = make_two_set_layout();
+
 // The path of `key` under `mode` and `HANMETHOD`, with either Shift key held
-// or not.
+// or not. The 2-set layout in Hangul mode, the usual case, is one lookup
+// on the straight path.
 inline LayoutKey layout_key(i16 key, bool shifted) {
   // No layout covers codes outside 0..255, and the text has no single-byte
   // character at 80h or above: such keys do nothing.
-  if (key < 0 || key > 255) return {LayoutKey::kIgnore, 0};
-  if (hgl::automaton.HANMETHOD == 2) {
-    i16 c = hgl::automaton.mode == 1 ? key2_code(key, shifted) : i16{0};
-    if (c) return {LayoutKey::kJamo, c};
+  if (key < 0 || key > 255) [[unlikely]]
+    return {LayoutKey::kIgnore, 0};
+  if (hgl::automaton.HANMETHOD == 2) [[likely]] {
+    if (hgl::automaton.mode == 1) [[likely]]
+      return two_set_layout.key[shifted][key];
     return {LayoutKey::kCharacter, key};
   }
   if (hgl::automaton.HANMETHOD == 3) {
@@ -116,64 +132,50 @@ inline bool jamo_store(uint8_t* buf, i16 code);
 // The same for every layout, mode and cursor (jamo_store's general path).
 bool jamo_store_general(uint8_t* buf, i16 code);
 
+// The syllable under composition and the key code (hgl::automaton.hanin
+// and h_code), and the cursor with the field's first column (hgl::edit.pos
+// and Xpos), each read and written as one 32-bit word: the processor hands
+// a stored 32-bit word on to the next key's load at once, but makes a
+// 16-bit one wait several cycles, and the syllable and the cursor go from
+// key to key.
+static_assert(std::endian::native == std::endian::little);
+static_assert(offsetof(hgl::AutomatonState, h_code) == offsetof(hgl::AutomatonState, hanin) + 2);
+static_assert(offsetof(hgl::LineEdit, Xpos) == offsetof(hgl::LineEdit, pos) + 2);
+inline uint32_t load_word(const void* object, std::size_t offset) {
+  uint32_t w;
+  std::memcpy(&w, static_cast<const unsigned char*>(object) + offset, 4);
+  return w;
+}
+inline void store_word(void* object, std::size_t offset, uint32_t w) {
+  std::memcpy(static_cast<unsigned char*>(object) + offset, &w, 4);
+}
+
 // The usual case done inline: 2-set layout, insert mode, a syllable under
-// composition at the end of the text with room for one more. The steps of
-// ja_process and mo_process reduce to lookups (JamoIndex::final_after,
-// medial_after, vowel_takes) deciding whether the key extends the syllable
-// or completes it, the syllable worked on in a register (the general path
-// stores it after each step and reads it back); the bytes stored
-// are the general path's: on completion the syllable emitted at pos and the
-// new one after it, otherwise the new one at pos.
+// composition at the end of the text with room for one more. The key's
+// step is one entry of two_set_steps, found from the key's row and the
+// syllable's class, with no branch on the key or the syllable: random text
+// makes such branches mispredict. The bytes stored are the general path's:
+// the completed syllable at pos, then the new one after it; when the key
+// extends the syllable instead, the second store covers the first.
 inline bool jamo_store(uint8_t* buf, i16 code) {
-  const int p = hgl::edit.pos;
-  const unsigned h = hgl::automaton.hanin;
+  const uint32_t state = load_word(&hgl::automaton, offsetof(hgl::AutomatonState, hanin));
+  const uint32_t cursor = load_word(&hgl::edit, offsetof(hgl::LineEdit, pos));
+  const int p = static_cast<i16>(cursor);
+  const unsigned h = static_cast<u16>(state);
   const unsigned c = static_cast<u16>(code);
-  const bool consonant = c - 1u < 31u;
-  const bool vowel = c - 101u < 31u;
-  if (hgl::automaton.HANMETHOD != 2 || !hgl::edit.ins_flag || p + 2 >= hgl::edit.in_max || buf[p + 2] != 0 ||
-      (h & 0x7FFF) == kEmptySyllable || !(consonant || vowel))
+  if (c > 255 || hgl::automaton.HANMETHOD != 2 || !hgl::edit.ins_flag || p + 2 >= hgl::edit.in_max || buf[p + 2] != 0 ||
+      (h & 0x7FFF) == kEmptySyllable) [[unlikely]]
     return jamo_store_general(buf, code);
-  const unsigned initial = (h >> 10) & 31, medial = (h >> 5) & 31, final_ = h & 31;
-  // (Choosing the outcome by masks rather than branches measured slower:
-  // the longer chain of work on the syllable costs more than the
-  // mispredictions on random text.)
-  const bool has_medial = medial != kFillMedial;
-  unsigned emitted = h, next;
-  bool completes;
-  if (consonant) {
-    // After a vowel: a final, or a double final, or a new syllable; before
-    // any vowel: the initial of an empty syllable, else a new syllable.
-    const int f = jamo_index.final_after[final_][c];
-    const bool extends = has_medial ? f >= 0 : initial == kFillInitial;
-    const unsigned grown = has_medial ? (h & ~31u) | static_cast<unsigned>(f & 31) : (h & ~(31u << 10)) | c << 10;
-    completes = !extends;
-    next = extends ? grown : (c << 10 | kFillMedial << 5 | kFillFinal);
-  } else {
-    // After a final the final (or its second part) moves on to the new
-    // syllable; otherwise the vowel becomes the medial, or joins it, or
-    // starts a new syllable.
-    const unsigned v = c - 100;
-    const int m = jamo_index.medial_after[medial][v];
-    const uint8_t* takes = jamo_index.vowel_takes[final_];
-    completes = final_ != kFillFinal || m < 0;
-    emitted = (h & ~31u) | takes[0];
-    next = completes ? (unsigned{takes[1]} << 10 | v << 5 | kFillFinal)
-                     : (h & ~(31u << 5)) | static_cast<unsigned>(m & 31) << 5;
-  }
-  hgl::automaton.h_code = static_cast<i16>(consonant ? c : c - 100);
-  next |= 0x8000;
-  emitted |= 0x8000;
-  if (completes) {
-    buf[p] = static_cast<uint8_t>(emitted >> 8);
-    buf[p + 1] = static_cast<uint8_t>(emitted);
-    buf[p + 2] = static_cast<uint8_t>(next >> 8);
-    buf[p + 3] = static_cast<uint8_t>(next);
-  } else {
-    buf[p] = static_cast<uint8_t>(next >> 8);
-    buf[p + 1] = static_cast<uint8_t>(next);
-  }
-  hgl::automaton.hanin = static_cast<u16>(next);
-  hgl::edit.pos = static_cast<i16>(p + (completes ? 2 : 0));
+  const TwoSetStep& s = two_set_steps.step[two_set_steps.row[c]][two_set_steps.syllable_class[h & 0x3FF]];
+  if (s.advance == kNotHandled) [[unlikely]]
+    return jamo_store_general(buf, code);
+  const uint32_t next = (h & s.keep) | s.add_code;                                 // the code in the upper half
+  const u16 emitted = __builtin_bswap16(static_cast<u16>((h ^ s.flip) | 0x8000));  // high byte first
+  const u16 stored = __builtin_bswap16(static_cast<u16>(next));
+  std::memcpy(buf + p, &emitted, 2);
+  std::memcpy(buf + p + s.advance, &stored, 2);
+  store_word(&hgl::automaton, offsetof(hgl::AutomatonState, hanin), next);
+  store_word(&hgl::edit, offsetof(hgl::LineEdit, pos), cursor + s.advance);  // pos < in_max: no carry into Xpos
   return true;
 }
 // Step 4 and 5 of it: the syllable under composition, bit 15 set, into the

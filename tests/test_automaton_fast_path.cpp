@@ -1,6 +1,7 @@
 // jamo_store's inline path for 2-set typing at the end of the text against
 // its general path, from every syllable state with every jamo code: the
-// same bytes, cursor, syllable and key code afterwards.
+// same bytes, cursor, syllable and key code afterwards, and the line-edit
+// and automaton fields beside them untouched.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -18,6 +19,8 @@ struct After {
   i16 pos;
   u16 hanin;
   i16 h_code;
+  i16 xpos;  // stored beside pos
+  i16 mode;  // stored beside hanin, on the other side
   bool operator==(const After&) const = default;
 };
 
@@ -37,10 +40,13 @@ After type_one(Store store, u16 syllable, i16 code, int length, int capacity) {
   hgl::edit.pos = static_cast<i16>(length - 2);
   hgl::automaton.hanin = syllable;
   hgl::automaton.h_code = -7;
+  hgl::edit.Xpos = 37;
   a.stored = store(a.buf.data(), code);
   a.pos = hgl::edit.pos;
   a.hanin = hgl::automaton.hanin;
   a.h_code = hgl::automaton.h_code;
+  a.xpos = hgl::edit.Xpos;
+  a.mode = hgl::automaton.mode;
   return a;
 }
 
@@ -77,6 +83,48 @@ TEST_F(AutomatonFastPath, SameResultAsTheGeneralPathFromEveryState) {
   // complete it.
   EXPECT_GT(completed, cases / 10);
   EXPECT_LT(completed, cases);
+}
+
+// Syllables of each class the inline path sorts them into, with the key
+// that shows what it does there, and codes that are not 2-set jamo (the
+// general path completes the syllable and stores the code as it stands):
+// the outcome (extended or completed) as expected, and the same result as
+// the general path.
+TEST_F(AutomatonFastPath, EachSyllableClass) {
+  struct Case {
+    const char* what;
+    int initial, medial, final_;
+    i16 code;
+    bool completes;
+  };
+  const Case cases[] = {
+      {"final ㄱ, ㅅ joins it: ㄳ", 2, 3, 2, 11, false},
+      {"final ㄱ, ㄱ starts a syllable", 2, 3, 2, 2, true},
+      {"final ㄳ, a vowel takes ㅅ on", 2, 3, 4, 103, true},
+      {"no final, ㄱ becomes it", 2, 3, 1, 2, false},
+      {"no final, ㄸ has no final form", 2, 3, 1, 6, true},
+      {"medial ㅗ, ㅏ joins it: ㅘ", 2, 13, 1, 103, false},
+      {"medial ㅏ, ㅗ starts a syllable", 2, 3, 1, 113, true},
+      {"an initial alone, a vowel becomes the medial", 2, 2, 1, 103, false},
+      {"an initial alone, a consonant starts a syllable", 2, 2, 1, 4, true},
+      {"a final with no medial (3-set), a consonant", 1, 2, 2, 4, false},
+      {"a final with no medial (3-set), after an initial", 2, 2, 2, 4, true},
+      {"medial 31 (no such vowel), no final", 2, 31, 1, 103, true},
+      {"final 0 (no such final), a vowel", 2, 3, 0, 103, true},
+      {"code 0: not a jamo", 2, 3, 1, 0, true},
+      {"code 31: between the consonants and the vowels", 2, 3, 1, 31, true},
+      {"code 255", 2, 3, 1, 255, true},
+      {"code 256", 2, 3, 1, 256, true},
+      {"code -1", 2, 3, 1, -1, true},
+  };
+  for (const auto& c : cases) {
+    const u16 syllable = static_cast<u16>(0x8000 | c.initial << 10 | c.medial << 5 | c.final_);
+    const After fast = type_one(jamo_store, syllable, c.code, 6, 12);
+    const After general = type_one(jamo_store_general, syllable, c.code, 6, 12);
+    EXPECT_EQ(fast, general) << c.what;
+    EXPECT_EQ(fast.pos == 6, c.completes) << c.what;
+    EXPECT_EQ(fast.xpos, 37) << c.what;
+  }
 }
 
 }  // namespace

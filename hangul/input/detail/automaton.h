@@ -102,6 +102,9 @@ constexpr auto make_two_set_layout() {
 }
 inline constexpr auto two_set_layout = make_two_set_layout();
 
+// layout_key for the 3-set layout, a key in 0..255 (kept out of line).
+LayoutKey layout_key_3set(i16 key, bool shifted);
+
 // The path of `key` under `mode` and `HANMETHOD`, with either Shift key held
 // or not. The 2-set layout in Hangul mode, the usual case, is one lookup
 // on the straight path.
@@ -115,13 +118,7 @@ inline LayoutKey layout_key(i16 key, bool shifted) {
       return two_set_layout.key[shifted][key];
     return {LayoutKey::kCharacter, key};
   }
-  if (hgl::automaton.HANMETHOD == 3) {
-    i16 upper = key >= 'a' && key <= 'z' ? static_cast<i16>(key - 'a' + 'A') : key;
-    i16 c = find3(upper, shifted ? 1 : 0);
-    if (c <= 0 || hgl::automaton.mode != 1) return {LayoutKey::kCharacter, key};
-    if (c >= 31 && c <= 99) return {LayoutKey::kCharacter, c};
-    return {LayoutKey::kJamo, c};
-  }
+  if (hgl::automaton.HANMETHOD == 3) return layout_key_3set(key, shifted);
   return {LayoutKey::kIgnore, 0};
 }
 
@@ -167,7 +164,7 @@ inline bool jamo_store(uint8_t* buf, i16 code) {
       (h & 0x7FFF) == kEmptySyllable) [[unlikely]]
     return jamo_store_general(buf, code);
   const TwoSetStep& s = two_set_steps.step[two_set_steps.row[c]][two_set_steps.syllable_class[h & 0x3FF]];
-  if (s.advance == kNotHandled) [[unlikely]]
+  if (s.add_code == 0) [[unlikely]]
     return jamo_store_general(buf, code);
   const uint32_t next = (h & s.keep) | s.add_code;                                 // the code in the upper half
   const u16 emitted = __builtin_bswap16(static_cast<u16>((h ^ s.flip) | 0x8000));  // high byte first

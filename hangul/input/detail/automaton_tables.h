@@ -159,61 +159,20 @@ inline constexpr int kNoFinalClass = 32;
 // is completed first; the completed one is syllable ^ flip (its final may
 // give its second part, or all of it, to the next syllable). The key's
 // jamo code for h_code rides in the upper half of `add_code`, so that the
-// syllable and the code are stored as one word. advance 255: not handled
-// here.
+// syllable and the code are stored as one word. An entry of zeros (no
+// bit 15 in add_code) is a key or a class this step does not handle.
 struct TwoSetStep {
   uint32_t add_code;
   uint16_t keep;
   uint8_t flip;
   uint8_t advance;
 };
-inline constexpr uint8_t kNotHandled = 255;
 struct TwoSetSteps {
   uint8_t syllable_class[1024];  // (medial << 5 | final) -> class
   uint8_t row[256];              // jamo code -> row of `step` (0: not a 2-set jamo)
   TwoSetStep step[64][64];       // (row, class)
 };
 
-constexpr TwoSetSteps make_two_set_steps() {
-  TwoSetSteps t{};
-  for (int m = 0; m < 32; ++m)
-    for (int f = 0; f < 32; ++f)
-      t.syllable_class[m << 5 | f] =
-          static_cast<uint8_t>(f != kFillFinal ? (m == kFillMedial ? kOddClass : f) : kNoFinalClass + m);
-  for (auto& row : t.step)
-    for (auto& s : row) s = {0, 0, 0, kNotHandled};
-  auto set = [&t](int row, int cls, int code, int add, int keep, int flip, int advance) {
-    t.step[row][cls] = {static_cast<uint32_t>(0x8000 | add) | static_cast<uint32_t>(code) << 16,
-                        static_cast<uint16_t>(keep), static_cast<uint8_t>(flip), static_cast<uint8_t>(advance)};
-  };
-  // Consonants (rows 1..30): a final, or a double final, or the initial of
-  // a new syllable; after an initial alone (class 32 + no medial), always a
-  // new syllable.
-  for (int c = 1; c <= 30; ++c) {
-    t.row[c] = static_cast<uint8_t>(c);
-    for (int cls = 0; cls < kOddClass; ++cls) {
-      const int f = cls == kNoFinalClass + kFillMedial ? -1 : jamo_index.final_after[cls < kNoFinalClass ? cls : 1][c];
-      if (f >= 0) set(c, cls, c, f, 0xFFE0, 0, 0);
-      else set(c, cls, c, c << 10 | kFillMedial << 5 | kFillFinal, 0, 0, 2);
-    }
-  }
-  // Vowels (rows 33..63): after a final, the final (or its second part)
-  // moves on to the new syllable; otherwise the vowel becomes the medial,
-  // or joins it, or starts a new syllable.
-  for (int v = 1; v <= 31; ++v) {
-    const int row = kNoFinalClass + v;
-    t.row[100 + v] = static_cast<uint8_t>(row);
-    for (int cls = 0; cls < kNoFinalClass; ++cls) {
-      const uint8_t* takes = jamo_index.vowel_takes[cls];
-      set(row, cls, v, takes[1] << 10 | v << 5 | kFillFinal, 0, cls ^ takes[0], 2);
-    }
-    for (int medial = 0; medial < 31; ++medial) {
-      const int m = jamo_index.medial_after[medial][v];
-      if (m >= 0) set(row, kNoFinalClass + medial, v, m << 5, 0xFC1F, 0, 0);
-      else set(row, kNoFinalClass + medial, v, kFillInitial << 10 | v << 5 | kFillFinal, 0, 0, 2);
-    }
-  }
-  return t;
-}
-
-inline constexpr TwoSetSteps two_set_steps = make_two_set_steps();
+// Built at start-up (automaton.cpp): as constant data it would add 32 KB to
+// the web page.
+extern const TwoSetSteps two_set_steps;

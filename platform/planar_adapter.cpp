@@ -679,6 +679,71 @@ void PlanarAdapter::read_write_column_pair(uint16_t off, uint16_t stride, std::s
   set_bit_mask(outer_mask);
 }
 
+void PlanarAdapter::read_write_column_pair_and_glyph(uint16_t off, uint16_t stride, std::size_t count,
+                                                     uint8_t outer_mask, uint8_t outer, uint8_t inner_mask,
+                                                     uint8_t inner, std::size_t first, const uint8_t glyph[8],
+                                                     std::size_t cells, uint8_t colour) {
+  // Each glyph line keeps its cell outside the mask and puts the colour
+  // under it.
+  uint32_t keep[8], put[8];
+  for (int r = 0; r < 8; ++r) {
+    const uint32_t mask = glyph[r] * 0x01010101u & map_mask32_;
+    keep[r] = ~mask;
+    put[r] = expand_bits(colour & 0x0F) & mask;
+  }
+  const std::size_t lines = 8 * cells, end = first + lines;
+  if (cells == 0 || count < 3 || first < 1 || first > count - 2 || end <= count || write_mode_ != 2 || function_ != 0 ||
+      stride == 0 || !rows_inside(off, stride, 1, end)) {
+    read_write_column_pair(off, stride, count, outer_mask, outer, inner_mask, inner);
+    uint16_t at = static_cast<uint16_t>(off + first * stride);
+    for (std::size_t i = 0; i < lines; ++i, at = static_cast<uint16_t>(at + stride)) {
+      latch_ = mem_[at];
+      mem_[at] = (latch_ & keep[i % 8]) | put[i % 8];
+    }
+    accesses_ += 2 * lines;
+    dirty_ = true;
+    return;
+  }
+  // As read_write_column_pair: the pair's two writes of a line as one
+  // keep-and-put; where a glyph line falls on the same byte, its write
+  // after them. Lines 1 to first - 1 take the pair alone, first to
+  // count - 2 the pair and the glyph, count - 1 the outer line and the
+  // glyph, and the rest to `end` the glyph alone, whose last line's read
+  // gives the latches.
+  accesses_ += 2 * (count - 2 + count + lines);
+  dirty_ = true;
+  const uint32_t outer_put = outer_mask * 0x01010101u & map_mask32_, inner_put = inner_mask * 0x01010101u & map_mask32_;
+  const uint32_t outer_keep = ~outer_put, outer_value = expand_bits(outer & 0x0F) & outer_put;
+  const uint32_t inner_value = expand_bits(inner & 0x0F) & inner_put;
+  const uint32_t both_keep = ~(inner_put | outer_put), both_value = (inner_value & ~outer_put) | outer_value;
+  uint32_t* const top = mem_.data() + off;
+  auto line = [&](std::size_t i) -> uint32_t& { return top[i * stride]; };
+  latch_ = line(end - 1);
+  line(0) = (line(0) & outer_keep) | outer_value;
+  for (std::size_t i = 1; i < first; ++i) line(i) = (line(i) & both_keep) | both_value;
+  // Lines a cell apart take the same glyph line: one glyph line of every
+  // cell a pass, four lines' loads ahead of their stores.
+  for (std::size_t r = 0; r < 8; ++r) {
+    const uint32_t with_pair_keep = both_keep & keep[r], with_pair_put = (both_value & keep[r]) | put[r];
+    std::size_t i = first + r;
+    for (; i + 24 < count - 1; i += 32) {
+      const uint32_t a = line(i), b = line(i + 8), c = line(i + 16), d = line(i + 24);
+      line(i) = (a & with_pair_keep) | with_pair_put;
+      line(i + 8) = (b & with_pair_keep) | with_pair_put;
+      line(i + 16) = (c & with_pair_keep) | with_pair_put;
+      line(i + 24) = (d & with_pair_keep) | with_pair_put;
+    }
+    for (; i < count - 1; i += 8) line(i) = (line(i) & with_pair_keep) | with_pair_put;
+    if (i == count - 1) {
+      line(i) = (((line(i) & outer_keep) | outer_value) & keep[r]) | put[r];
+      i += 8;
+    }
+    for (; i < end; i += 8) line(i) = (line(i) & keep[r]) | put[r];
+  }
+  gc_.index = GraphicsController::kBitMask;
+  write_gc(GraphicsController::kBitMask, outer_mask);
+}
+
 std::size_t PlanarAdapter::masked_cycles_general(uint16_t off, uint16_t stride, const uint8_t* masks, int rows,
                                                  int bytes, bool underlay, uint8_t background, uint8_t colour) {
   if (rows <= 0 || bytes <= 0) return 0;

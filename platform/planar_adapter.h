@@ -228,6 +228,19 @@ class PlanarAdapter {
   // stay inside the window. `count` of 0 or 1 has no inner line.
   void read_write_column_pair(uint16_t off, uint16_t stride, std::size_t count, uint8_t outer_mask, uint8_t outer,
                               uint8_t inner_mask, uint8_t inner);
+  // read_write_column_pair, and with it the cycles of an 8-line, one-byte
+  // glyph repeated down the same column, `cells` times from `first` lines
+  // below `off`: line r of each read and written under bit mask glyph[r]
+  // with set/reset `colour` on every plane in replace, within the map mask
+  // (what glyph_run_cycles does down a column in that state). For a caller
+  // that makes those cycles' OUTs itself, later, and between the two
+  // touches no byte of the column: the registers end as after the pair,
+  // the latches and the access count as after both. One pass over the
+  // column where the pair's fast case holds and the glyph's lines begin
+  // inside the pair and end below it.
+  void read_write_column_pair_and_glyph(uint16_t off, uint16_t stride, std::size_t count, uint8_t outer_mask,
+                                        uint8_t outer, uint8_t inner_mask, uint8_t inner, std::size_t first,
+                                        const uint8_t glyph[8], std::size_t cells, uint8_t colour);
   // Read-then-write cycles under a bit mask per cell, as a bitmap writer
   // makes them. For each of `rows` lines (the first at `off`, each next
   // `stride` further, 16-bit wrap) and each of its `bytes` cells (cell b at

@@ -343,6 +343,76 @@ TEST(PlanarAdapter, RectangleFillsOfEveryWidthMatchSingleStores) {
   EXPECT_EQ(cases, 4 * 2 * 41 * 3);
 }
 
+// A box's right column: the two ring lines and the shadow's glyph cells
+// down the same byte column in one call, against the lines and then the
+// glyph's cycles one access at a time (the glyph in its own register state,
+// the registers then put back as the lines left them). Glyph lines that
+// begin inside the lines and end below them (one pass), and every other
+// placement, register state, stride and wrap (line by line).
+TEST(PlanarAdapter, ColumnPairWithGlyphMatchesSingleAccesses) {
+  std::mt19937 rng(2024);
+  const uint8_t glyph[8] = {0x55, 0x2A, 0x55, 0x2A, 0xFF, 0x00, 0x81, 0x7E};
+  struct Preset {
+    uint8_t mode, function, map_mask;
+  };
+  const Preset presets[] = {{2, 0x00, 0x0F}, {2, 0x00, 0x05}, {2, 0x18, 0x0F}, {0, 0x00, 0x0F}};
+  auto filled = random_planes(rng);
+  auto fast_owner = std::make_unique<PlanarAdapter>(), slow_owner = std::make_unique<PlanarAdapter>();
+  PlanarAdapter& fast = *fast_owner;
+  PlanarAdapter& slow = *slow_owner;
+  int cases = 0;
+  for (const Preset& p : presets)
+    for (uint16_t off : {uint16_t{300}, uint16_t{0xF000}})
+      for (uint16_t stride : {uint16_t{80}, uint16_t{0}})
+        for (std::size_t count : {std::size_t{3}, std::size_t{12}, std::size_t{100}})
+          for (std::size_t first : {std::size_t{1}, std::size_t{10}, count - 2, count - 1, count + 3})
+            for (std::size_t cells : {std::size_t{0}, std::size_t{1}, std::size_t{13}}) {
+              fast = *filled;
+              slow = *filled;
+              for (PlanarAdapter* a : {&fast, &slow}) {
+                set_gc(*a, 5, p.mode);
+                set_gc(*a, 3, p.function);
+                set_seq(*a, 2, p.map_mask);
+                set_gc(*a, 0, 0x06);
+                a->read(0x4000);
+              }
+              fast.read_write_column_pair_and_glyph(off, stride, count, 0x40, 0x0C, 0x80, 0x03, first, glyph, cells,
+                                                    0x0B);
+              set_gc(slow, 8, 0x80);
+              for (std::size_t k = 1; k + 1 < count; ++k) {
+                const uint16_t at = static_cast<uint16_t>(off + k * stride);
+                slow.read(at);
+                slow.write(at, 0x03);
+              }
+              set_gc(slow, 8, 0x40);
+              for (std::size_t k = 0; k < count; ++k) {
+                const uint16_t at = static_cast<uint16_t>(off + k * stride);
+                slow.read(at);
+                slow.write(at, 0x0C);
+              }
+              set_gc(slow, 5, 0x00);
+              set_gc(slow, 3, 0x00);
+              set_gc(slow, 0, 0x0B);
+              set_gc(slow, 1, 0x0F);
+              for (std::size_t i = 0; i < 8 * cells; ++i) {
+                const uint16_t at = static_cast<uint16_t>(off + (first + i) * stride);
+                set_gc(slow, 8, glyph[i % 8]);
+                slow.read(at);
+                slow.write(at, 0);
+              }
+              set_gc(slow, 1, 0x00);
+              set_gc(slow, 0, 0x06);
+              set_gc(slow, 3, p.function);
+              set_gc(slow, 5, p.mode);
+              set_gc(slow, 8, 0x40);
+              ASSERT_TRUE(same_state(fast, slow))
+                  << "mode " << int(p.mode) << " function " << int(p.function) << " map " << int(p.map_mask) << " off "
+                  << off << " stride " << stride << " count " << count << " first " << first << " cells " << cells;
+              ++cases;
+            }
+  EXPECT_EQ(cases, 4 * 2 * 2 * 3 * 5 * 3);
+}
+
 TEST(PlanarAdapter, PlaneCopiesMatchFourPasses) {
   std::mt19937 rng(4321);
   auto byte = [&] { return static_cast<uint8_t>(rng()); };

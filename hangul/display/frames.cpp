@@ -52,11 +52,24 @@ void thin_shadow(i16 X1, i16 Y1, i16 X2, i16 Y2, i16 c2) {
   VERT_LINE(add(X2, 3), Y1, add(Y2, 2), c2);
 }
 
-void dither_shadow(i16 x1, i16 y1, i16 x2, i16 y2, i16 c2) {
+// `right_cycles_done`: the right column's cycles went with the rings (see
+// rings_one_pass); only its OUTs are left to make and pay for, as
+// FNT_OUT_RUN_V makes them.
+void dither_shadow(i16 x1, i16 y1, i16 x2, i16 y2, i16 c2, bool right_cycles_done) {
   IMAGE_OPSW(hercules() ? 1 : 0);
   if (!hercules()) {
     FNT_OUT_RUN_V(add(x1, 1), y2, static_cast<i16>(x2 - 1 - x1), GlyphRun::kAcross, kShadowBottom, c2);
-    FNT_OUT_RUN_V(x2, add(y1, 1), static_cast<i16>(y2 - y1), GlyphRun::kDown, kShadowRight, c2);
+    if (!right_cycles_done) {
+      FNT_OUT_RUN_V(x2, add(y1, 1), static_cast<i16>(y2 - y1), GlyphRun::kDown, kShadowRight, c2);
+    } else {
+      VgaPorts ports;
+      AdapterBus bus{ports.planar()};
+      bitmap_opening(bus, static_cast<uint8_t>(hgl::display.METHOD & 0xFF), static_cast<uint8_t>(c2));
+      bitmap_closing(bus);
+      // One OUT a cycle, and every cell's call opens and closes.
+      const std::size_t cells = static_cast<std::size_t>(y2 - y1);
+      ports.charge_outs(bus.outs + 8 * cells + (kBitmapOpeningOuts + kBitmapClosingOuts) * (cells - 1));
+    }
     FNT_OUT_V(x2, y2, kShadowCorner, 8, c2);
     return;
   }
@@ -123,7 +136,16 @@ bool rings_one_pass_apart(i16 x1, i16 y1, i16 x2, i16 y2) {
 // bytes apart the order does not show in any pixel; the last read is the
 // left c2 line's last, as when the lines go one by one, and so are the
 // port writes' count and the registers left behind.
-void rings_one_pass(i16 X1, i16 Y1, i16 X2, i16 Y2, i16 c1, i16 c2) {
+//
+// With `shadow_cells` the right column's pass also makes the cycles of the
+// dithered shadow's right column (that many cells from the row below the
+// top, in c2), which share its byte column: nothing drawn between the rings
+// and that shadow reaches the column (the fill and the shadow's bottom row
+// end left of it, the left lines are further left still), and the latches
+// those cycles leave are loaded again by the reads after them, so the
+// cells, latches and registers end as when the shadow goes in its turn.
+// Its OUTs stay there.
+void rings_one_pass(i16 X1, i16 Y1, i16 X2, i16 Y2, i16 c1, i16 c2, std::size_t shadow_cells) {
   HORZ_LINE(add(X1, -1), add(Y1, -1), X2, c1);
   HORZ_LINE(add(X1, -1), Y2, X2, c1);
   HORZ_LINE(add(X1, -2), add(Y1, -2), X2, c2);
@@ -141,8 +163,13 @@ void rings_one_pass(i16 X1, i16 Y1, i16 X2, i16 Y2, i16 c1, i16 c2) {
   } sides[2] = {{static_cast<u16>(top + (X2 >> 3)), 0x40, 0x80}, {static_cast<u16>(top + ((X1 - 1) >> 3)), 0x02, 0x01}};
   for (const auto& side : sides) {
     ports.mode(0x02);
-    vga.read_write_column_pair(side.off, width, lines, side.outer_mask, static_cast<uint8_t>(c2), side.inner_mask,
-                               static_cast<uint8_t>(c1));
+    if (&side == &sides[0] && shadow_cells > 0)
+      vga.read_write_column_pair_and_glyph(side.off, width, lines, side.outer_mask, static_cast<uint8_t>(c2),
+                                           side.inner_mask, static_cast<uint8_t>(c1), 10, kShadowRight, shadow_cells,
+                                           static_cast<uint8_t>(c2));
+    else
+      vga.read_write_column_pair(side.off, width, lines, side.outer_mask, static_cast<uint8_t>(c2), side.inner_mask,
+                                 static_cast<uint8_t>(c1));
     ports.bit_mask(0xFF);
     ports.mode(0x00);
     // Two lines' eight port writes: three above, two in the pair.
@@ -157,8 +184,12 @@ void BOX_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 style, i16 c1, i16 c2) {
   const i16 saved_method = hgl::display.METHOD;
   i16 X1 = px(x1), Y1 = px(y1), X2 = px(x2), Y2 = px(y2);
 
+  bool right_shadow_done = false;
   if (rings_one_pass_apart(x1, y1, x2, y2)) {
-    rings_one_pass(X1, Y1, X2, Y2, c1, c2);
+    // The dithered shadow's right column (cells from row y1 + 1 to y2)
+    // begins 10 lines below the rings' top.
+    right_shadow_done = style == kBoxDitherShadow && y2 > y1;
+    rings_one_pass(X1, Y1, X2, Y2, c1, c2, right_shadow_done ? static_cast<std::size_t>(y2 - y1) : 0);
   } else {
     // First ring in c1, one pixel outside the fill.
     HORZ_LINE(add(X1, -1), add(Y1, -1), X2, c1);
@@ -177,7 +208,7 @@ void BOX_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 style, i16 c1, i16 c2) {
 
   switch (style) {
     case kBoxThinShadow: thin_shadow(X1, Y1, X2, Y2, c2); break;
-    case kBoxDitherShadow: dither_shadow(x1, y1, x2, y2, c2); break;
+    case kBoxDitherShadow: dither_shadow(x1, y1, x2, y2, c2, right_shadow_done); break;
     case kBoxRaised: raised_edge(X1, Y1, X2, Y2, c2); break;
     case kBoxGreyPanel: grey_panel(x1, y1, x2, y2, c1, c2); break;
     default: break;  // rings and fill only

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
+#include <string_view>
 
 #include "frontends/common/recorder.h"
 #include "tests/support/fixture.h"
@@ -219,6 +221,80 @@ TEST(GifRecorder, RowsGivenAreAllThatIsLookedAtAndChangeNothing) {
     const uint64_t end = steps.back().t_ns + 40 * kMs;
     EXPECT_TRUE(all.finish(end) == banded.finish(end)) << "seed " << seed;
   }
+}
+
+// Hashes for the repeats' lookup: the standard one, one that makes every
+// frame of a rectangle collide (only the comparison of the pixels tells
+// them apart) and one that never matches (every frame compressed).
+struct NamedHash {
+  const char* name;
+  GifRecorder::PixelHash hash;
+};
+std::vector<NamedHash> lookup_hashes() {
+  return {{"standard", {}},
+          {"colliding", [](std::span<const uint8_t>) { return uint64_t{42}; }},
+          {"never equal", [n = uint64_t{0}](std::span<const uint8_t>) mutable { return n++; }}};
+}
+
+TEST(GifRecorder, RepeatedFramesTakeTheEarlierImageAndTheFileStaysTheSame) {
+  // A square blinking on a background, once in another colour in the same
+  // place: frames 3, 4, 6 and 7 repeat frames 1 and 2 exactly; frame 5 has
+  // their rectangle but other pixels.
+  const uint8_t square[] = {9, 1, 9, 1, 5, 1, 9};
+  std::vector<std::vector<uint8_t>> pictures;
+  std::vector<uint8_t> reference;
+  for (int workers : {0, 3}) {
+    for (const auto& [name, hash] : lookup_hashes()) {
+      GifRecorder rec(32, 24, k16, workers, hash);
+      Picture p(32, 24, 1);
+      rec.picture(0, p.px.data());
+      pictures = {p.px};
+      for (std::size_t k = 0; k < std::size(square); ++k) {
+        for (int y = 4; y < 8; ++y)
+          for (int x = 10; x < 14; ++x) p.set(x, y, square[k]);
+        rec.picture((k + 1) * 30 * kMs, p.px.data());
+        pictures.push_back(p.px);
+      }
+      const std::vector<uint8_t> file = rec.finish(300 * kMs);
+      const bool reuses = std::string_view(name) != "never equal";
+      EXPECT_EQ(rec.frames(), 8u) << name;
+      EXPECT_EQ(rec.compressed(), reuses ? 4u : 8u) << name << ", " << workers << " workers";
+      DecodedGif d = decode(file);
+      ASSERT_EQ(d.frames.size(), pictures.size()) << name;
+      for (std::size_t k = 0; k < pictures.size(); ++k)
+        EXPECT_TRUE(d.frames[k].picture == pictures[k]) << name << " frame " << k;
+      if (reference.empty()) reference = file;
+      EXPECT_TRUE(file == reference) << name << ", " << workers << " workers";
+    }
+  }
+}
+
+TEST(GifRecorder, ARepeatOfAFrameNoLongerKeptIsCompressedAgain) {
+  // Sixty different whole screens are more than the frames kept hold: the
+  // first one shown again is compressed anew, the latest one is repeated;
+  // the file is the one every frame compressed gives.
+  constexpr int kW = 640, kH = 480, kScreens = 60;
+  auto screen = [](int k) {
+    Picture p(kW, kH, static_cast<uint8_t>(1 + k % 2));
+    for (int x = 0; x < 8; ++x) p.set(x, 0, static_cast<uint8_t>(3 + ((k >> x) & 1)));
+    return p;
+  };
+  std::vector<uint8_t> files[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    GifRecorder rec(kW, kH, k16, GifRecorder::kAutomatic, lookup_hashes()[pass == 0 ? 0 : 2].hash);
+    uint64_t t = 0;
+    for (int k = 0; k < kScreens; ++k) rec.picture(t += 30 * kMs, screen(k).px.data());
+    rec.picture(t += 30 * kMs, screen(0).px.data());
+    rec.picture(t += 30 * kMs, screen(kScreens - 1).px.data());
+    files[pass] = rec.finish(t + 30 * kMs);
+    EXPECT_EQ(rec.frames(), static_cast<std::size_t>(kScreens + 2));
+    EXPECT_EQ(rec.compressed(), static_cast<std::size_t>(pass == 0 ? kScreens + 1 : kScreens + 2));
+  }
+  EXPECT_TRUE(files[0] == files[1]);
+  DecodedGif d = decode(files[0]);
+  ASSERT_EQ(d.frames.size(), static_cast<std::size_t>(kScreens + 2));
+  EXPECT_EQ(d.frames[kScreens].picture, screen(0).px);
+  EXPECT_EQ(d.frames[kScreens + 1].picture, screen(kScreens - 1).px);
 }
 
 TEST(GifRecorder, RefusesWhatAGifCannotHold) {

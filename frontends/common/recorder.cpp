@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <list>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 
 namespace recorder {
 
@@ -133,8 +136,9 @@ bool changed_rect(const uint8_t* a, const uint8_t* b, int w, int h, Rect& r) {
 }  // namespace
 
 // Compresses frames on worker threads, in the order they come, each with a
-// giflib writer of its own. A bounded queue keeps the pixels waiting small:
-// when the workers fall behind, the run waits for them.
+// giflib writer of its own. The queue holds a bounded amount of pixels:
+// it takes in the bursts of frames a box opening makes, and when the
+// workers fall behind for longer, the run waits for them.
 class GifRecorder::Compressor {
  public:
   Compressor(int width, int height, const std::vector<Rgb>& palette, int workers) {
@@ -169,14 +173,22 @@ class GifRecorder::Compressor {
   void add(Frame& f) {
     if (inline_) {
       inline_->compress(f);
-      give_back(f);
+      recycle(std::move(f.pixels));
       return;
     }
+    const std::size_t bytes = f.pixels.size();
     std::unique_lock lock(mutex_);
-    room_.wait(lock, [&] { return queue_.size() < kQueued * threads_.size() || error_; });
+    room_.wait(lock, [&] { return queue_.size() < threads_.size() || queued_ + bytes <= kQueuedBytes || error_; });
     if (error_) std::rethrow_exception(error_);
     queue_.push_back(&f);
+    queued_ += bytes;
     more_.notify_one();
+  }
+
+  // Takes back a pixel buffer for a later frame.
+  void recycle(std::vector<uint8_t>&& pixels) {
+    std::lock_guard lock(mutex_);
+    spare_.push_back(std::move(pixels));
   }
 
   // Returns when every frame given is compressed; a worker's failure is
@@ -189,7 +201,9 @@ class GifRecorder::Compressor {
   }
 
  private:
-  static constexpr std::size_t kQueued = 2;  // frames waiting, per worker
+  // The pixels waiting at most (beyond one frame for each worker): some
+  // seventy full VGA screens, several times a burst of frames.
+  static constexpr std::size_t kQueuedBytes = std::size_t{24} << 20;
 
   void work(Writer& writer) {
     std::unique_lock lock(mutex_);
@@ -198,6 +212,7 @@ class GifRecorder::Compressor {
       if (stop_) return;
       Frame* f = queue_.front();
       queue_.pop_front();
+      queued_ -= f->pixels.size();
       ++busy_;
       lock.unlock();
       std::exception_ptr error;
@@ -214,8 +229,6 @@ class GifRecorder::Compressor {
     }
   }
 
-  void give_back(Frame& f) { spare_.push_back(std::move(f.pixels)); }
-
   std::unique_ptr<Writer> inline_;
   std::vector<std::unique_ptr<Writer>> writers_;
   std::vector<std::thread> threads_;
@@ -224,9 +237,87 @@ class GifRecorder::Compressor {
   std::condition_variable room_;  // a frame compressed
   std::deque<Frame*> queue_;
   std::vector<std::vector<uint8_t>> spare_;  // pixel buffers of compressed frames
+  std::size_t queued_ = 0;                   // bytes of pixels in queue_
   std::size_t busy_ = 0;
   bool stop_ = false;
   std::exception_ptr error_;
+};
+
+// The frames compressed lately with a copy of their pixels, as many as fit
+// a budget (the one used longest ago goes first). A frame of the same
+// rectangle, the same hash and, compared in full, the same pixels as one of
+// them repeats its image.
+class GifRecorder::Repeats {
+ public:
+  explicit Repeats(PixelHash hash) : hash_(std::move(hash)) {}
+
+  // The frame `f` repeats, or kOwnImage, and then it is kept as frame
+  // `index`.
+  std::size_t match_or_keep(const Frame& f, std::size_t index) {
+    const std::span<const uint8_t> pixels(f.pixels);
+    const Key key{f.left, f.top, f.width, f.height,
+                  hash_ ? hash_(pixels)
+                        : std::hash<std::string_view>{}(
+                              std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()))};
+    auto [from, to] = index_.equal_range(key);
+    for (auto it = from; it != to; ++it) {
+      auto entry = it->second;
+      if (std::equal(pixels.begin(), pixels.end(), entry->pixels.begin(), entry->pixels.end())) {
+        lru_.splice(lru_.begin(), lru_, entry);
+        return entry->frame;
+      }
+    }
+    if (pixels.size() > kBudget) return kOwnImage;
+    std::vector<uint8_t> copy = std::move(spare_);
+    copy.assign(pixels.begin(), pixels.end());
+    lru_.push_front({key, std::move(copy), index});
+    index_.emplace(key, lru_.begin());
+    bytes_ += pixels.size();
+    while (bytes_ > kBudget) drop_oldest();
+    return kOwnImage;
+  }
+
+ private:
+  // Some fifty full VGA screens: enough for the frames of a question's
+  // boxes to be there when the next question opens them again.
+  static constexpr std::size_t kBudget = std::size_t{16} << 20;
+
+  struct Key {
+    int left, top, width, height;
+    uint64_t hash;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      return static_cast<std::size_t>(k.hash ^
+                                      (static_cast<uint64_t>(k.left) << 48 ^ static_cast<uint64_t>(k.top) << 32 ^
+                                       static_cast<uint64_t>(k.width) << 16 ^ static_cast<uint64_t>(k.height)));
+    }
+  };
+  struct Entry {
+    Key key;
+    std::vector<uint8_t> pixels;
+    std::size_t frame;
+  };
+
+  void drop_oldest() {
+    auto oldest = std::prev(lru_.end());
+    auto [from, to] = index_.equal_range(oldest->key);
+    for (auto it = from; it != to; ++it)
+      if (it->second == oldest) {
+        index_.erase(it);
+        break;
+      }
+    bytes_ -= oldest->pixels.size();
+    spare_ = std::move(oldest->pixels);
+    lru_.pop_back();
+  }
+
+  PixelHash hash_;
+  std::list<Entry> lru_;  // the one used latest first
+  std::unordered_multimap<Key, std::list<Entry>::iterator, KeyHash> index_;
+  std::size_t bytes_ = 0;       // of pixels kept
+  std::vector<uint8_t> spare_;  // the buffer of the entry dropped last
 };
 
 // Takes the pictures on a thread of its own, in the order given: the run
@@ -257,10 +348,12 @@ class GifRecorder::Sequencer {
     }
     copy.assign(band,
                 band + static_cast<std::size_t>(rows.last - rows.first) * static_cast<std::size_t>(owner_.width_));
+    const std::size_t bytes = copy.size();
     std::unique_lock lock(mutex_);
-    room_.wait(lock, [&] { return queue_.size() < kQueued || error_; });
+    room_.wait(lock, [&] { return queue_.empty() || queued_ + bytes <= kQueuedBytes || error_; });
     if (error_) std::rethrow_exception(error_);
     queue_.push_back({t_ns, rows, std::move(copy)});
+    queued_ += bytes;
     more_.notify_one();
   }
 
@@ -272,7 +365,8 @@ class GifRecorder::Sequencer {
   }
 
  private:
-  static constexpr std::size_t kQueued = 8;
+  // The rows waiting at most: some twenty-five full VGA screens.
+  static constexpr std::size_t kQueuedBytes = std::size_t{8} << 20;
   struct Picture {
     uint64_t t_ns;
     Rows rows;
@@ -286,6 +380,7 @@ class GifRecorder::Sequencer {
       if (stop_) return;
       Picture p = std::move(queue_.front());
       queue_.pop_front();
+      queued_ -= p.band.size();
       busy_ = true;
       const bool failed = error_ != nullptr;  // after a failure, pictures are dropped
       lock.unlock();
@@ -309,13 +404,14 @@ class GifRecorder::Sequencer {
   std::condition_variable room_;  // a picture taken
   std::deque<Picture> queue_;
   std::vector<std::vector<uint8_t>> spare_;
+  std::size_t queued_ = 0;  // bytes of rows in queue_
   bool busy_ = false;
   bool stop_ = false;
   std::exception_ptr error_;
   std::thread thread_;  // last: starts when the rest is ready
 };
 
-GifRecorder::GifRecorder(int width, int height, std::vector<Rgb> palette, int workers)
+GifRecorder::GifRecorder(int width, int height, std::vector<Rgb> palette, int workers, PixelHash hash)
     : width_(width), height_(height), size_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
   if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)
     throw std::invalid_argument("recording size out of range");
@@ -327,6 +423,7 @@ GifRecorder::GifRecorder(int width, int height, std::vector<Rgb> palette, int wo
   }
   file_ = std::make_unique<Writer>(width, height, palette);
   compressor_ = std::make_unique<Compressor>(width, height, palette, std::max(workers, 0));
+  repeats_ = std::make_unique<Repeats>(std::move(hash));
   // No looping extension: viewers play the run once and keep its last frame.
   shown_.assign(size_, 0);
   if (workers > 0) sequencer_ = std::make_unique<Sequencer>(*this);
@@ -396,6 +493,12 @@ void GifRecorder::add_frame(int left, int top, int width, int height, const uint
     std::memcpy(f.pixels.data() + static_cast<std::size_t>(y) * w, from + at, w);
     if (from != shown_.data()) std::memcpy(shown_.data() + at, from + at, w);
   }
+  f.same_as = repeats_->match_or_keep(f, frames_.size() - 1);
+  if (f.same_as != kOwnImage) {
+    compressor_->recycle(std::move(f.pixels));
+    return;
+  }
+  ++compressed_;
   compressor_->add(f);
 }
 
@@ -453,15 +556,22 @@ std::vector<uint8_t> GifRecorder::finish(uint64_t end_ns, const uint8_t* last) {
   set_last_delay(std::max(end_cs, last_cs_));
   compressor_->wait();
   // Each frame: its control extension (drawn over what is there, shown for
-  // its delay) and its image.
-  for (Frame& f : frames_) {
+  // its delay) and its image. Eight bytes of extension each, and one to end.
+  auto image = [&](const Frame& f) -> const std::vector<uint8_t>& {
+    return f.same_as == kOwnImage ? f.image : frames_[f.same_as].image;
+  };
+  std::size_t size = file->out.size() + 1;
+  for (const Frame& f : frames_) size += 8 + image(f).size();
+  file->out.reserve(size);
+  for (const Frame& f : frames_) {
     GraphicsControlBlock gcb{DISPOSE_DO_NOT, false, static_cast<int>(f.delay_cs), NO_TRANSPARENT_COLOR};
     GifByteType ext[4];
     EGifGCBToExtension(&gcb, ext);
     if (EGifPutExtension(file->gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) != GIF_OK) fail(file->gif->Error);
-    file->out.insert(file->out.end(), f.image.begin(), f.image.end());
-    std::vector<uint8_t>().swap(f.image);
+    const std::vector<uint8_t>& data = image(f);
+    file->out.insert(file->out.end(), data.begin(), data.end());
   }
+  for (Frame& f : frames_) std::vector<uint8_t>().swap(f.image);
   int error = 0;
   int ok = EGifCloseFile(file->gif, &error);
   file->gif = nullptr;

@@ -10,6 +10,10 @@
 // Frames are compressed on worker threads while the run goes on; each
 // frame's compression depends on its pixels alone and the file is put
 // together in order at the end, so it is the same for any number of them.
+// A frame that repeats an earlier one exactly (the same rectangle and the
+// same pixels: a box opening again on the same background, the cursor's
+// blink) takes that frame's compressed image instead of being compressed
+// again; the same pixels give the same image, so the file does not change.
 //
 // Recording is the front ends' side: it samples a machine's picture at the
 // safe points the host sees, no more often than a GIF viewer can show.
@@ -18,8 +22,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,9 +45,12 @@ class GifRecorder {
  public:
   // As many workers as the machine has cores to spare, at most six.
   static constexpr int kAutomatic = -1;
+  // A hash of a frame's pixels, for finding repeated frames (each match is
+  // confirmed by comparing the pixels). Empty: the standard library's.
+  using PixelHash = std::function<uint64_t(std::span<const uint8_t>)>;
   // `palette` holds 2 to 256 colours; pictures index into it. `workers`
   // threads compress the frames (0: each is compressed as it comes).
-  GifRecorder(int width, int height, std::vector<Rgb> palette, int workers = kAutomatic);
+  GifRecorder(int width, int height, std::vector<Rgb> palette, int workers = kAutomatic, PixelHash hash = {});
   ~GifRecorder();
   GifRecorder(const GifRecorder&) = delete;
   GifRecorder& operator=(const GifRecorder&) = delete;
@@ -64,20 +73,26 @@ class GifRecorder {
   // `last`, if given, is the picture at the end, always the last frame.
   std::vector<uint8_t> finish(uint64_t end_ns, const uint8_t* last = nullptr);
 
-  // The frames in the file, once finished.
+  // The frames in the file, once finished, and how many of them were
+  // compressed (the others repeat an earlier frame's image).
   std::size_t frames() const { return frames_.size(); }
+  std::size_t compressed() const { return compressed_; }
 
   // One frame: its rectangle and delay, its pixels until compressed, then
-  // its image as giflib writes it (descriptor and compressed data).
+  // its image as giflib writes it (descriptor and compressed data), or the
+  // earlier frame whose image it repeats.
+  static constexpr std::size_t kOwnImage = SIZE_MAX;
   struct Frame {
     int left = 0, top = 0, width = 0, height = 0;
     uint64_t delay_cs = 0;
     std::vector<uint8_t> pixels;
     std::vector<uint8_t> image;
+    std::size_t same_as = kOwnImage;
   };
   struct Writer;
   class Compressor;
   class Sequencer;
+  class Repeats;
 
  private:
   // What picture() does, here or on the sequencer's thread: `band` holds
@@ -92,9 +107,11 @@ class GifRecorder {
   std::unique_ptr<Writer> file_;            // the file's header now, its frames at the end
   std::deque<Frame> frames_;                // every frame so far, in order
   std::unique_ptr<Compressor> compressor_;  // ends before the frames it holds
-  std::unique_ptr<Sequencer> sequencer_;    // with workers: takes the pictures on a thread of its own
-  std::vector<uint8_t> shown_;              // the picture after every written frame
-  std::vector<uint8_t> pending_;            // the latest picture; the same as shown_ when no change is pending
+  std::unique_ptr<Repeats> repeats_;        // the latest frames compressed, by rectangle and pixels
+  std::size_t compressed_ = 0;
+  std::unique_ptr<Sequencer> sequencer_;  // with workers: takes the pictures on a thread of its own
+  std::vector<uint8_t> shown_;            // the picture after every written frame
+  std::vector<uint8_t> pending_;          // the latest picture; the same as shown_ when no change is pending
   bool has_pending_ = false;
   Rows pending_rows_{0, 0};  // where pending_ may differ from shown_
   uint64_t pending_cs_ = 0;

@@ -320,12 +320,13 @@ class GifRecorder::Repeats {
   std::vector<uint8_t> spare_;  // the buffer of the entry dropped last
 };
 
-// Takes the pictures on a thread of its own, in the order given: the run
-// only copies the rows that may have changed. Their buffers come back for
-// the next pictures; a bounded queue keeps them few.
-class GifRecorder::Sequencer {
+// Takes the pictures on a thread of its own, in the order given, so that
+// the run only copies what a picture is made from (the rows that may have
+// changed, or video memory itself). The buffers come back for the next
+// pictures; the queue holds a bounded amount of them.
+class Sequencer {
  public:
-  explicit Sequencer(GifRecorder& owner) : owner_(owner), thread_([this] { work(); }) {}
+  Sequencer() : thread_([this] { work(); }) {}
   ~Sequencer() {
     {
       std::lock_guard lock(mutex_);
@@ -337,22 +338,24 @@ class GifRecorder::Sequencer {
   Sequencer(const Sequencer&) = delete;
   Sequencer& operator=(const Sequencer&) = delete;
 
-  void add(uint64_t t_ns, const uint8_t* band, Rows rows) {
-    std::vector<uint8_t> copy;
-    {
-      std::lock_guard lock(mutex_);
-      if (!spare_.empty()) {
-        copy = std::move(spare_.back());
-        spare_.pop_back();
-      }
-    }
-    copy.assign(band,
-                band + static_cast<std::size_t>(rows.last - rows.first) * static_cast<std::size_t>(owner_.width_));
-    const std::size_t bytes = copy.size();
+  // A buffer that a picture taken gave back, when there is one.
+  std::vector<uint8_t> buffer() {
+    std::lock_guard lock(mutex_);
+    if (spare_.empty()) return {};
+    std::vector<uint8_t> b = std::move(spare_.back());
+    spare_.pop_back();
+    return b;
+  }
+
+  // `take` is called on the thread with `data`, after the pictures given
+  // before.
+  using Take = std::function<void(const std::vector<uint8_t>& data)>;
+  void add(std::vector<uint8_t> data, Take take) {
+    const std::size_t bytes = data.size();
     std::unique_lock lock(mutex_);
     room_.wait(lock, [&] { return queue_.empty() || queued_ + bytes <= kQueuedBytes || error_; });
     if (error_) std::rethrow_exception(error_);
-    queue_.push_back({t_ns, rows, std::move(copy)});
+    queue_.push_back({std::move(data), std::move(take)});
     queued_ += bytes;
     more_.notify_one();
   }
@@ -365,12 +368,11 @@ class GifRecorder::Sequencer {
   }
 
  private:
-  // The rows waiting at most: some twenty-five full VGA screens.
+  // The bytes waiting at most: some fifty VGA screens of video memory.
   static constexpr std::size_t kQueuedBytes = std::size_t{8} << 20;
   struct Picture {
-    uint64_t t_ns;
-    Rows rows;
-    std::vector<uint8_t> band;
+    std::vector<uint8_t> data;
+    Take take;
   };
 
   void work() {
@@ -380,25 +382,24 @@ class GifRecorder::Sequencer {
       if (stop_) return;
       Picture p = std::move(queue_.front());
       queue_.pop_front();
-      queued_ -= p.band.size();
+      queued_ -= p.data.size();
       busy_ = true;
       const bool failed = error_ != nullptr;  // after a failure, pictures are dropped
       lock.unlock();
       std::exception_ptr error;
       try {
-        if (!failed) owner_.take(p.t_ns, p.band.data(), p.rows);
+        if (!failed) p.take(p.data);
       } catch (...) {
         error = std::current_exception();
       }
       lock.lock();
-      spare_.push_back(std::move(p.band));
+      spare_.push_back(std::move(p.data));
       busy_ = false;
       if (error && !error_) error_ = error;
       room_.notify_all();
     }
   }
 
-  GifRecorder& owner_;
   std::mutex mutex_;
   std::condition_variable more_;  // a picture queued, or stop
   std::condition_variable room_;  // a picture taken
@@ -426,7 +427,7 @@ GifRecorder::GifRecorder(int width, int height, std::vector<Rgb> palette, int wo
   repeats_ = std::make_unique<Repeats>(std::move(hash));
   // No looping extension: viewers play the run once and keep its last frame.
   shown_.assign(size_, 0);
-  if (workers > 0) sequencer_ = std::make_unique<Sequencer>(*this);
+  if (workers > 0) sequencer_ = std::make_unique<Sequencer>();
 }
 
 GifRecorder::~GifRecorder() = default;
@@ -437,8 +438,11 @@ void GifRecorder::picture(uint64_t t_ns, const uint8_t* pixels, std::optional<Ro
   band.first = std::clamp(band.first, 0, height_);
   band.last = std::clamp(band.last, band.first, height_);
   const uint8_t* from = pixels + static_cast<std::size_t>(band.first) * static_cast<std::size_t>(width_);
-  if (sequencer_) sequencer_->add(t_ns, from, band);
-  else take(t_ns, from, band);
+  if (!sequencer_) return take(t_ns, from, band);
+  std::vector<uint8_t> copy = sequencer_->buffer();
+  copy.assign(from, from + static_cast<std::size_t>(band.last - band.first) * static_cast<std::size_t>(width_));
+  sequencer_->add(std::move(copy),
+                  [this, t_ns, band](const std::vector<uint8_t>& copied) { take(t_ns, copied.data(), band); });
 }
 
 void GifRecorder::take(uint64_t t_ns, const uint8_t* band, Rows rows) {
@@ -586,22 +590,29 @@ std::vector<Rgb> palette_for(const pc::Machine& m, Rgb phosphor) {
   return {frontend::kPalette.begin(), frontend::kPalette.end()};
 }
 
-void Recording::fit(pc::Machine& m, const pc::Machine::Frame& frame) {
-  if (!gif_) {
-    hercules_ = m.profile().adapter == pc::Adapter::kHercules;
-    gif_ = std::make_unique<GifRecorder>(frame.width, frame.height, palette_for(m, phosphor_));
-    fitted_.assign(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height), 0);
-    // The screen was dark until the mode was set.
-    gif_->picture(0, fitted_.data());
-  }
-  seen_layout_.reset();
+Recording::Recording(Rgb phosphor, pc::Machine::FrameReader reader) : phosphor_(phosphor), reader_(reader) {}
+Recording::~Recording() = default;
+
+void Recording::begin(pc::Machine& m, const pc::Machine::Frame& frame) {
+  hercules_ = m.profile().adapter == pc::Adapter::kHercules;
+  fitted_.assign(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height), 0);
+  gif_ = std::make_unique<GifRecorder>(frame.width, frame.height, palette_for(m, phosphor_));
+  // The screen was dark until the mode was set.
+  gif_->picture(0, fitted_.data());
+  // Beside a recorder with threads, the pictures are converted on one too.
+  if (gif_->threaded()) converter_ = std::make_unique<Sequencer>();
+}
+
+std::vector<uint8_t> Recording::fitted(const pc::Machine::Frame& frame) {
   const int w = gif_->width(), h = gif_->height();
+  std::vector<uint8_t> out = buffer();
   if (frame.width == w && frame.height == h && !hercules_) {
-    std::memcpy(fitted_.data(), frame.pixels.data(), fitted_.size());
-    return;
+    out.assign(frame.pixels.begin(), frame.pixels.end());
+    return out;
   }
+  out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   for (int y = 0; y < h; ++y) {
-    uint8_t* dst = fitted_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    uint8_t* dst = out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     for (int x = 0; x < w; ++x) {
       uint8_t v = x < frame.width && y < frame.height
                       ? frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
@@ -610,6 +621,23 @@ void Recording::fit(pc::Machine& m, const pc::Machine::Frame& frame) {
       dst[x] = hercules_ ? (v ? 1 : 0) : v;
     }
   }
+  return out;
+}
+
+std::vector<uint8_t> Recording::buffer() { return converter_ ? converter_->buffer() : std::move(spare_); }
+
+void Recording::later(std::vector<uint8_t> data, std::function<void(const std::vector<uint8_t>&)> make) {
+  if (converter_) return converter_->add(std::move(data), std::move(make));
+  make(data);
+  spare_ = std::move(data);
+}
+
+void Recording::whole(uint64_t t_ns, const pc::Machine::Frame& frame) {
+  later(fitted(frame), [this, t_ns](const std::vector<uint8_t>& picture) {
+    std::memcpy(fitted_.data(), picture.data(), fitted_.size());
+    seen_layout_.reset();
+    gif_->picture(t_ns, fitted_.data());
+  });
 }
 
 namespace {
@@ -635,7 +663,7 @@ void hercules_eight(uint8_t byte, uint8_t* out) { std::memcpy(out, &kEightBits[b
 
 }  // namespace
 
-std::optional<GifRecorder::Rows> Recording::look(pc::Machine& m) {
+bool Recording::from_memory(pc::Machine& m, uint64_t t_ns) {
   const int w = gif_->width(), h = gif_->height();
   const std::size_t units = static_cast<std::size_t>(w / 8);  // per line
   const std::size_t unit = hercules_ ? 1 : 4;                 // bytes per unit
@@ -651,16 +679,34 @@ std::optional<GifRecorder::Rows> Recording::look(pc::Machine& m) {
   bool direct =
       m.shows_graphics() && now.width == w && now.height == h && w % 8 == 0 && (!hercules_ || m.hercules().video_on());
   for (int y = 0; direct && y < h; ++y) direct = line_at(y) + units <= memory_units;
-  if (!direct) {
-    fit(m, m.visible_frame());
-    return GifRecorder::Rows{0, h};
+  if (!direct) return false;
+  // The lines as shown, one after the other: one copy where they lie so in
+  // memory.
+  const std::size_t line = units * unit;
+  std::vector<uint8_t> lines = buffer();
+  lines.resize(static_cast<std::size_t>(h) * line);
+  if (!hercules_) {
+    std::memcpy(lines.data(), memory, lines.size());
+  } else {
+    for (int y = 0; y < h; ++y)
+      std::memcpy(lines.data() + static_cast<std::size_t>(y) * line, memory + line_at(y), line);
   }
-  const bool fresh = seen_layout_ != now;
+  later(std::move(lines), [this, now, t_ns](const std::vector<uint8_t>& copied) {
+    if (std::optional<GifRecorder::Rows> rows = convert(copied, now)) gif_->picture(t_ns, fitted_.data(), rows);
+  });
+  return true;
+}
+
+std::optional<GifRecorder::Rows> Recording::convert(const std::vector<uint8_t>& lines, Layout layout) {
+  const int w = gif_->width(), h = gif_->height();
+  const std::size_t units = static_cast<std::size_t>(w / 8);
+  const std::size_t unit = hercules_ ? 1 : 4;
+  const bool fresh = seen_layout_ != layout;
   if (fresh) seen_.assign(static_cast<std::size_t>(h) * units * unit, 0);
-  seen_layout_ = now;
+  seen_layout_ = layout;
   int first = h, last = 0;
   for (int y = 0; y < h; ++y) {
-    const uint8_t* src = memory + line_at(y) * unit;
+    const uint8_t* src = lines.data() + static_cast<std::size_t>(y) * units * unit;
     uint8_t* was = seen_.data() + static_cast<std::size_t>(y) * units * unit;
     if (!fresh && std::memcmp(src, was, units * unit) == 0) continue;
     uint8_t* row = fitted_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
@@ -683,7 +729,7 @@ std::optional<GifRecorder::Rows> Recording::look(pc::Machine& m) {
     first = std::min(first, y);
     last = y + 1;
   }
-  if (first >= last) return std::nullopt;
+  if (first >= last) return std::nullopt;  // written over with what was there
   return GifRecorder::Rows{first, last};
 }
 
@@ -692,8 +738,9 @@ void Recording::start(pc::Machine& m) {
   next_ns_ = origin_ns_ + kSampleNs;
   last_ns_ = origin_ns_;
   m.take_frame_dirty(reader_);
-  fit(m, m.visible_frame());
-  gif_->picture(0, fitted_.data());
+  const pc::Machine::Frame frame = m.visible_frame();
+  if (!gif_) begin(m, frame);
+  whole(0, frame);
 }
 
 void Recording::sample(pc::Machine& m, bool now) {
@@ -711,21 +758,23 @@ void Recording::sample(pc::Machine& m, bool now) {
     last_ns_ = t;
     next_ns_ = t + kSampleNs;
   }
-  std::optional<GifRecorder::Rows> rows;
   if (!gif_) {
-    fit(m, m.visible_frame());  // starts the recording
-    rows = GifRecorder::Rows{0, gif_->height()};
-  } else {
-    rows = look(m);
-    if (!rows) return;  // written over with what was there
+    const pc::Machine::Frame frame = m.visible_frame();
+    begin(m, frame);  // starts the recording
+    return whole(stamp - origin_ns_, frame);
   }
-  gif_->picture(stamp - origin_ns_, fitted_.data(), rows);
+  if (!from_memory(m, stamp - origin_ns_)) whole(stamp - origin_ns_, m.visible_frame());
 }
 
 std::vector<uint8_t> Recording::finish(pc::Machine& m) {
   uint64_t t = m.now_ns();
-  fit(m, m.visible_frame());
-  return gif_->finish(t - origin_ns_, fitted_.data());
+  const pc::Machine::Frame frame = m.visible_frame();
+  if (!gif_) begin(m, frame);
+  if (converter_) {
+    converter_->wait();
+    converter_.reset();
+  }
+  return gif_->finish(t - origin_ns_, fitted(frame).data());
 }
 
 namespace {

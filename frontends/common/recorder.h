@@ -38,6 +38,8 @@ namespace recorder {
 
 using frontend::Rgb;
 
+class Sequencer;  // runs jobs on a thread of its own, in order
+
 // Hundredths of a second from the start of the run, rounded to nearest.
 inline constexpr uint64_t centiseconds(uint64_t t_ns) { return (t_ns + 5'000'000) / 10'000'000; }
 
@@ -57,6 +59,8 @@ class GifRecorder {
 
   int width() const { return width_; }
   int height() const { return height_; }
+  // Whether the pictures are taken on a thread of the recorder's own.
+  bool threaded() const { return sequencer_ != nullptr; }
 
   // The picture from virtual time `t_ns` on (width * height indices, row by
   // row; times never go back). The first picture starts the recording at
@@ -91,7 +95,6 @@ class GifRecorder {
   };
   struct Writer;
   class Compressor;
-  class Sequencer;
   class Repeats;
 
  private:
@@ -130,8 +133,10 @@ std::vector<Rgb> palette_for(const pc::Machine& m, Rgb phosphor);
 class Recording {
  public:
   explicit Recording(Rgb phosphor = frontend::kPalette[15],
-                     pc::Machine::FrameReader reader = pc::Machine::FrameReader::kRecording)
-      : phosphor_(phosphor), reader_(reader) {}
+                     pc::Machine::FrameReader reader = pc::Machine::FrameReader::kRecording);
+  ~Recording();
+  Recording(const Recording&) = delete;
+  Recording& operator=(const Recording&) = delete;
 
   // Starts a recording in the middle of a run (a window's record key): the
   // picture now is its first frame and its time counts from here. Without
@@ -149,13 +154,6 @@ class Recording {
   std::vector<uint8_t> finish(pc::Machine& m);
 
  private:
-  // The frame as the recording's pixels, into fitted_ (starting the
-  // recording).
-  void fit(pc::Machine& m, const pc::Machine::Frame& frame);
-  // Brings fitted_ up to date with the machine's picture: the rows that
-  // changed, nothing when none did.
-  std::optional<GifRecorder::Rows> look(pc::Machine& m);
-
   // Where the picture is in video memory, when it can be read from there
   // directly (a graphics mode of the recording's size).
   struct Layout {
@@ -164,19 +162,42 @@ class Recording {
     bool operator==(const Layout&) const = default;
   };
 
+  // Starts the recording, of the frame's size, dark until this picture.
+  void begin(pc::Machine& m, const pc::Machine::Frame& frame);
+  // The frame as the recording's pixels: cut or padded to its size, lit
+  // pixels as 1 on Hercules.
+  std::vector<uint8_t> fitted(const pc::Machine::Frame& frame);
+  // A buffer for data given to later().
+  std::vector<uint8_t> buffer();
+  // Calls `make` with `data` on the converter's thread, after what was
+  // given before (here, without one).
+  void later(std::vector<uint8_t> data, std::function<void(const std::vector<uint8_t>&)> make);
+  // Gives the recording the frame, whole, at `t_ns` of its time.
+  void whole(uint64_t t_ns, const pc::Machine::Frame& frame);
+  // Gives it a copy of the video memory shown, when the picture can be
+  // read from there; false when not.
+  bool from_memory(pc::Machine& m, uint64_t t_ns);
+  // On the recorder's thread: brings fitted_ up to date with the copied
+  // lines of video memory, converting only the units that changed, and
+  // names the rows that did (nothing when none did).
+  std::optional<GifRecorder::Rows> convert(const std::vector<uint8_t>& lines, Layout layout);
+
   Rgb phosphor_;
   pc::Machine::FrameReader reader_;  // how it hears of changes
-  std::unique_ptr<GifRecorder> gif_;
-  uint64_t origin_ns_ = 0;  // the recording's time 0 on the machine's clock
-  uint64_t next_ns_ = 0;    // no sample before this
-  uint64_t last_ns_ = 0;    // the latest sample
+  uint64_t origin_ns_ = 0;           // the recording's time 0 on the machine's clock
+  uint64_t next_ns_ = 0;             // no sample before this
+  uint64_t last_ns_ = 0;             // the latest sample
   bool hercules_ = false;
+  std::vector<uint8_t> spare_;  // later()'s last data, without a converter
+  // The converter's, once the recording has begun:
   std::vector<uint8_t> fitted_;  // the picture as recorded
   // The video memory behind fitted_ as last read, eight pixels a unit (a
   // byte of each plane, or a Hercules byte): only units that differ from
   // it are converted again.
   std::vector<uint8_t> seen_;
   std::optional<Layout> seen_layout_;
+  std::unique_ptr<GifRecorder> gif_;
+  std::unique_ptr<Sequencer> converter_;  // last: its thread uses the members above
 };
 
 // A recording as one of a run's outputs (--record): the picture sampled at

@@ -38,7 +38,7 @@ void HerculesCard::set_text_mode() {
   // The BIOS clears the text page (B000h) with blank attribute cells; in
   // graphics terms the memory reads as zero.
   std::fill(mem_.begin(), mem_.begin() + 0x1000, 0);
-  dirty_ = true;
+  wrote(0, 0x1000);
 }
 
 int HerculesCard::visible_width() const {
@@ -57,7 +57,7 @@ static bool wraps(uint16_t off, std::size_t count) { return count > HerculesCard
 
 void HerculesCard::store_string(uint16_t off, uint8_t v, std::size_t count) {
   accesses_ += count;
-  dirty_ = dirty_ || count > 0;
+  wrote_at(off, count);
   if (!wraps(off, count)) std::memset(mem_.data() + off, v, count);
   else
     for (std::size_t k = 0; k < count; ++k) mem_[static_cast<uint16_t>(off + k)] = v;
@@ -66,7 +66,7 @@ void HerculesCard::store_string(uint16_t off, uint8_t v, std::size_t count) {
 
 void HerculesCard::move_string(uint16_t dst, uint16_t src, std::size_t count) {
   accesses_ += 2 * count;
-  dirty_ = dirty_ || count > 0;
+  wrote_at(dst, count);
   if (!wraps(dst, count) && !wraps(src, count) && (dst <= src || static_cast<std::size_t>(dst - src) >= count))
     std::memmove(mem_.data() + dst, mem_.data() + src, count);
   else
@@ -76,7 +76,8 @@ void HerculesCard::move_string(uint16_t dst, uint16_t src, std::size_t count) {
 
 void HerculesCard::move_string_backward(uint16_t dst, uint16_t src, std::size_t count) {
   accesses_ += 2 * count;
-  dirty_ = dirty_ || count > 0;
+  // Downwards from dst: the addresses dst - count + 1 .. dst, maybe wrapped.
+  wrote_at(static_cast<uint16_t>(dst - (count - 1)), count);
   for (std::size_t k = 0; k < count; ++k) mem_[static_cast<uint16_t>(dst - k)] = mem_[static_cast<uint16_t>(src - k)];
   spanned();
 }
@@ -92,7 +93,7 @@ void HerculesCard::read_string(uint16_t src, uint8_t* dst, std::size_t count) {
 
 void HerculesCard::write_string(uint16_t dst, const uint8_t* src, std::size_t count) {
   accesses_ += count;
-  dirty_ = dirty_ || count > 0;
+  wrote_at(dst, count);
   if (!wraps(dst, count)) std::memcpy(mem_.data() + dst, src, count);
   else
     for (std::size_t k = 0; k < count; ++k) mem_[static_cast<uint16_t>(dst + k)] = src[k];

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/video_guard.h"
+#include "platform/written_memory.h"
 
 namespace pc {
 
@@ -60,7 +61,7 @@ class HerculesCard {
   }
   void write(uint16_t off, uint8_t v) {
     ++accesses_;
-    dirty_ = true;
+    wrote(off, off + 1u);
     mem_[off] = v;
   }
   void store_string(uint16_t off, uint8_t v, std::size_t count);
@@ -71,7 +72,7 @@ class HerculesCard {
 
   void clear_memory() {
     std::memset(mem_.data(), 0, sizeof mem_);
-    dirty_ = true;
+    wrote(0, kMemoryBytes);
   }
 
   // Called after every string instruction that writes video memory. The
@@ -112,10 +113,12 @@ class HerculesCard {
   const uint8_t* memory() const { return mem_.data(); }
   void set_byte(uint16_t off, uint8_t v) {
     mem_[off] = v;
-    dirty_ = true;
+    wrote(off, off + 1u);
   }
   uint64_t accesses() const { return accesses_; }
   bool take_dirty() { return std::exchange(dirty_, false); }
+  // The addresses written since the last call (all of them at first).
+  WrittenMemory take_written() { return written_.take(); }
 
  private:
   [[no_unique_address, maybe_unused]] VideoGuard guard_before_;
@@ -125,6 +128,21 @@ class HerculesCard {
   HerculesRegisters regs_;
   uint64_t accesses_ = 0;
   bool dirty_ = true;
+  WrittenMemory written_ = [] {
+    WrittenMemory all;
+    all.add_all();
+    return all;
+  }();
+  // Addresses [first, last) were written (a range that wraps: all of them).
+  void wrote(std::size_t first, std::size_t last) {
+    dirty_ = true;
+    written_.add(first, last);
+  }
+  void wrote_at(uint16_t off, std::size_t count) {
+    if (count == 0) return;
+    if (count > kMemoryBytes - off) wrote(0, kMemoryBytes);
+    else wrote(std::size_t{off}, off + count);
+  }
   SpanHook hook_ = nullptr;
   void* hook_context_ = nullptr;
   void spanned() {

@@ -286,6 +286,10 @@ bool Machine::shows_graphics() const {
 bool Machine::take_frame_dirty(FrameReader reader) {
   bool d = planar_.take_dirty();
   d = hercules_.take_dirty() || d;
+  WrittenMemory written = planar_.take_written();
+  written.add(hercules_.take_written());
+  if (mode_dirty_) written.add_all();
+  for (WrittenMemory& w : written_for_) w.add(written);
   d = mode_dirty_ || d;
   mode_dirty_ = false;
   if (d) unseen_by_ = 7;
@@ -293,6 +297,10 @@ bool Machine::take_frame_dirty(FrameReader reader) {
   bool seen = unseen_by_ & bit;
   unseen_by_ = static_cast<uint8_t>(unseen_by_ & ~bit);
   return seen;
+}
+
+WrittenMemory Machine::take_written(FrameReader reader) {
+  return written_for_[static_cast<std::size_t>(reader)].take();
 }
 
 // --- software interrupts -------------------------------------------------------------

@@ -7,6 +7,7 @@
 // create a fresh machine per case.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "platform/keyboard.h"
 #include "platform/planar_adapter.h"
 #include "platform/profile.h"
+#include "platform/written_memory.h"
 
 namespace pc {
 
@@ -189,6 +191,10 @@ class Machine {
   // True once per reader after anything visible may have changed (memory,
   // mode, CRTC).
   bool take_frame_dirty(FrameReader reader = FrameReader::kDisplay);
+  // The video memory written (planar addresses, or Hercules bytes) up to
+  // the reader's latest take_frame_dirty since its call before this, all
+  // of it after a mode set: outside it, the memory is what the reader saw.
+  WrittenMemory take_written(FrameReader reader);
 
   // Let the host run (pacing, presenting) if the clock moved on.
   void tick();
@@ -207,8 +213,9 @@ class Machine {
   bool planar_ports_ = false;  // the planar adapter answers 3C0h..3CFh
   int video_mode_ = 3;
   bool mode_dirty_ = true;
-  uint8_t unseen_by_ = 0;  // a bit per FrameReader that has not heard of a change
-  int pending_scan_ = -1;  // getch: scan code owed after a 0
+  uint8_t unseen_by_ = 0;                     // a bit per FrameReader that has not heard of a change
+  std::array<WrittenMemory, 3> written_for_;  // per FrameReader, not yet taken
+  int pending_scan_ = -1;                     // getch: scan code owed after a 0
   std::vector<SoundEvent> sound_events_;
   ConsoleError console_error_;
   uint64_t last_tick_ns_ = 0;

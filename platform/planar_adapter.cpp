@@ -1,6 +1,7 @@
 #include "platform/planar_adapter.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
@@ -25,7 +26,7 @@ void PlanarAdapter::clear_memory() {
   // and a mode switch clears all 256 KiB.
   std::memset(mem_.data(), 0, sizeof mem_);
   latch_ = 0;
-  dirty_ = true;
+  wrote_all();
 }
 
 uint8_t PlanarAdapter::in(uint16_t port) const {
@@ -54,7 +55,7 @@ uint8_t PlanarAdapter::color_compare(uint32_t cells) const {
 void PlanarAdapter::set_plane_byte(int plane, uint16_t off, uint8_t v) {
   uint32_t shift = 8u * static_cast<uint32_t>(plane & 3);
   mem_[off] = (mem_[off] & ~(0xFFu << shift)) | (static_cast<uint32_t>(v) << shift);
-  dirty_ = true;
+  wrote(off, off + 1u);
 }
 
 uint8_t PlanarAdapter::pixel(int x, int line, int bytes_per_line) const {
@@ -84,7 +85,7 @@ void PlanarAdapter::store_string(uint16_t off, uint8_t v, std::size_t count) {
   // byte receives is therefore the same and can be computed once.
   if (!wraps(off, count)) {
     accesses_ += count;
-    dirty_ = true;
+    wrote(off, off + count);
     uint32_t value = combine(v);
     uint32_t* p = mem_.data() + off;
     if (map_mask32_ == 0xFFFFFFFFu) {
@@ -160,7 +161,7 @@ void PlanarAdapter::store_strings(uint16_t off, uint16_t stride, std::size_t cou
     return;
   }
   accesses_ += count * lines;
-  dirty_ = true;
+  wrote(off, off + (lines - 1) * stride + count);
   const uint32_t value = combine(v);
   uint32_t* p = mem_.data() + off;
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -206,7 +207,7 @@ bool PlanarAdapter::forward_copy(uint16_t dst, uint16_t src, std::size_t count) 
 
 void PlanarAdapter::copy_words(uint16_t dst, uint16_t src, std::size_t count) {
   accesses_ += 2 * count;
-  dirty_ = true;
+  wrote(dst, dst + count);
   std::memmove(mem_.data() + dst, mem_.data() + src, count * sizeof(uint32_t));
 }
 
@@ -224,7 +225,8 @@ void PlanarAdapter::move_rows(uint16_t dst, uint16_t src, std::size_t count, std
   };
   if (latch_copy_all() && count <= kPlaneBytes && inside(dst) && inside(src) && forward_copy(dst, src, count)) {
     accesses_ += 2 * count * lines;
-    dirty_ = true;
+    const int64_t lowest = std::min<int64_t>(dst, dst + span);
+    wrote(static_cast<std::size_t>(lowest), static_cast<std::size_t>(lowest + std::abs(span)) + count);
     uint32_t* to = mem_.data() + dst;
     const uint32_t* from = mem_.data() + src;
     const std::ptrdiff_t delta = step;
@@ -251,7 +253,7 @@ void PlanarAdapter::move_string_backward(uint16_t dst, uint16_t src, std::size_t
   bool backward_safe = dst >= src || dst < slo;
   if (latch_copy && map_mask32_ == 0xFFFFFFFFu && no_wrap && backward_safe) {
     accesses_ += 2 * count;
-    dirty_ = true;
+    wrote(dlo, dlo + count);
     latch_ = mem_[slo];  // the last byte read, taken before the copy as above
     std::memmove(mem_.data() + dlo, mem_.data() + slo, count * sizeof(uint32_t));
     return;
@@ -281,7 +283,7 @@ void PlanarAdapter::write_string(uint16_t dst, const uint8_t* src, std::size_t c
   if (!wraps(dst, count) && write_mode_ == 0 && esr32_ == 0 && function_ == 0 && (gc_.data_rotate & 7) == 0 &&
       gc_.bit_mask == 0xFF) {
     accesses_ += count;
-    dirty_ = true;
+    wrote(dst, dst + count);
     uint32_t* __restrict p = mem_.data() + dst;
     const uint8_t* __restrict in = src;
     const uint32_t keep = ~map_mask32_, put = map_mask32_;
@@ -466,7 +468,8 @@ void PlanarAdapter::write_planes(uint16_t off, uint16_t stride, std::size_t coun
                                  const uint8_t* const planes[4]) {
   if (count == 0 || lines == 0) return;
   accesses_ += 4 * count * lines;
-  dirty_ = true;
+  if (rows_inside(off, stride, count, lines)) wrote(off, off + (lines - 1) * stride + count);
+  else wrote_all();
   if (rows_inside(off, stride, count, lines) && write_mode_ == 0 && esr32_ == 0 && function_ == 0 &&
       (gc_.data_rotate & 7) == 0 && bit_mask32_ == 0xFFFFFFFFu) {
     // Plain stores: every pass puts its byte into its plane, so each word
@@ -511,7 +514,8 @@ void PlanarAdapter::read_write_column(uint16_t off, uint16_t stride, std::size_t
     return;
   }
   accesses_ += 2 * count;
-  dirty_ = true;
+  if (rows_inside(off, stride, 1, count)) wrote(off, off + (count - 1) * stride + 1);
+  else wrote_all();
   const uint32_t put = bit_mask32_ & map_mask32_, value = colour & put;
   uint32_t* mem = mem_.data();
   uint32_t last = 0;
@@ -565,6 +569,7 @@ std::size_t PlanarAdapter::masked_cycles_other(uint16_t off, uint16_t stride, co
   else if (bytes == 1) latch_ = planar_detail::replace_rows<1>(p, stride, masks, rows, map_mask32_, sr32_);
   else latch_ = planar_detail::replace_wide_rows(p, stride, masks, rows, bytes, map_mask32_, sr32_);
   const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(bytes);
+  wrote(off, off + static_cast<std::size_t>(rows - 1) * stride + static_cast<std::size_t>(bytes));
   end_masked_cycles(masks[count - 1], count);
   return count;
 }
@@ -652,7 +657,7 @@ void PlanarAdapter::read_write_column_pair(uint16_t off, uint16_t stride, std::s
   // one's, line by line, leave what the two passes leave. The last read is
   // the outer line's last, a byte the inner line does not reach.
   accesses_ += 2 * (inner_count + count);
-  dirty_ = true;
+  wrote(off, off + (count - 1) * stride + 1);
   const uint32_t outer_put = outer_mask * 0x01010101u & map_mask32_, inner_put = inner_mask * 0x01010101u & map_mask32_;
   const uint32_t outer_value = expand_bits(outer & 0x0F) & outer_put;
   const uint32_t inner_value = expand_bits(inner & 0x0F) & inner_put;
@@ -777,7 +782,10 @@ std::size_t PlanarAdapter::masked_cycles_general(uint16_t off, uint16_t stride, 
   }
   latch_ = latch;
   accesses_ += count * (underlay ? 4 : 2);
-  dirty_ = true;
+  if (static_cast<std::size_t>(off) + static_cast<std::size_t>(rows - 1) * stride + static_cast<std::size_t>(bytes) <=
+      kPlaneBytes)
+    wrote(off, off + static_cast<std::size_t>(rows - 1) * stride + static_cast<std::size_t>(bytes));
+  else wrote_all();
   if (underlay) {
     gc_.set_reset = colour;
     sr32_ = fg;

@@ -20,6 +20,7 @@
 #include "platform/inline.h"
 #include "platform/planar_glyph_loop.h"
 #include "platform/video_guard.h"
+#include "platform/written_memory.h"
 
 namespace pc {
 
@@ -170,7 +171,7 @@ class PlanarAdapter {
 
   PC_HOT void write(uint16_t off, uint8_t v) {
     ++accesses_;
-    dirty_ = true;
+    wrote(off, off + 1u);
     uint32_t& cell = mem_[off];
     if (plain_ && bit_mask32_ == 0xFFFFFFFFu) {
       cell = v * 0x01010101u;
@@ -259,6 +260,7 @@ class PlanarAdapter {
         static_cast<std::size_t>(off) + 15u * stride + 2u > kPlaneBytes)
       return masked_cycles_other(off, stride, masks, rows, bytes, underlay, background, colour);
     latch_ = planar_detail::replace_16_lines2_apart(mem_.data() + off, stride, masks, map_mask32_, sr32_);
+    wrote(off, off + 15u * stride + 2u);
     end_masked_cycles(masks[31], 32);
     return 32;
   }
@@ -340,6 +342,8 @@ class PlanarAdapter {
 
   uint64_t accesses() const { return accesses_; }
   bool take_dirty() { return std::exchange(dirty_, false); }
+  // The addresses written since the last call (all of them at first).
+  WrittenMemory take_written() { return written_.take(); }
 
  private:
   // Bit k set -> plane k's byte all ones (a table: it is on the path of
@@ -401,7 +405,6 @@ class PlanarAdapter {
   // accesses, and the bit mask (and its index) of the last OUT.
   PC_HOT void end_masked_cycles(uint8_t last_mask, std::size_t count) {
     accesses_ += 2 * count;
-    dirty_ = true;
     gc_.index = GraphicsController::kBitMask;
     gc_.bit_mask = last_mask;
     bit_mask32_ = last_mask * 0x01010101u;
@@ -475,6 +478,22 @@ class PlanarAdapter {
 
   uint64_t accesses_ = 0;
   bool dirty_ = true;
+  WrittenMemory written_ = [] {
+    WrittenMemory all;
+    all.add_all();
+    return all;
+  }();
+
+  // Addresses [first, last) were written: a range that wraps is given as
+  // the whole window.
+  PC_HOT void wrote(std::size_t first, std::size_t last) {
+    dirty_ = true;
+    written_.add(first, last);
+  }
+  void wrote_all() {
+    dirty_ = true;
+    written_.add_all();
+  }
 };
 
 }  // namespace pc

@@ -135,114 +135,6 @@ bool changed_rect(const uint8_t* a, const uint8_t* b, int w, int h, Rect& r) {
 
 }  // namespace
 
-// Compresses frames on worker threads, in the order they come, each with a
-// giflib writer of its own. The queue holds a bounded amount of pixels:
-// it takes in the bursts of frames a box opening makes, and when the
-// workers fall behind for longer, the run waits for them.
-class GifRecorder::Compressor {
- public:
-  Compressor(int width, int height, const std::vector<Rgb>& palette, int workers) {
-    if (workers == 0) {
-      inline_ = std::make_unique<Writer>(width, height, palette);
-      return;
-    }
-    for (int k = 0; k < workers; ++k) writers_.push_back(std::make_unique<Writer>(width, height, palette));
-    for (auto& w : writers_) threads_.emplace_back([this, writer = w.get()] { work(*writer); });
-  }
-  ~Compressor() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    more_.notify_all();
-    for (auto& t : threads_) t.join();
-  }
-  Compressor(const Compressor&) = delete;
-  Compressor& operator=(const Compressor&) = delete;
-
-  // A buffer for a frame's pixels: one a compressed frame gave back, when
-  // there is one (fresh memory costs more than the copy into it).
-  std::vector<uint8_t> buffer() {
-    std::lock_guard lock(mutex_);
-    if (spare_.empty()) return {};
-    std::vector<uint8_t> b = std::move(spare_.back());
-    spare_.pop_back();
-    return b;
-  }
-
-  void add(Frame& f) {
-    if (inline_) {
-      inline_->compress(f);
-      recycle(std::move(f.pixels));
-      return;
-    }
-    const std::size_t bytes = f.pixels.size();
-    std::unique_lock lock(mutex_);
-    room_.wait(lock, [&] { return queue_.size() < threads_.size() || queued_ + bytes <= kQueuedBytes || error_; });
-    if (error_) std::rethrow_exception(error_);
-    queue_.push_back(&f);
-    queued_ += bytes;
-    more_.notify_one();
-  }
-
-  // Takes back a pixel buffer for a later frame.
-  void recycle(std::vector<uint8_t>&& pixels) {
-    std::lock_guard lock(mutex_);
-    spare_.push_back(std::move(pixels));
-  }
-
-  // Returns when every frame given is compressed; a worker's failure is
-  // thrown here.
-  void wait() {
-    if (inline_) return;
-    std::unique_lock lock(mutex_);
-    room_.wait(lock, [&] { return (queue_.empty() && busy_ == 0) || error_; });
-    if (error_) std::rethrow_exception(error_);
-  }
-
- private:
-  // The pixels waiting at most (beyond one frame for each worker): some
-  // seventy full VGA screens, several times a burst of frames.
-  static constexpr std::size_t kQueuedBytes = std::size_t{24} << 20;
-
-  void work(Writer& writer) {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      more_.wait(lock, [&] { return stop_ || !queue_.empty(); });
-      if (stop_) return;
-      Frame* f = queue_.front();
-      queue_.pop_front();
-      queued_ -= f->pixels.size();
-      ++busy_;
-      lock.unlock();
-      std::exception_ptr error;
-      try {
-        writer.compress(*f);
-      } catch (...) {
-        error = std::current_exception();
-      }
-      lock.lock();
-      spare_.push_back(std::move(f->pixels));
-      --busy_;
-      if (error && !error_) error_ = error;
-      room_.notify_all();
-    }
-  }
-
-  std::unique_ptr<Writer> inline_;
-  std::vector<std::unique_ptr<Writer>> writers_;
-  std::vector<std::thread> threads_;
-  std::mutex mutex_;
-  std::condition_variable more_;  // a frame queued, or stop
-  std::condition_variable room_;  // a frame compressed
-  std::deque<Frame*> queue_;
-  std::vector<std::vector<uint8_t>> spare_;  // pixel buffers of compressed frames
-  std::size_t queued_ = 0;                   // bytes of pixels in queue_
-  std::size_t busy_ = 0;
-  bool stop_ = false;
-  std::exception_ptr error_;
-};
-
 // The frames compressed lately with a copy of their pixels, as many as fit
 // a budget (the one used longest ago goes first). A frame of the same
 // rectangle, the same hash and, compared in full, the same pixels as one of
@@ -250,27 +142,37 @@ class GifRecorder::Compressor {
 class GifRecorder::Repeats {
  public:
   explicit Repeats(PixelHash hash) : hash_(std::move(hash)) {}
+  Repeats(const Repeats&) = delete;
+  Repeats& operator=(const Repeats&) = delete;
 
-  // The frame `f` repeats, or kOwnImage, and then it is kept as frame
-  // `index`.
-  std::size_t match_or_keep(const Frame& f, std::size_t index) {
+  // The frame `f` repeats (a frame compressed), or kOwnImage, and then it
+  // is kept. The workers ask as they take the frames, so a frame may be
+  // found to repeat a later one, or two equal frames that are compressed
+  // at once may both be kept: which frame gives the image does not change
+  // the file.
+  std::size_t match_or_keep(const Frame& f) {
     const std::span<const uint8_t> pixels(f.pixels);
     const Key key{f.left, f.top, f.width, f.height,
                   hash_ ? hash_(pixels)
                         : std::hash<std::string_view>{}(
                               std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()))};
-    auto [from, to] = index_.equal_range(key);
-    for (auto it = from; it != to; ++it) {
-      auto entry = it->second;
-      if (std::equal(pixels.begin(), pixels.end(), entry->pixels.begin(), entry->pixels.end())) {
-        lru_.splice(lru_.begin(), lru_, entry);
-        return entry->frame;
+    std::vector<uint8_t> copy;
+    {
+      std::lock_guard lock(mutex_);
+      auto [from, to] = index_.equal_range(key);
+      for (auto it = from; it != to; ++it) {
+        auto entry = it->second;
+        if (std::equal(pixels.begin(), pixels.end(), entry->pixels.begin(), entry->pixels.end())) {
+          lru_.splice(lru_.begin(), lru_, entry);
+          return entry->frame;
+        }
       }
+      if (pixels.size() > kBudget) return kOwnImage;
+      copy = std::move(spare_);
     }
-    if (pixels.size() > kBudget) return kOwnImage;
-    std::vector<uint8_t> copy = std::move(spare_);
-    copy.assign(pixels.begin(), pixels.end());
-    lru_.push_front({key, std::move(copy), index});
+    copy.assign(pixels.begin(), pixels.end());  // outside the lock: the other workers go on
+    std::lock_guard lock(mutex_);
+    lru_.push_front({key, std::move(copy), f.index});
     index_.emplace(key, lru_.begin());
     bytes_ += pixels.size();
     while (bytes_ > kBudget) drop_oldest();
@@ -280,7 +182,7 @@ class GifRecorder::Repeats {
  private:
   // Some fifty full VGA screens: enough for the frames of a question's
   // boxes to be there when the next question opens them again.
-  static constexpr std::size_t kBudget = std::size_t{16} << 20;
+  static constexpr std::size_t kBudget = std::size_t{8} << 20;
 
   struct Key {
     int left, top, width, height;
@@ -313,20 +215,138 @@ class GifRecorder::Repeats {
     lru_.pop_back();
   }
 
-  PixelHash hash_;
+  PixelHash hash_;  // called outside the lock, by one worker at a time
+  std::mutex mutex_;
   std::list<Entry> lru_;  // the one used latest first
   std::unordered_multimap<Key, std::list<Entry>::iterator, KeyHash> index_;
   std::size_t bytes_ = 0;       // of pixels kept
   std::vector<uint8_t> spare_;  // the buffer of the entry dropped last
 };
 
+// Compresses frames on worker threads, in the order they come, each with a
+// giflib writer of its own. The queue holds a bounded amount of pixels:
+// it takes in the bursts of frames a box opening makes, and when the
+// workers fall behind for longer, the run waits for them.
+class GifRecorder::Compressor {
+ public:
+  Compressor(int width, int height, const std::vector<Rgb>& palette, int workers, Repeats& repeats)
+      : repeats_(repeats) {
+    if (workers == 0) {
+      inline_ = std::make_unique<Writer>(width, height, palette);
+      return;
+    }
+    for (int k = 0; k < workers; ++k) writers_.push_back(std::make_unique<Writer>(width, height, palette));
+    for (auto& w : writers_) threads_.emplace_back([this, writer = w.get()] { work(*writer); });
+  }
+  ~Compressor() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    more_.notify_all();
+    for (auto& t : threads_) t.join();
+  }
+  Compressor(const Compressor&) = delete;
+  Compressor& operator=(const Compressor&) = delete;
+
+  // A buffer for a frame's pixels: one a compressed frame gave back, when
+  // there is one (fresh memory costs more than the copy into it).
+  std::vector<uint8_t> buffer() {
+    std::lock_guard lock(mutex_);
+    if (spare_.empty()) return {};
+    std::vector<uint8_t> b = std::move(spare_.back());
+    spare_.pop_back();
+    return b;
+  }
+
+  void add(Frame& f) {
+    if (inline_) {
+      f.same_as = repeats_.match_or_keep(f);
+      if (f.same_as == kOwnImage) inline_->compress(f);
+      recycle(std::move(f.pixels));
+      return;
+    }
+    const std::size_t bytes = f.pixels.size();
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] {
+      return queue_.size() < threads_.size() || (queue_.size() < kQueued && queued_ + bytes <= kQueuedBytes) || error_;
+    });
+    if (error_) std::rethrow_exception(error_);
+    queue_.push_back(&f);
+    queued_ += bytes;
+    more_.notify_one();
+  }
+
+  // Takes back a pixel buffer for a later frame.
+  void recycle(std::vector<uint8_t>&& pixels) {
+    std::lock_guard lock(mutex_);
+    spare_.push_back(std::move(pixels));
+  }
+
+  // Returns when every frame given is compressed; a worker's failure is
+  // thrown here.
+  void wait() {
+    if (inline_) return;
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] { return (queue_.empty() && busy_ == 0) || error_; });
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  // The frames and pixels waiting at most (beyond one frame for each
+  // worker): several times a burst of frames.
+  static constexpr std::size_t kQueued = 32;
+  static constexpr std::size_t kQueuedBytes = std::size_t{8} << 20;
+
+  void work(Writer& writer) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      more_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+      if (stop_) return;
+      Frame* f = queue_.front();
+      queue_.pop_front();
+      queued_ -= f->pixels.size();
+      ++busy_;
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        f->same_as = repeats_.match_or_keep(*f);
+        if (f->same_as == kOwnImage) writer.compress(*f);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      spare_.push_back(std::move(f->pixels));
+      --busy_;
+      if (error && !error_) error_ = error;
+      room_.notify_all();
+    }
+  }
+
+  Repeats& repeats_;
+  std::unique_ptr<Writer> inline_;
+  std::vector<std::unique_ptr<Writer>> writers_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable more_;  // a frame queued, or stop
+  std::condition_variable room_;  // a frame compressed
+  std::deque<Frame*> queue_;
+  std::vector<std::vector<uint8_t>> spare_;  // pixel buffers of compressed frames
+  std::size_t queued_ = 0;                   // bytes of pixels in queue_
+  std::size_t busy_ = 0;
+  bool stop_ = false;
+  std::exception_ptr error_;
+};
+
 // Takes the pictures on a thread of its own, in the order given, so that
 // the run only copies what a picture is made from (the rows that may have
-// changed, or video memory itself). The buffers come back for the next
-// pictures; the queue holds a bounded amount of them.
+// changed, or video memory itself). The copies go into a fixed set of
+// buffers, made (and their memory touched) on the thread while it has
+// nothing else to do: fresh memory would cost the run a page fault every
+// few kilobytes. When every buffer is queued, the run waits.
 class Sequencer {
  public:
-  Sequencer() : thread_([this] { work(); }) {}
+  Sequencer(std::size_t bytes, std::size_t buffers) : thread_([this, bytes, buffers] { work(bytes, buffers); }) {}
   ~Sequencer() {
     {
       std::lock_guard lock(mutex_);
@@ -338,25 +358,24 @@ class Sequencer {
   Sequencer(const Sequencer&) = delete;
   Sequencer& operator=(const Sequencer&) = delete;
 
-  // A buffer that a picture taken gave back, when there is one.
+  // A buffer of the size given, once one is free (a failure is thrown
+  // here).
   std::vector<uint8_t> buffer() {
-    std::lock_guard lock(mutex_);
-    if (spare_.empty()) return {};
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] { return !spare_.empty() || error_; });
+    if (error_) std::rethrow_exception(error_);
     std::vector<uint8_t> b = std::move(spare_.back());
     spare_.pop_back();
     return b;
   }
 
-  // `take` is called on the thread with `data`, after the pictures given
-  // before.
+  // `take` is called on the thread with `data` (a buffer from buffer()),
+  // after the pictures given before.
   using Take = std::function<void(const std::vector<uint8_t>& data)>;
   void add(std::vector<uint8_t> data, Take take) {
-    const std::size_t bytes = data.size();
-    std::unique_lock lock(mutex_);
-    room_.wait(lock, [&] { return queue_.empty() || queued_ + bytes <= kQueuedBytes || error_; });
+    std::lock_guard lock(mutex_);
     if (error_) std::rethrow_exception(error_);
     queue_.push_back({std::move(data), std::move(take)});
-    queued_ += bytes;
     more_.notify_one();
   }
 
@@ -368,21 +387,35 @@ class Sequencer {
   }
 
  private:
-  // The bytes waiting at most: some fifty VGA screens of video memory.
-  static constexpr std::size_t kQueuedBytes = std::size_t{8} << 20;
   struct Picture {
     std::vector<uint8_t> data;
     Take take;
   };
 
-  void work() {
+  void work(std::size_t bytes, std::size_t buffers) {
     std::unique_lock lock(mutex_);
+    std::size_t made = 0;
     for (;;) {
+      if (made < buffers && queue_.empty() && !stop_ && !error_) {
+        lock.unlock();
+        std::vector<uint8_t> b;
+        std::exception_ptr error;
+        try {
+          b.assign(bytes, 0);
+        } catch (...) {
+          error = std::current_exception();
+        }
+        lock.lock();
+        ++made;
+        if (error) error_ = error;
+        else spare_.push_back(std::move(b));
+        room_.notify_all();
+        continue;
+      }
       more_.wait(lock, [&] { return stop_ || !queue_.empty(); });
       if (stop_) return;
       Picture p = std::move(queue_.front());
       queue_.pop_front();
-      queued_ -= p.data.size();
       busy_ = true;
       const bool failed = error_ != nullptr;  // after a failure, pictures are dropped
       lock.unlock();
@@ -402,10 +435,9 @@ class Sequencer {
 
   std::mutex mutex_;
   std::condition_variable more_;  // a picture queued, or stop
-  std::condition_variable room_;  // a picture taken
+  std::condition_variable room_;  // a picture taken, a buffer free
   std::deque<Picture> queue_;
   std::vector<std::vector<uint8_t>> spare_;
-  std::size_t queued_ = 0;  // bytes of rows in queue_
   bool busy_ = false;
   bool stop_ = false;
   std::exception_ptr error_;
@@ -423,11 +455,12 @@ GifRecorder::GifRecorder(int width, int height, std::vector<Rgb> palette, int wo
     workers = cores > 1 ? static_cast<int>(std::min(cores - 1, 6u)) : 0;
   }
   file_ = std::make_unique<Writer>(width, height, palette);
-  compressor_ = std::make_unique<Compressor>(width, height, palette, std::max(workers, 0));
   repeats_ = std::make_unique<Repeats>(std::move(hash));
+  compressor_ = std::make_unique<Compressor>(width, height, palette, std::max(workers, 0), *repeats_);
   // No looping extension: viewers play the run once and keep its last frame.
   shown_.assign(size_, 0);
-  if (workers > 0) sequencer_ = std::make_unique<Sequencer>();
+  // Room for the bursts of pictures a box opening makes.
+  if (workers > 0) sequencer_ = std::make_unique<Sequencer>(size_, 16);
 }
 
 GifRecorder::~GifRecorder() = default;
@@ -440,7 +473,7 @@ void GifRecorder::picture(uint64_t t_ns, const uint8_t* pixels, std::optional<Ro
   const uint8_t* from = pixels + static_cast<std::size_t>(band.first) * static_cast<std::size_t>(width_);
   if (!sequencer_) return take(t_ns, from, band);
   std::vector<uint8_t> copy = sequencer_->buffer();
-  copy.assign(from, from + static_cast<std::size_t>(band.last - band.first) * static_cast<std::size_t>(width_));
+  std::memcpy(copy.data(), from, static_cast<std::size_t>(band.last - band.first) * static_cast<std::size_t>(width_));
   sequencer_->add(std::move(copy),
                   [this, t_ns, band](const std::vector<uint8_t>& copied) { take(t_ns, copied.data(), band); });
 }
@@ -490,6 +523,8 @@ void GifRecorder::add_frame(int left, int top, int width, int height, const uint
   f.height = height;
   const auto w = static_cast<std::size_t>(width);
   f.pixels = compressor_->buffer();
+  // Every buffer can hold the whole picture, so that none is made again.
+  f.pixels.reserve(size_);
   f.pixels.resize(w * static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
     const std::size_t at =
@@ -497,12 +532,7 @@ void GifRecorder::add_frame(int left, int top, int width, int height, const uint
     std::memcpy(f.pixels.data() + static_cast<std::size_t>(y) * w, from + at, w);
     if (from != shown_.data()) std::memcpy(shown_.data() + at, from + at, w);
   }
-  f.same_as = repeats_->match_or_keep(f, frames_.size() - 1);
-  if (f.same_as != kOwnImage) {
-    compressor_->recycle(std::move(f.pixels));
-    return;
-  }
-  ++compressed_;
+  f.index = frames_.size() - 1;
   compressor_->add(f);
 }
 
@@ -559,6 +589,8 @@ std::vector<uint8_t> GifRecorder::finish(uint64_t end_ns, const uint8_t* last) {
   if (has_pending_) write_pending();
   set_last_delay(std::max(end_cs, last_cs_));
   compressor_->wait();
+  compressed_ = static_cast<std::size_t>(
+      std::count_if(frames_.begin(), frames_.end(), [](const Frame& f) { return f.same_as == kOwnImage; }));
   // Each frame: its control extension (drawn over what is there, shown for
   // its delay) and its image. Eight bytes of extension each, and one to end.
   auto image = [&](const Frame& f) -> const std::vector<uint8_t>& {
@@ -600,17 +632,18 @@ void Recording::begin(pc::Machine& m, const pc::Machine::Frame& frame) {
   // The screen was dark until the mode was set.
   gif_->picture(0, fitted_.data());
   // Beside a recorder with threads, the pictures are converted on one too.
-  if (gif_->threaded()) converter_ = std::make_unique<Sequencer>();
+  // Its buffers hold the video memory behind a picture (a whole picture,
+  // seldom needed, gets one of its own).
+  if (gif_->threaded()) converter_ = std::make_unique<Sequencer>(fitted_.size() / 2, 32);
 }
 
 std::vector<uint8_t> Recording::fitted(const pc::Machine::Frame& frame) {
   const int w = gif_->width(), h = gif_->height();
-  std::vector<uint8_t> out = buffer();
+  std::vector<uint8_t> out(fitted_.size());
   if (frame.width == w && frame.height == h && !hercules_) {
-    out.assign(frame.pixels.begin(), frame.pixels.end());
+    std::memcpy(out.data(), frame.pixels.data(), fitted_.size());
     return out;
   }
-  out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   for (int y = 0; y < h; ++y) {
     uint8_t* dst = out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     for (int x = 0; x < w; ++x) {
@@ -633,6 +666,7 @@ void Recording::later(std::vector<uint8_t> data, std::function<void(const std::v
 }
 
 void Recording::whole(uint64_t t_ns, const pc::Machine::Frame& frame) {
+  sent_layout_.reset();
   later(fitted(frame), [this, t_ns](const std::vector<uint8_t>& picture) {
     std::memcpy(fitted_.data(), picture.data(), fitted_.size());
     seen_layout_.reset();
@@ -680,55 +714,80 @@ bool Recording::from_memory(pc::Machine& m, uint64_t t_ns) {
       m.shows_graphics() && now.width == w && now.height == h && w % 8 == 0 && (!hercules_ || m.hercules().video_on());
   for (int y = 0; direct && y < h; ++y) direct = line_at(y) + units <= memory_units;
   if (!direct) return false;
-  // The lines as shown, one after the other: one copy where they lie so in
-  // memory.
-  const std::size_t line = units * unit;
-  std::vector<uint8_t> lines = buffer();
-  lines.resize(static_cast<std::size_t>(h) * line);
-  if (!hercules_) {
-    std::memcpy(lines.data(), memory, lines.size());
+  // The lines that hold memory written since the last copy, in runs; all
+  // of them when the converter has not seen this layout last.
+  const pc::WrittenMemory written = m.take_written(reader_);
+  std::vector<GifRecorder::Rows> runs;
+  if (sent_layout_ != now) {
+    runs.push_back({0, h});
   } else {
-    for (int y = 0; y < h; ++y)
-      std::memcpy(lines.data() + static_cast<std::size_t>(y) * line, memory + line_at(y), line);
+    for (int y = 0; y < h; ++y) {
+      if (!written.any(line_at(y), line_at(y) + units)) continue;
+      if (!runs.empty() && runs.back().last == y) ++runs.back().last;
+      else runs.push_back({y, y + 1});
+    }
+    if (runs.empty()) return true;  // nothing shown was written
   }
-  later(std::move(lines), [this, now, t_ns](const std::vector<uint8_t>& copied) {
-    if (std::optional<GifRecorder::Rows> rows = convert(copied, now)) gif_->picture(t_ns, fitted_.data(), rows);
+  sent_layout_ = now;
+  // Those lines as shown, one after the other.
+  const std::size_t line = units * unit;
+  std::size_t count = 0;
+  for (const auto& r : runs) count += static_cast<std::size_t>(r.last - r.first);
+  std::vector<uint8_t> lines = buffer();
+  lines.resize(std::max(lines.size(), count * line));
+  uint8_t* to = lines.data();
+  for (const auto& r : runs) {
+    if (!hercules_) {
+      const std::size_t n = static_cast<std::size_t>(r.last - r.first) * line;
+      std::memcpy(to, memory + line_at(r.first) * unit, n);
+      to += n;
+      continue;
+    }
+    for (int y = r.first; y < r.last; ++y, to += line) std::memcpy(to, memory + line_at(y), line);
+  }
+  later(std::move(lines), [this, now, runs = std::move(runs), t_ns](const std::vector<uint8_t>& copied) {
+    if (std::optional<GifRecorder::Rows> rows = convert(copied, now, runs)) gif_->picture(t_ns, fitted_.data(), rows);
   });
   return true;
 }
 
-std::optional<GifRecorder::Rows> Recording::convert(const std::vector<uint8_t>& lines, Layout layout) {
+std::optional<GifRecorder::Rows> Recording::convert(const std::vector<uint8_t>& lines, Layout layout,
+                                                    const std::vector<GifRecorder::Rows>& runs) {
   const int w = gif_->width(), h = gif_->height();
   const std::size_t units = static_cast<std::size_t>(w / 8);
   const std::size_t unit = hercules_ ? 1 : 4;
   const bool fresh = seen_layout_ != layout;
+  if (fresh && (runs.size() != 1 || runs[0].first != 0 || runs[0].last != h))
+    throw std::logic_error("recording: a new layout in part");
   if (fresh) seen_.assign(static_cast<std::size_t>(h) * units * unit, 0);
   seen_layout_ = layout;
   int first = h, last = 0;
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* src = lines.data() + static_cast<std::size_t>(y) * units * unit;
-    uint8_t* was = seen_.data() + static_cast<std::size_t>(y) * units * unit;
-    if (!fresh && std::memcmp(src, was, units * unit) == 0) continue;
-    uint8_t* row = fitted_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-    if (hercules_) {
-      for (std::size_t k = 0; k < units; ++k) {
-        if (!fresh && src[k] == was[k]) continue;
-        was[k] = src[k];
-        hercules_eight(src[k], row + 8 * k);
+  std::size_t at = 0;  // where the next line copied starts
+  for (const auto& run : runs)
+    for (int y = run.first; y < run.last; ++y, at += units * unit) {
+      const uint8_t* src = lines.data() + at;
+      uint8_t* was = seen_.data() + static_cast<std::size_t>(y) * units * unit;
+      if (!fresh && std::memcmp(src, was, units * unit) == 0) continue;
+      uint8_t* row = fitted_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+      if (hercules_) {
+        for (std::size_t k = 0; k < units; ++k) {
+          if (!fresh && src[k] == was[k]) continue;
+          was[k] = src[k];
+          hercules_eight(src[k], row + 8 * k);
+        }
+      } else {
+        for (std::size_t k = 0; k < units; ++k) {
+          uint32_t planes, before;
+          std::memcpy(&planes, src + 4 * k, 4);
+          std::memcpy(&before, was + 4 * k, 4);
+          if (!fresh && planes == before) continue;
+          std::memcpy(was + 4 * k, &planes, 4);
+          planar_eight(planes, row + 8 * k);
+        }
       }
-    } else {
-      for (std::size_t k = 0; k < units; ++k) {
-        uint32_t planes, before;
-        std::memcpy(&planes, src + 4 * k, 4);
-        std::memcpy(&before, was + 4 * k, 4);
-        if (!fresh && planes == before) continue;
-        std::memcpy(was + 4 * k, &planes, 4);
-        planar_eight(planes, row + 8 * k);
-      }
+      first = std::min(first, y);
+      last = y + 1;
     }
-    first = std::min(first, y);
-    last = y + 1;
-  }
   if (first >= last) return std::nullopt;  // written over with what was there
   return GifRecorder::Rows{first, last};
 }

@@ -91,6 +91,7 @@ class GifRecorder {
     uint64_t delay_cs = 0;
     std::vector<uint8_t> pixels;
     std::vector<uint8_t> image;
+    std::size_t index = 0;  // in the file
     std::size_t same_as = kOwnImage;
   };
   struct Writer;
@@ -109,8 +110,8 @@ class GifRecorder {
   std::size_t size_;
   std::unique_ptr<Writer> file_;            // the file's header now, its frames at the end
   std::deque<Frame> frames_;                // every frame so far, in order
-  std::unique_ptr<Compressor> compressor_;  // ends before the frames it holds
   std::unique_ptr<Repeats> repeats_;        // the latest frames compressed, by rectangle and pixels
+  std::unique_ptr<Compressor> compressor_;  // ends before the frames it holds and the repeats it asks
   std::size_t compressed_ = 0;
   std::unique_ptr<Sequencer> sequencer_;  // with workers: takes the pictures on a thread of its own
   std::vector<uint8_t> shown_;            // the picture after every written frame
@@ -180,7 +181,9 @@ class Recording {
   // On the recorder's thread: brings fitted_ up to date with the copied
   // lines of video memory, converting only the units that changed, and
   // names the rows that did (nothing when none did).
-  std::optional<GifRecorder::Rows> convert(const std::vector<uint8_t>& lines, Layout layout);
+  // `lines` holds the rows of `runs`, in order.
+  std::optional<GifRecorder::Rows> convert(const std::vector<uint8_t>& lines, Layout layout,
+                                           const std::vector<GifRecorder::Rows>& runs);
 
   Rgb phosphor_;
   pc::Machine::FrameReader reader_;  // how it hears of changes
@@ -188,6 +191,9 @@ class Recording {
   uint64_t next_ns_ = 0;             // no sample before this
   uint64_t last_ns_ = 0;             // the latest sample
   bool hercules_ = false;
+  // The layout of the latest copy of video memory given to the converter,
+  // if no whole picture came after it.
+  std::optional<Layout> sent_layout_;
   std::vector<uint8_t> spare_;  // later()'s last data, without a converter
   // The converter's, once the recording has begun:
   std::vector<uint8_t> fitted_;  // the picture as recorded

@@ -634,6 +634,7 @@ std::size_t PlanarAdapter::glyph_run_cycles(uint16_t off, uint16_t stride, const
     latch_ = p[n - 1];
     for (std::size_t b = 0; b < n; ++b) p[b] = (p[b] & keep[7]) | put[7];
   }
+  wrote(off, off + (rows - 1) * stride + bytes);
   end_masked_cycles(glyph[7], cycles);
   return cycles;
 }

@@ -315,10 +315,12 @@ class PlanarAdapter {
       const std::size_t end = static_cast<std::size_t>(b.off) + 15u * stride + static_cast<std::size_t>(b.bytes);
       if (b.rows == 16 && b.bytes == 2 && end <= kPlaneBytes) {
         latch = planar_detail::replace_16_lines2_apart(mem + b.off, stride, b.masks, map, sr);
+        wrote(b.off, end);
         last_mask = b.masks[31];
         cycles += 32;
       } else if (b.rows == 16 && b.bytes == 1 && end <= kPlaneBytes) {
         latch = planar_detail::replace_rows<1>(mem + b.off, stride, b.masks, 16, map, sr);
+        wrote(b.off, end - 1);
         last_mask = b.masks[15];
         cycles += 16;
       } else {
@@ -402,7 +404,8 @@ class PlanarAdapter {
   std::size_t masked_cycles_general(uint16_t off, uint16_t stride, const uint8_t* masks, int rows, int bytes,
                                     bool underlay, uint8_t background, uint8_t colour);
   // What `count` cycles without an underlay leave besides the cells: the
-  // accesses, and the bit mask (and its index) of the last OUT.
+  // accesses, and the bit mask (and its index) of the last OUT. The caller
+  // marks the cells written.
   PC_HOT void end_masked_cycles(uint8_t last_mask, std::size_t count) {
     accesses_ += 2 * count;
     gc_.index = GraphicsController::kBitMask;

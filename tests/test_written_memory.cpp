@@ -38,8 +38,8 @@ TEST(WrittenMemory, EveryChangeOfPlanarMemoryIsMarked) {
     // Often near the end of the window, where runs wrap.
     return static_cast<uint16_t>(rng() % 4 == 0 ? 0x10000 - 1 - rng() % 300 : rng());
   };
-  std::array<int, 12> done{};
-  for (int step = 0; step < 700; ++step) {
+  std::array<int, 14> done{};
+  for (int step = 0; step < 900; ++step) {
     // Registers that choose the write path: map mask, set/reset and its
     // enable, rotate and function, write mode, bit mask.
     a.write_seq(2, static_cast<uint8_t>(rng() % 3 == 0 ? rng() & 15 : 15));
@@ -58,9 +58,10 @@ TEST(WrittenMemory, EveryChangeOfPlanarMemoryIsMarked) {
     std::vector<uint8_t> bytes(count * lines * 4);
     for (auto& b : bytes) b = static_cast<uint8_t>(rng());
     const int op = static_cast<int>(rng() % done.size());
-    static const char* const kNames[] = {"write",       "store_string",  "store_strings",     "move_string",
-                                         "move_backward", "move_rows",   "write_string",      "write_planes",
-                                         "column",      "column_pair",   "masked_cycles",     "set_plane_byte"};
+    static const char* const kNames[] = {"write",         "store_string",      "store_strings", "move_string",
+                                         "move_backward", "move_rows",         "write_string",  "write_planes",
+                                         "column",        "column_pair",       "masked_cycles", "set_plane_byte",
+                                         "glyph_run",     "masked_cycles_each"};
     switch (op) {
       case 0: a.write(off, v); break;
       case 1: a.store_string(off, v, count); break;
@@ -86,7 +87,28 @@ TEST(WrittenMemory, EveryChangeOfPlanarMemoryIsMarked) {
                         rng() % 2 == 0, static_cast<uint8_t>(rng() & 15), static_cast<uint8_t>(rng() & 15));
         break;
       }
-      default: a.set_plane_byte(static_cast<int>(rng() % 4), off, v); break;
+      case 11: a.set_plane_byte(static_cast<int>(rng() % 4), off, v); break;
+      case 12: {
+        const uint8_t glyph[8] = {bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]};
+        a.glyph_run_cycles(off, static_cast<uint16_t>(rng() % 90), glyph, 1 + static_cast<int>(rng() % 12),
+                           rng() % 2 == 0);
+        break;
+      }
+      default: {
+        // A run of glyphs, 16 lines of one or two cells each, some other,
+        // far apart; mostly in the state text is drawn in (replace under
+        // set/reset on every plane).
+        if (rng() % 4 != 0) a.write_gc(5, 0), a.write_gc(1, 15), a.write_gc(3, 0);
+        const auto glyph_stride = static_cast<uint16_t>(2 + rng() % 80);
+        bytes.resize(64 * 32);
+        a.masked_cycles_each(1 + static_cast<int>(rng() % 50), glyph_stride, rng() % 4 == 0,
+                             static_cast<uint8_t>(rng() & 15), static_cast<uint8_t>(rng() & 15), [&](int k) {
+                               const int cells = k % 5 == 4 ? 3 : 1 + k % 2;
+                               return pc::PlanarAdapter::MaskedBitmap{bytes.data() + 32 * k,
+                                                                      static_cast<uint16_t>(off + 1300 * k), 16, cells};
+                             });
+        break;
+      }
     }
     ++done[static_cast<std::size_t>(op)];
     expect_changes_marked(before, a.memory(), a.take_written(), kNames[op], step);
@@ -106,8 +128,8 @@ TEST(WrittenMemory, EveryChangeOfHerculesMemoryIsMarked) {
     const auto v = static_cast<uint8_t>(rng() | 1);
     std::vector<uint8_t> bytes(count, static_cast<uint8_t>(rng() | 0x80));
     const int op = static_cast<int>(rng() % 6);
-    static const char* const kNames[] = {"write", "store_string", "move_string", "move_backward", "write_string",
-                                         "set_byte"};
+    static const char* const kNames[] = {"write",         "store_string", "move_string",
+                                         "move_backward", "write_string", "set_byte"};
     switch (op) {
       case 0: h.write(off, v); break;
       case 1: h.store_string(off, v, count); break;
@@ -131,8 +153,10 @@ TEST(WrittenMemory, ASmallWriteMarksOnlyItsBlocks) {
   const Case cases[] = {
       {"a byte", [](pc::PlanarAdapter& a) { a.write(0x1234, 7); }, 0x1234, 0x1235},
       {"a run", [](pc::PlanarAdapter& a) { a.store_string(0x2000, 1, 40); }, 0x2000, 0x2028},
-      {"a rectangle", [](pc::PlanarAdapter& a) { a.store_strings(0x3000, 80, 10, 16, 2); }, 0x3000, 0x3000 + 15 * 80 + 10},
-      {"rows moved up", [](pc::PlanarAdapter& a) { a.move_rows(0x4000, 0x4050, 20, 10, 80); }, 0x4000, 0x4000 + 9 * 80 + 20},
+      {"a rectangle", [](pc::PlanarAdapter& a) { a.store_strings(0x3000, 80, 10, 16, 2); }, 0x3000,
+       0x3000 + 15 * 80 + 10},
+      {"rows moved up", [](pc::PlanarAdapter& a) { a.move_rows(0x4000, 0x4050, 20, 10, 80); }, 0x4000,
+       0x4000 + 9 * 80 + 20},
   };
   for (const auto& c : cases) {
     pc::PlanarAdapter a;

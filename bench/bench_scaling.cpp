@@ -110,8 +110,8 @@ void BM_whole_session_recorded(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_whole_session_recorded)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCH_RATIO("BM_whole_session_recorded/real_time", "BM_whole_session/1", 30.0,
-            "a session recorded vs the session: giflib's LZW on worker threads");
+BENCH_RATIO("BM_whole_session_recorded/real_time", "BM_whole_session/1", 20.0,
+            "a session recorded vs the session: giflib's LZW on worker threads, repeats reused");
 
 // Two syllables typed into the name field in 2-set Hangul, then enough
 // Backspaces to empty it: the field never fills, so every count of keys

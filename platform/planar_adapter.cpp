@@ -702,12 +702,13 @@ void PlanarAdapter::read_write_column_pair_and_glyph(uint16_t off, uint16_t stri
       stride == 0 || !rows_inside(off, stride, 1, end)) {
     read_write_column_pair(off, stride, count, outer_mask, outer, inner_mask, inner);
     uint16_t at = static_cast<uint16_t>(off + first * stride);
+    if (rows_inside(at, stride, 1, lines)) wrote(at, at + (lines - 1) * stride + 1);
+    else wrote_all();
     for (std::size_t i = 0; i < lines; ++i, at = static_cast<uint16_t>(at + stride)) {
       latch_ = mem_[at];
       mem_[at] = (latch_ & keep[i % 8]) | put[i % 8];
     }
     accesses_ += 2 * lines;
-    dirty_ = true;
     return;
   }
   // As read_write_column_pair: the pair's two writes of a line as one
@@ -717,7 +718,7 @@ void PlanarAdapter::read_write_column_pair_and_glyph(uint16_t off, uint16_t stri
   // glyph, and the rest to `end` the glyph alone, whose last line's read
   // gives the latches.
   accesses_ += 2 * (count - 2 + count + lines);
-  dirty_ = true;
+  wrote(off, off + (end - 1) * stride + 1);
   const uint32_t outer_put = outer_mask * 0x01010101u & map_mask32_, inner_put = inner_mask * 0x01010101u & map_mask32_;
   const uint32_t outer_keep = ~outer_put, outer_value = expand_bits(outer & 0x0F) & outer_put;
   const uint32_t inner_value = expand_bits(inner & 0x0F) & inner_put;

@@ -320,7 +320,7 @@ class PlanarAdapter {
         cycles += 32;
       } else if (b.rows == 16 && b.bytes == 1 && end <= kPlaneBytes) {
         latch = planar_detail::replace_rows<1>(mem + b.off, stride, b.masks, 16, map, sr);
-        wrote(b.off, end - 1);
+        wrote(b.off, end);
         last_mask = b.masks[15];
         cycles += 16;
       } else {

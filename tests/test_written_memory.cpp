@@ -38,8 +38,8 @@ TEST(WrittenMemory, EveryChangeOfPlanarMemoryIsMarked) {
     // Often near the end of the window, where runs wrap.
     return static_cast<uint16_t>(rng() % 4 == 0 ? 0x10000 - 1 - rng() % 300 : rng());
   };
-  std::array<int, 14> done{};
-  for (int step = 0; step < 900; ++step) {
+  std::array<int, 15> done{};
+  for (int step = 0; step < 1000; ++step) {
     // Registers that choose the write path: map mask, set/reset and its
     // enable, rotate and function, write mode, bit mask.
     a.write_seq(2, static_cast<uint8_t>(rng() % 3 == 0 ? rng() & 15 : 15));
@@ -58,10 +58,11 @@ TEST(WrittenMemory, EveryChangeOfPlanarMemoryIsMarked) {
     std::vector<uint8_t> bytes(count * lines * 4);
     for (auto& b : bytes) b = static_cast<uint8_t>(rng());
     const int op = static_cast<int>(rng() % done.size());
-    static const char* const kNames[] = {"write",         "store_string",      "store_strings", "move_string",
-                                         "move_backward", "move_rows",         "write_string",  "write_planes",
-                                         "column",        "column_pair",       "masked_cycles", "set_plane_byte",
-                                         "glyph_run",     "masked_cycles_each"};
+    static const char* const kNames[] = {"write",        "store_string",          "store_strings",
+                                         "move_string",  "move_backward",         "move_rows",
+                                         "write_string", "write_planes",          "column",
+                                         "column_pair",  "masked_cycles",         "set_plane_byte",
+                                         "glyph_run",    "column_pair_and_glyph", "masked_cycles_each"};
     switch (op) {
       case 0: a.write(off, v); break;
       case 1: a.store_string(off, v, count); break;
@@ -92,6 +93,16 @@ TEST(WrittenMemory, EveryChangeOfPlanarMemoryIsMarked) {
         const uint8_t glyph[8] = {bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]};
         a.glyph_run_cycles(off, static_cast<uint16_t>(rng() % 90), glyph, 1 + static_cast<int>(rng() % 12),
                            rng() % 2 == 0);
+        break;
+      }
+      case 13: {
+        // A box's right column with a glyph over part of it.
+        if (rng() % 4 != 0) a.write_gc(5, 2), a.write_gc(3, 0);
+        const uint8_t glyph[8] = {bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]};
+        const std::size_t column = 3 + rng() % 40, first = 1 + rng() % (column - 2);
+        a.read_write_column_pair_and_glyph(off, static_cast<uint16_t>(1 + rng() % 90), column, bytes[8], v, bytes[9],
+                                           static_cast<uint8_t>(v ^ 3), first, glyph, 1 + rng() % 6,
+                                           static_cast<uint8_t>(rng() & 15));
         break;
       }
       default: {

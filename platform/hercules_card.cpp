@@ -9,11 +9,11 @@ void HerculesCard::out(uint16_t port, uint8_t value) {
     case 0x3B4: crtc_.address = value & 31; break;
     case 0x3B5:
       crtc_.registers[crtc_.address] = value;
-      dirty_ = true;
+      registers_changed_ = true;
       break;
     case 0x3B8:
       regs_.display_mode_control = value;
-      dirty_ = true;
+      registers_changed_ = true;
       break;
     case 0x3BF: regs_.configuration = value; break;
     default: break;
@@ -39,6 +39,7 @@ void HerculesCard::set_text_mode() {
   // graphics terms the memory reads as zero.
   std::fill(mem_.begin(), mem_.begin() + 0x1000, 0);
   wrote(0, 0x1000);
+  registers_changed_ = true;
 }
 
 int HerculesCard::visible_width() const {

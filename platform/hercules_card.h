@@ -116,8 +116,11 @@ class HerculesCard {
     wrote(off, off + 1u);
   }
   uint64_t accesses() const { return accesses_; }
-  bool take_dirty() { return std::exchange(dirty_, false); }
+  // Whether a register that shapes the picture (CRTC, mode control) was
+  // written since the last call.
+  bool take_registers_changed() { return std::exchange(registers_changed_, false); }
   // The addresses written since the last call (all of them at first).
+  // Every path that stores into mem_ marks what it stores through wrote().
   WrittenMemory take_written() { return written_.take(); }
 
  private:
@@ -127,17 +130,14 @@ class HerculesCard {
   Crtc6845 crtc_;
   HerculesRegisters regs_;
   uint64_t accesses_ = 0;
-  bool dirty_ = true;
+  bool registers_changed_ = true;
   WrittenMemory written_ = [] {
     WrittenMemory all;
     all.add_all();
     return all;
   }();
   // Addresses [first, last) were written (a range that wraps: all of them).
-  void wrote(std::size_t first, std::size_t last) {
-    dirty_ = true;
-    written_.add(first, last);
-  }
+  void wrote(std::size_t first, std::size_t last) { written_.add(first, last); }
   void wrote_at(uint16_t off, std::size_t count) {
     if (count == 0) return;
     if (count > kMemoryBytes - off) wrote(0, kMemoryBytes);

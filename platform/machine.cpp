@@ -284,13 +284,11 @@ bool Machine::shows_graphics() const {
 }
 
 bool Machine::take_frame_dirty(FrameReader reader) {
-  bool d = planar_.take_dirty();
-  d = hercules_.take_dirty() || d;
   WrittenMemory written = planar_.take_written();
   written.add(hercules_.take_written());
+  bool d = hercules_.take_registers_changed() || !written.empty() || mode_dirty_;
   if (mode_dirty_) written.add_all();
   for (WrittenMemory& w : written_for_) w.add(written);
-  d = mode_dirty_ || d;
   mode_dirty_ = false;
   if (d) unseen_by_ = 7;
   const auto bit = static_cast<uint8_t>(1u << static_cast<unsigned>(reader));

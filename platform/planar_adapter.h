@@ -343,8 +343,9 @@ class PlanarAdapter {
   const uint32_t* memory() const { return mem_.data(); }
 
   uint64_t accesses() const { return accesses_; }
-  bool take_dirty() { return std::exchange(dirty_, false); }
-  // The addresses written since the last call (all of them at first).
+  // The addresses written since the last call (all of them at first):
+  // whether the picture may have changed. Every path that stores into
+  // mem_ marks what it stores through wrote() or wrote_all().
   WrittenMemory take_written() { return written_.take(); }
 
  private:
@@ -480,7 +481,6 @@ class PlanarAdapter {
   bool sr_replace_ = false;  // ... and function replace, all planes
 
   uint64_t accesses_ = 0;
-  bool dirty_ = true;
   WrittenMemory written_ = [] {
     WrittenMemory all;
     all.add_all();
@@ -489,14 +489,8 @@ class PlanarAdapter {
 
   // Addresses [first, last) were written: a range that wraps is given as
   // the whole window.
-  PC_HOT void wrote(std::size_t first, std::size_t last) {
-    dirty_ = true;
-    written_.add(first, last);
-  }
-  void wrote_all() {
-    dirty_ = true;
-    written_.add_all();
-  }
+  PC_HOT void wrote(std::size_t first, std::size_t last) { written_.add(first, last); }
+  void wrote_all() { written_.add_all(); }
 };
 
 }  // namespace pc

@@ -127,4 +127,61 @@ TEST_F(AutomatonFastPath, EachSyllableClass) {
   }
 }
 
+// A field's first key: the empty syllable at the end of the text, or
+// before text that follows the cursor (where the general path opens a gap),
+// in fields with room and without.
+TEST_F(AutomatonFastPath, EmptySyllable) {
+  const i16 codes[] = {2, 20, 30, 103, 129, 131, 0, 31, 100, 255, 256, -1};
+  const char* texts[] = {"", "ab", "ab\x88\x61"};  // the cursor at 0, 2 and 2 before a syllable
+  const int capacities[] = {12, 5, 4, 3};
+  for (const char* text : texts) {
+    for (int capacity : capacities) {
+      for (i16 code : codes) {
+        auto type = [&](auto store) {
+          After a{};
+          std::memcpy(a.buf.data(), text, std::strlen(text));
+          a.buf[9] = 0x5A;  // past the terminator: left alone
+          hgl::automaton.HANMETHOD = 2;
+          hgl::automaton.mode = 1;
+          hgl::edit.ins_flag = 1;
+          hgl::edit.in_max = static_cast<i16>(capacity);
+          hgl::edit.pos = static_cast<i16>(std::strlen(text) > 0 ? 2 : 0);
+          hgl::edit.Xpos = 37;
+          initCode();
+          hgl::automaton.h_code = -7;
+          a.stored = store(a.buf.data(), code);
+          a.pos = hgl::edit.pos;
+          a.hanin = hgl::automaton.hanin;
+          a.h_code = hgl::automaton.h_code;
+          a.xpos = hgl::edit.Xpos;
+          a.mode = hgl::automaton.mode;
+          return a;
+        };
+        EXPECT_EQ(type(jamo_store), type(jamo_store_general))
+            << "text of " << std::strlen(text) << " bytes, capacity " << capacity << ", code " << code;
+      }
+    }
+  }
+  // At the end of a roomy text the key starts the syllable in place.
+  const After a = [&] {
+    After r{};
+    hgl::automaton.HANMETHOD = 2;
+    hgl::automaton.mode = 1;
+    hgl::edit.ins_flag = 1;
+    hgl::edit.in_max = 12;
+    hgl::edit.pos = 0;
+    initCode();
+    r.stored = jamo_store(r.buf.data(), 103);
+    r.pos = hgl::edit.pos;
+    r.hanin = hgl::automaton.hanin;
+    return r;
+  }();
+  EXPECT_TRUE(a.stored);
+  EXPECT_EQ(a.pos, 0);
+  EXPECT_EQ(a.hanin, 0x8000 | kFillInitial << 10 | 3 << 5 | kFillFinal);
+  EXPECT_EQ(a.buf[0], a.hanin >> 8);
+  EXPECT_EQ(a.buf[1], a.hanin & 0xFF);
+  EXPECT_EQ(a.buf[2], 0);
+}
+
 }  // namespace

@@ -16,8 +16,9 @@ TwoSetSteps make_two_set_steps() {
   TwoSetSteps t{};
   for (int m = 0; m < 32; ++m)
     for (int f = 0; f < 32; ++f)
-      t.syllable_class[m << 5 | f] =
-          static_cast<uint8_t>(f != kFillFinal ? (m == kFillMedial ? kOddClass : f) : kNoFinalClass + m);
+      t.syllable_class[m << 5 | f] = static_cast<uint8_t>(f != kFillFinal ? (m == kFillMedial ? kOddClass : f)
+                                                          : kNoFinalClass + m == kEmptyClass ? kOddClass
+                                                                                             : kNoFinalClass + m);
   auto set = [&t](int row, int cls, int code, int add, int keep, int flip, int advance) {
     t.step[row][cls] = {static_cast<uint32_t>(0x8000 | add) | static_cast<uint32_t>(code) << 16,
                         static_cast<uint16_t>(keep), static_cast<uint8_t>(flip), static_cast<uint8_t>(advance)};
@@ -27,11 +28,12 @@ TwoSetSteps make_two_set_steps() {
   // new syllable.
   for (int c = 1; c <= 30; ++c) {
     t.row[c] = static_cast<uint8_t>(c);
-    for (int cls = 0; cls < kOddClass; ++cls) {
+    for (int cls = 0; cls < kEmptyClass; ++cls) {
       const int f = cls == kNoFinalClass + kFillMedial ? -1 : jamo_index.final_after[cls < kNoFinalClass ? cls : 1][c];
       if (f >= 0) set(c, cls, c, f, 0xFFE0, 0, 0);
       else set(c, cls, c, c << 10 | kFillMedial << 5 | kFillFinal, 0, 0, 2);
     }
+    set(c, kEmptyClass, c, c << 10 | kFillMedial << 5 | kFillFinal, 0, 0, 0);  // the initial of the empty syllable
   }
   // Vowels (rows 33..63): after a final, the final (or its second part)
   // moves on to the new syllable; otherwise the vowel becomes the medial,
@@ -43,11 +45,12 @@ TwoSetSteps make_two_set_steps() {
       const uint8_t* takes = jamo_index.vowel_takes[cls];
       set(row, cls, v, takes[1] << 10 | v << 5 | kFillFinal, 0, cls ^ takes[0], 2);
     }
-    for (int medial = 0; medial < 31; ++medial) {
+    for (int medial = 0; medial < kEmptyClass - kNoFinalClass; ++medial) {
       const int m = jamo_index.medial_after[medial][v];
       if (m >= 0) set(row, kNoFinalClass + medial, v, m << 5, 0xFC1F, 0, 0);
       else set(row, kNoFinalClass + medial, v, kFillInitial << 10 | v << 5 | kFillFinal, 0, 0, 2);
     }
+    set(row, kEmptyClass, v, kFillInitial << 10 | v << 5 | kFillFinal, 0, 0, 0);  // the medial of the empty syllable
   }
   return t;
 }

@@ -148,7 +148,7 @@ inline void store_word(void* object, std::size_t offset, uint32_t w) {
 }
 
 // The usual case done inline: 2-set layout, insert mode, a syllable under
-// composition at the end of the text with room for one more. The key's
+// composition (or none yet) at the end of the text with room for one more. The key's
 // step is one entry of two_set_steps, found from the key's row and the
 // syllable's class, with no branch on the key or the syllable: random text
 // makes such branches mispredict. The bytes stored are the general path's:
@@ -160,10 +160,14 @@ inline bool jamo_store(uint8_t* buf, i16 code) {
   const int p = static_cast<i16>(cursor);
   const unsigned h = static_cast<u16>(state);
   const unsigned c = static_cast<u16>(code);
+  // The empty syllable (a field's first key) only at the end of the text:
+  // before other text the general path opens a gap for it.
+  const bool empty = (h & 0x7FFF) == kEmptySyllable;
   if (c > 255 || hgl::automaton.HANMETHOD != 2 || !hgl::edit.ins_flag || p + 2 >= hgl::edit.in_max || buf[p + 2] != 0 ||
-      (h & 0x7FFF) == kEmptySyllable) [[unlikely]]
+      (empty && buf[p] != 0)) [[unlikely]]
     return jamo_store_general(buf, code);
-  const TwoSetStep& s = two_set_steps.step[two_set_steps.row[c]][two_set_steps.syllable_class[h & 0x3FF]];
+  const int cls = empty ? kEmptyClass : two_set_steps.syllable_class[h & 0x3FF];
+  const TwoSetStep& s = two_set_steps.step[two_set_steps.row[c]][cls];
   if (s.add_code == 0) [[unlikely]]
     return jamo_store_general(buf, code);
   const uint32_t next = (h & s.keep) | s.add_code;                                 // the code in the upper half

@@ -149,10 +149,13 @@ inline constexpr JamoIndex jamo_index = make_jamo_index();
 
 // --- the 2-set step as one lookup (jamo_store's inline path) --------------------------------
 // A syllable's class says what a 2-set key depends on: its final when it
-// has one (0..31), else its medial (32 + medial). Syllables with a final
-// and no medial (left by the 3-set layout) are odd (63): the general path
-// takes them.
+// has one (0..31), else its medial (32 + medial). The empty syllable at the
+// end of the text has a class of its own (62), found apart from the
+// table (its medial and final are an initial's alone). Syllables with a
+// final and no medial (left by the 3-set layout), and those with medial 30
+// (no vowel), are odd (63): the general path takes them.
 inline constexpr int kOddClass = 63;
+inline constexpr int kEmptyClass = 62;
 inline constexpr int kNoFinalClass = 32;
 // One key on a syllable of a class: the syllable it leaves is
 // (syllable & keep) | add, and `advance` (0 or 2) says whether the syllable

@@ -4,6 +4,7 @@
 // and copy only the lines in marked blocks.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -19,12 +20,19 @@ class WrittenMemory {
   // Addresses [from, to) were written (to at most kAddresses).
   void add(std::size_t from, std::size_t to) {
     if (from >= to) return;
-    const std::size_t first = from >> kBlockShift, last = (to - 1) >> kBlockShift;
-    if (first == last) {
-      blocks_[first >> 6] |= uint64_t{1} << (first & 63);
+    const std::size_t first = from >> kBlockShift, last = std::min((to - 1) >> kBlockShift, kBlocks - 1);
+    if (first > last) return;
+    // The blocks' bits as a mask in each word they fall in: a glyph or a
+    // line marks its few blocks with one or two ORs.
+    const std::size_t fw = first >> 6, lw = last >> 6;
+    const uint64_t head = ~uint64_t{0} << (first & 63), tail = ~uint64_t{0} >> (63 - (last & 63));
+    if (fw == lw) {
+      blocks_[fw] |= head & tail;
       return;
     }
-    for (std::size_t b = first; b <= last && b < kBlocks; ++b) blocks_[b >> 6] |= uint64_t{1} << (b & 63);
+    blocks_[fw] |= head;
+    for (std::size_t w = fw + 1; w < lw; ++w) blocks_[w] = ~uint64_t{0};
+    blocks_[lw] |= tail;
   }
   void add_all() { blocks_.fill(~uint64_t{0}); }
   void add(const WrittenMemory& other) {

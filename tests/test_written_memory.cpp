@@ -183,6 +183,26 @@ TEST(WrittenMemory, ASmallWriteMarksOnlyItsBlocks) {
   }
 }
 
+// Ranges of every kind (inside one block, across a word of blocks' bits,
+// over whole words, to the end, past it) mark exactly the blocks they touch.
+TEST(WrittenMemory, RangesMarkExactlyTheirBlocks) {
+  struct Range {
+    std::size_t from, to;
+  };
+  const Range ranges[] = {{0, 1},           {255, 257},        {300, 301},        {0x3F00, 0x4100},   {0x1234, 0x9876},
+                          {0, 0x10000},     {0xFFFF, 0x10000}, {0xFF00, 0x20000}, {0x20000, 0x30000}, {500, 500},
+                          {0x4000, 0x4001}, {0x3FFF, 0x4000}};
+  for (const Range& r : ranges) {
+    WrittenMemory w;
+    w.add(r.from, r.to);
+    for (std::size_t b = 0; b < WrittenMemory::kAddresses >> WrittenMemory::kBlockShift; ++b) {
+      const std::size_t lo = b << WrittenMemory::kBlockShift, hi = lo + (1u << WrittenMemory::kBlockShift);
+      const bool touched = r.from < r.to && r.from < hi && lo < r.to;
+      EXPECT_EQ(w.any(lo, hi), touched) << "range " << r.from << ".." << r.to << ", block " << b;
+    }
+  }
+}
+
 using WrittenMemoryMachine = testing_support::MachineTest;
 
 TEST_F(WrittenMemoryMachine, EachReaderGetsWhatWasWrittenSinceItsLastLook) {

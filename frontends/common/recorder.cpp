@@ -15,6 +15,10 @@
 #include <thread>
 #include <unordered_map>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace recorder {
 
 namespace {
@@ -444,6 +448,20 @@ class Sequencer {
   std::thread thread_;  // last: starts when the rest is ready
 };
 
+namespace {
+
+// The processors this process may run on (a run under taskset or in a
+// container with a CPU limit may have fewer than the machine).
+unsigned usable_cores() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+  return std::thread::hardware_concurrency();
+}
+
+}  // namespace
+
 GifRecorder::GifRecorder(int width, int height, std::vector<Rgb> palette, int workers, PixelHash hash)
     : width_(width), height_(height), size_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
   if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)
@@ -451,8 +469,8 @@ GifRecorder::GifRecorder(int width, int height, std::vector<Rgb> palette, int wo
   if (palette.size() < 2 || palette.size() > 256)
     throw std::invalid_argument("a recording's palette has 2 to 256 colours");
   if (workers == kAutomatic) {
-    unsigned cores = std::thread::hardware_concurrency();
-    workers = cores > 1 ? static_cast<int>(std::min(cores - 1, 6u)) : 0;
+    unsigned cores = usable_cores();
+    workers = cores > 1 ? static_cast<int>(std::min(cores, 6u)) : 0;
   }
   file_ = std::make_unique<Writer>(width, height, palette);
   repeats_ = std::make_unique<Repeats>(std::move(hash));

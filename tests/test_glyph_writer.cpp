@@ -20,6 +20,7 @@
 namespace {
 
 using pc::PlanarAdapter;
+using testing_support::ComparedAdapters;
 using testing_support::random_planes;
 using testing_support::same_state;
 
@@ -81,18 +82,15 @@ TEST(GlyphWriterEntryPoint, MatchesSingleAccesses) {
   auto byte = [&] { return static_cast<uint8_t>(rng()); };
   const uint16_t starts[] = {0, 1234, 0xFFF0};
   const uint16_t strides[] = {80, 2, 1, 0};  // 2: lines that touch, 1 and 0: lines that overlap
-  auto filled = random_planes(rng);
-  auto fast_owner = std::make_unique<PlanarAdapter>(), slow_owner = std::make_unique<PlanarAdapter>();
-  PlanarAdapter& fast = *fast_owner;
-  PlanarAdapter& slow = *slow_owner;
+  ComparedAdapters adapters(rng);
+  PlanarAdapter &filled = adapters.filled, &fast = adapters.fast, &slow = adapters.slow;
   int cases = 0;
   for (const Preset& p : kPresets)
     for (uint16_t off : starts)
       for (uint16_t stride : strides)
         for (int bytes : {1, 2, 3, 31})  // a glyph's widths and a run of cells across
           for (bool opaque : {false, true}) {
-            fast = *filled;
-            slow = *filled;
+            adapters.restart();
             for (PlanarAdapter* a : {&fast, &slow}) apply(*a, p);
             uint8_t glyph[16 * 31];
             for (auto& g : glyph) g = byte();
@@ -115,9 +113,9 @@ TEST(GlyphWriterEntryPoint, MatchesSingleAccesses) {
           }
   EXPECT_EQ(cases, 8 * 3 * 4 * 4 * 2);
   // Nothing to draw: nothing happens.
-  fast = *filled;
+  fast = filled;
   EXPECT_EQ(fast.masked_cycles(0, 80, nullptr, 0, 2, true, 1, 2), 0u);
-  EXPECT_EQ(fast.accesses(), filled->accesses());
+  EXPECT_EQ(fast.accesses(), filled.accesses());
 }
 
 // A run of one 8-line glyph repeated, across or down, as the masks spelled
@@ -128,18 +126,15 @@ TEST(GlyphWriterEntryPoint, GlyphRunsMatchSingleAccesses) {
   const uint8_t glyph[8] = {0x00, 0xAA, 0x55, 0xFF, 0x55, 0x81, 0x2A, 0x7E};
   const uint16_t starts[] = {0, 1234, 0xFFF0, 0xF000};
   const uint16_t strides[] = {80, 3, 1, 0};
-  auto filled = random_planes(rng);
-  auto fast_owner = std::make_unique<PlanarAdapter>(), slow_owner = std::make_unique<PlanarAdapter>();
-  PlanarAdapter& fast = *fast_owner;
-  PlanarAdapter& slow = *slow_owner;
+  ComparedAdapters adapters(rng);
+  PlanarAdapter &filled = adapters.filled, &fast = adapters.fast, &slow = adapters.slow;
   int cases = 0;
   for (const Preset& p : kPresets)
     for (uint16_t off : starts)
       for (uint16_t stride : strides)
         for (int count : {1, 2, 5, 53})
           for (bool down : {false, true}) {
-            fast = *filled;
-            slow = *filled;
+            adapters.restart();
             for (PlanarAdapter* a : {&fast, &slow}) apply(*a, p);
             const int rows = down ? 8 * count : 8, bytes = down ? 1 : count;
             std::vector<uint8_t> masks(static_cast<std::size_t>(rows * bytes));
@@ -160,9 +155,9 @@ TEST(GlyphWriterEntryPoint, GlyphRunsMatchSingleAccesses) {
             ++cases;
           }
   EXPECT_EQ(cases, 8 * 4 * 4 * 4 * 2);
-  fast = *filled;
+  fast = filled;
   EXPECT_EQ(fast.glyph_run_cycles(0, 80, glyph, 0, true), 0u);
-  EXPECT_TRUE(same_state(fast, *filled));
+  EXPECT_TRUE(same_state(fast, filled));
 }
 
 // The whole call's entry point: from any register state (the opening writes
@@ -189,18 +184,15 @@ TEST(GlyphWriterEntryPoint, WholeCallMatchesSingleSteps) {
   const uint8_t functions[] = {0x00, 0x20, 0x07, 0x08,
                                0x10, 0x18, 0x1D};  // replace (also with rotate bits), AND, OR, XOR
   const uint16_t starts[] = {0, 4321, 0xFFFF};
-  auto filled = random_planes(rng);
-  auto fast_owner = std::make_unique<PlanarAdapter>(), slow_owner = std::make_unique<PlanarAdapter>();
-  PlanarAdapter& fast = *fast_owner;
-  PlanarAdapter& slow = *slow_owner;
+  ComparedAdapters adapters(rng);
+  PlanarAdapter &fast = adapters.fast, &slow = adapters.slow;
   int cases = 0;
   for (const Entry& e : entries)
     for (const Shape& shape : shapes)
       for (uint8_t function : functions)
         for (uint16_t off : starts)
           for (bool opaque : {false, true}) {
-            fast = *filled;
-            slow = *filled;
+            adapters.restart();
             for (PlanarAdapter* a : {&fast, &slow}) {
               set_gc(*a, 5, e.mode);
               set_gc(*a, 0, e.set_reset);

@@ -14,6 +14,7 @@
 namespace {
 
 using pc::PlanarAdapter;
+using testing_support::ComparedAdapters;
 using testing_support::random_planes;
 using testing_support::same_memory;
 using testing_support::same_state;
@@ -202,11 +203,8 @@ TEST(PlanarAdapter, StringInstructionsMatchSingleAccesses) {
   const uint16_t starts[] = {8, 300, 0xFEB8, 0xFFF8};  // 0xFEB8: the fifth line of a rectangle crosses the end
   const int deltas[] = {-3, -1, 0, 1, 2, 5000};
   const std::size_t lengths[] = {1, 7, 64};
-  auto filled_owner = random_planes(rng);
-  PlanarAdapter& filled = *filled_owner;
-  auto fast_owner = std::make_unique<PlanarAdapter>(), slow_owner = std::make_unique<PlanarAdapter>();
-  PlanarAdapter& fast = *fast_owner;
-  PlanarAdapter& slow = *slow_owner;
+  ComparedAdapters adapters(rng);
+  PlanarAdapter &fast = adapters.fast, &slow = adapters.slow;
   int cases = 0;
   for (int op = 0; op < 8; ++op)
     for (const Preset& p : presets)
@@ -214,8 +212,7 @@ TEST(PlanarAdapter, StringInstructionsMatchSingleAccesses) {
         for (int delta : deltas)
           for (std::size_t n : lengths) {
             uint16_t src = static_cast<uint16_t>(dst + delta);
-            fast = filled;
-            slow = filled;
+            adapters.restart();
             for (PlanarAdapter* a : {&fast, &slow}) {
               set_gc(*a, 5, p.mode);
               set_gc(*a, 0, p.set_reset);
@@ -315,17 +312,14 @@ TEST(PlanarAdapter, RectangleFillsOfEveryWidthMatchSingleStores) {
     uint8_t mode, bit_mask, map_mask;
   };
   const Preset presets[] = {{0, 0xFF, 0x0F}, {2, 0xFF, 0x0F}, {2, 0xFF, 0x06}, {2, 0x3C, 0x0F}};
-  auto filled = random_planes(rng);
-  auto fast_owner = std::make_unique<PlanarAdapter>(), slow_owner = std::make_unique<PlanarAdapter>();
-  PlanarAdapter& fast = *fast_owner;
-  PlanarAdapter& slow = *slow_owner;
+  ComparedAdapters adapters(rng);
+  PlanarAdapter &fast = adapters.fast, &slow = adapters.slow;
   int cases = 0;
   for (const Preset& p : presets)
     for (uint16_t off : {uint16_t{301}, uint16_t{0xFEB8}})
       for (std::size_t width = 1; width <= 41; ++width)
         for (uint16_t stride : {uint16_t{80}, static_cast<uint16_t>(width), uint16_t{3}}) {
-          fast = *filled;
-          slow = *filled;
+          adapters.restart();
           for (PlanarAdapter* a : {&fast, &slow}) {
             set_gc(*a, 5, p.mode);
             set_gc(*a, 8, p.bit_mask);
@@ -356,10 +350,8 @@ TEST(PlanarAdapter, ColumnPairWithGlyphMatchesSingleAccesses) {
     uint8_t mode, function, map_mask;
   };
   const Preset presets[] = {{2, 0x00, 0x0F}, {2, 0x00, 0x05}, {2, 0x18, 0x0F}, {0, 0x00, 0x0F}};
-  auto filled = random_planes(rng);
-  auto fast_owner = std::make_unique<PlanarAdapter>(), slow_owner = std::make_unique<PlanarAdapter>();
-  PlanarAdapter& fast = *fast_owner;
-  PlanarAdapter& slow = *slow_owner;
+  ComparedAdapters adapters(rng);
+  PlanarAdapter &fast = adapters.fast, &slow = adapters.slow;
   int cases = 0;
   for (const Preset& p : presets)
     for (uint16_t off : {uint16_t{300}, uint16_t{0xF000}})
@@ -367,8 +359,7 @@ TEST(PlanarAdapter, ColumnPairWithGlyphMatchesSingleAccesses) {
         for (std::size_t count : {std::size_t{3}, std::size_t{12}, std::size_t{100}})
           for (std::size_t first : {std::size_t{1}, std::size_t{10}, count - 2, count - 1, count + 3})
             for (std::size_t cells : {std::size_t{0}, std::size_t{1}, std::size_t{13}}) {
-              fast = *filled;
-              slow = *filled;
+              adapters.restart();
               for (PlanarAdapter* a : {&fast, &slow}) {
                 set_gc(*a, 5, p.mode);
                 set_gc(*a, 3, p.function);
@@ -432,11 +423,8 @@ TEST(PlanarAdapter, PlaneCopiesMatchFourPasses) {
   const uint16_t starts[] = {8, 0xFEB8, 0xFFF8};
   const std::size_t counts[] = {1, 7, 16, 20, 32, 33, 57, 80};
   const std::size_t line_counts[] = {1, 5};
-  auto filled_owner = random_planes(rng);
-  PlanarAdapter& filled = *filled_owner;
-  auto fast_owner = std::make_unique<PlanarAdapter>(), slow_owner = std::make_unique<PlanarAdapter>();
-  PlanarAdapter& fast = *fast_owner;
-  PlanarAdapter& slow = *slow_owner;
+  ComparedAdapters adapters(rng);
+  PlanarAdapter &fast = adapters.fast, &slow = adapters.slow;
   int cases = 0;
   for (int op = 0; op < 2; ++op)
     for (const Preset& p : presets)
@@ -444,8 +432,7 @@ TEST(PlanarAdapter, PlaneCopiesMatchFourPasses) {
         for (std::size_t n : counts)
           for (std::size_t lines : line_counts) {
             const uint16_t stride = 80;
-            fast = filled;
-            slow = filled;
+            adapters.restart();
             for (PlanarAdapter* a : {&fast, &slow}) {
               set_gc(*a, 5, p.mode);
               set_gc(*a, 0, p.set_reset);
@@ -501,8 +488,8 @@ TEST(PlanarAdapter, PlaneCopiesMatchFourPasses) {
 // down or up, apart, overlapping the next line's source, wrapping.
 TEST(PlanarAdapter, RowMovesMatchAStringMovePerLine) {
   std::mt19937 rng(99);
-  auto filled_owner = random_planes(rng);
-  PlanarAdapter& filled = *filled_owner;
+  ComparedAdapters adapters(rng);
+  PlanarAdapter &fast = adapters.fast, &slow = adapters.slow;
   struct Preset {
     uint8_t mode, bit_mask, map_mask;
   };
@@ -520,15 +507,11 @@ TEST(PlanarAdapter, RowMovesMatchAStringMovePerLine) {
       {0xFF00, 160, 80},     // wrapping at 64 KiB
       {0x0050, -160, -80},   // wrapping below 0
   };
-  auto fast_owner = std::make_unique<PlanarAdapter>(), slow_owner = std::make_unique<PlanarAdapter>();
-  PlanarAdapter& fast = *fast_owner;
-  PlanarAdapter& slow = *slow_owner;
   for (const Preset& p : presets)
     for (const Walk& w : walks)
       for (std::size_t count : {std::size_t{1}, std::size_t{79}})
         for (std::size_t lines : {std::size_t{1}, std::size_t{9}}) {
-          fast = filled;
-          slow = filled;
+          adapters.restart();
           for (PlanarAdapter* a : {&fast, &slow}) {
             set_gc(*a, 5, p.mode);
             set_gc(*a, 8, p.bit_mask);

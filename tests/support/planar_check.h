@@ -24,6 +24,23 @@ inline std::unique_ptr<pc::PlanarAdapter> random_planes(std::mt19937& rng) {
   return filled;
 }
 
+// A random adapter and two to start from it again and again: `fast` for the
+// path under test, `slow` for single accesses (on the heap: each holds its
+// video memory).
+struct ComparedAdapters {
+  explicit ComparedAdapters(std::mt19937& rng) : filled_owner(random_planes(rng)) {}
+  std::unique_ptr<pc::PlanarAdapter> filled_owner, fast_owner = std::make_unique<pc::PlanarAdapter>(),
+                                                   slow_owner = std::make_unique<pc::PlanarAdapter>();
+  pc::PlanarAdapter& filled = *filled_owner;
+  pc::PlanarAdapter& fast = *fast_owner;
+  pc::PlanarAdapter& slow = *slow_owner;
+  // Both as the random adapter.
+  void restart() {
+    fast = filled;
+    slow = filled;
+  }
+};
+
 // The same video memory, latches and access count.
 inline testing::AssertionResult same_memory(const pc::PlanarAdapter& fast, const pc::PlanarAdapter& slow) {
   if (fast.latches() != slow.latches()) return testing::AssertionFailure() << "latches differ";

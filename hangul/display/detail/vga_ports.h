@@ -29,8 +29,14 @@ class VgaPorts {
     return m_.profile().adapter == pc::Adapter::kVga || m_.profile().adapter == pc::Adapter::kEga;
   }
   // Whether a host hears of the machine's safe points (a port write is
-  // one): one that does may look at the picture between two of them.
+  // one): one that does may look at the picture between two of them. A
+  // build that always runs under a host says so once, and the host-less
+  // paths drop out of it.
+#ifdef OSSENDRA_ALWAYS_WATCHED
+  static constexpr bool watched() { return true; }
+#else
   bool watched() const { return m_.host() != nullptr; }
+#endif
   // Time for `words` 16-bit OUTs an adapter entry point did on our behalf.
   PC_HOT void charge_outs(std::size_t words) {
     m_.clock().advance(words * 2 * m_.clock().costs().port_write_ns);

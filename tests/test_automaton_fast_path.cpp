@@ -24,6 +24,18 @@ struct After {
   bool operator==(const After&) const = default;
 };
 
+// Runs `store` on `code` over a's text and notes what it leaves.
+template <typename Store>
+After typed(After a, Store store, i16 code) {
+  a.stored = store(a.buf.data(), code);
+  a.pos = hgl::edit.pos;
+  a.hanin = hgl::automaton.hanin;
+  a.h_code = hgl::automaton.h_code;
+  a.xpos = hgl::edit.Xpos;
+  a.mode = hgl::automaton.mode;
+  return a;
+}
+
 // Types `code` into a text of `length` bytes (the syllable `syllable` under
 // composition at its last two) in a field of `capacity`.
 template <typename Store>
@@ -41,13 +53,7 @@ After type_one(Store store, u16 syllable, i16 code, int length, int capacity) {
   hgl::automaton.hanin = syllable;
   hgl::automaton.h_code = -7;
   hgl::edit.Xpos = 37;
-  a.stored = store(a.buf.data(), code);
-  a.pos = hgl::edit.pos;
-  a.hanin = hgl::automaton.hanin;
-  a.h_code = hgl::automaton.h_code;
-  a.xpos = hgl::edit.Xpos;
-  a.mode = hgl::automaton.mode;
-  return a;
+  return typed(a, store, code);
 }
 
 class AutomatonFastPath : public testing_support::MachineTest {};
@@ -149,13 +155,7 @@ TEST_F(AutomatonFastPath, EmptySyllable) {
           hgl::edit.Xpos = 37;
           initCode();
           hgl::automaton.h_code = -7;
-          a.stored = store(a.buf.data(), code);
-          a.pos = hgl::edit.pos;
-          a.hanin = hgl::automaton.hanin;
-          a.h_code = hgl::automaton.h_code;
-          a.xpos = hgl::edit.Xpos;
-          a.mode = hgl::automaton.mode;
-          return a;
+          return typed(a, store, code);
         };
         EXPECT_EQ(type(jamo_store), type(jamo_store_general))
             << "text of " << std::strlen(text) << " bytes, capacity " << capacity << ", code " << code;

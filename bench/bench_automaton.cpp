@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bench/ratios.h"
 #include "hangul/input/detail/automaton.h"
@@ -35,22 +36,40 @@ const std::string& random_2set_keys() {
   return keys;
 }
 
+// The same keys as the keyboard hands them to the editor: the character
+// with the Shift state it was typed with.
+struct Keystroke {
+  char key;
+  bool shifted;
+};
+const std::vector<Keystroke>& random_2set_keystrokes() {
+  static const std::vector<Keystroke> strokes = [] {
+    std::vector<Keystroke> v;
+    for (char c : random_2set_keys()) v.push_back({c, c >= 'A' && c <= 'Z'});
+    return v;
+  }();
+  return strokes;
+}
+
 void BM_automaton_2set(benchmark::State& state) {
   reset_library_state();
-  const std::string& keys = random_2set_keys();
-  uint8_t buf[256];
+  const std::vector<Keystroke>& keys = random_2set_keystrokes();
+  // A field of kFieldKeys keys writes at most two bytes a key and the two
+  // after its last syllable; the rest of the buffer stays zero.
+  constexpr std::size_t kFieldBytes = 2 * kFieldKeys + 2;
+  uint8_t buf[256] = {};
   SET_HANKBD2BUL();
   SET_HANMODE();
   for (auto _ : state) {
     for (std::size_t i = 0; i < keys.size(); i += kFieldKeys) {
-      std::memset(buf, 0, sizeof buf);
+      std::memset(buf, 0, kFieldBytes);
       hgl::edit.in_max = 254;
       hgl::edit.pos = 0;
       initCode();
-      std::size_t end = std::min(keys.size(), i + kFieldKeys);
-      for (std::size_t k = i; k < end; ++k) {
-        char c = keys[k];
-        LayoutKey a = layout_key(c, c >= 'A' && c <= 'Z');
+      const Keystroke* k = keys.data() + i;
+      const Keystroke* end = keys.data() + std::min(keys.size(), i + kFieldKeys);
+      for (; k != end; ++k) {
+        LayoutKey a = layout_key(k->key, k->shifted);
         jamo_store(buf, a.value);
       }
       benchmark::DoNotOptimize(buf);

@@ -1,7 +1,8 @@
 // jamo_store's inline path for 2-set typing at the end of the text against
 // its general path, from every syllable state with every jamo code: the
-// same bytes, cursor, syllable and key code afterwards, and the line-edit
-// and automaton fields beside them untouched.
+// same bytes, cursor, syllable and key code afterwards, the same class
+// noted for the next key, and the line-edit and automaton fields beside
+// them untouched.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -21,6 +22,7 @@ struct After {
   i16 h_code;
   i16 xpos;  // stored beside pos
   i16 mode;  // stored beside hanin, on the other side
+  uint32_t step_class, step_class_of;
   bool operator==(const After&) const = default;
 };
 
@@ -33,13 +35,20 @@ After typed(After a, Store store, i16 code) {
   a.h_code = hgl::automaton.h_code;
   a.xpos = hgl::edit.Xpos;
   a.mode = hgl::automaton.mode;
+  a.step_class = hgl::automaton.step_class;
+  a.step_class_of = hgl::automaton.step_class_of;
   return a;
 }
+
+// How the syllable under composition came about: through keys that noted
+// its class (the usual case), or behind their back, so that the class
+// noted is another syllable's (a direct write, a restored snapshot).
+enum class Noted { kByKeys, kForAnother };
 
 // Types `code` into a text of `length` bytes (the syllable `syllable` under
 // composition at its last two) in a field of `capacity`.
 template <typename Store>
-After type_one(Store store, u16 syllable, i16 code, int length, int capacity) {
+After type_one(Store store, u16 syllable, i16 code, int length, int capacity, Noted noted = Noted::kByKeys) {
   After a{};
   for (int i = 0; i + 2 < length; ++i) a.buf[static_cast<std::size_t>(i)] = 'a';
   a.buf[static_cast<std::size_t>(length - 2)] = static_cast<uint8_t>((syllable | 0x8000) >> 8);
@@ -50,8 +59,11 @@ After type_one(Store store, u16 syllable, i16 code, int length, int capacity) {
   hgl::edit.ins_flag = 1;
   hgl::edit.in_max = static_cast<i16>(capacity);
   hgl::edit.pos = static_cast<i16>(length - 2);
-  hgl::automaton.hanin = syllable;
   hgl::automaton.h_code = -7;
+  // Another syllable of another class: an initial alone, or a full one.
+  hgl::automaton.hanin = noted == Noted::kByKeys ? syllable : (syllable & 0x3FF) == 0x041 ? u16{0x8862} : u16{0x8841};
+  note_step_class();
+  hgl::automaton.hanin = syllable;
   hgl::edit.Xpos = 37;
   return typed(a, store, code);
 }
@@ -66,20 +78,22 @@ TEST_F(AutomatonFastPath, SameResultAsTheGeneralPathFromEveryState) {
   // text, and one too small (where the general path alone decides).
   const int capacities[] = {12, 5, 4};
   int cases = 0, completed = 0;
-  for (int capacity : capacities) {
-    for (int initial : initials) {
-      for (int medial = 0; medial < 32; ++medial) {
-        for (int final_ = 0; final_ < 32; ++final_) {
-          const u16 syllable = static_cast<u16>(0x8000 | initial << 10 | medial << 5 | final_);
-          if ((syllable & 0x7FFF) == kEmptySyllable) continue;
-          for (int code = 0; code < 140; ++code) {
-            const auto c = static_cast<i16>(code);
-            const After fast = type_one(jamo_store, syllable, c, 4, capacity);
-            const After general = type_one(jamo_store_general, syllable, c, 4, capacity);
-            ASSERT_EQ(fast, general) << "syllable " << std::hex << syllable << " code " << std::dec << code
-                                     << " capacity " << capacity;
-            ++cases;
-            completed += fast.pos != 2;
+  for (Noted noted : {Noted::kByKeys, Noted::kForAnother}) {
+    for (int capacity : capacities) {
+      for (int initial : initials) {
+        for (int medial = 0; medial < 32; ++medial) {
+          for (int final_ = 0; final_ < 32; ++final_) {
+            const u16 syllable = static_cast<u16>(0x8000 | initial << 10 | medial << 5 | final_);
+            if ((syllable & 0x7FFF) == kEmptySyllable) continue;
+            for (int code = 0; code < 140; ++code) {
+              const auto c = static_cast<i16>(code);
+              const After fast = type_one(jamo_store, syllable, c, 4, capacity, noted);
+              const After general = type_one(jamo_store_general, syllable, c, 4, capacity, noted);
+              ASSERT_EQ(fast, general) << "syllable " << std::hex << syllable << " code " << std::dec << code
+                                       << " capacity " << capacity << (noted == Noted::kByKeys ? "" : ", stale note");
+              ++cases;
+              completed += fast.pos != 2;
+            }
           }
         }
       }
@@ -155,6 +169,7 @@ TEST_F(AutomatonFastPath, EmptySyllable) {
           hgl::edit.Xpos = 37;
           initCode();
           hgl::automaton.h_code = -7;
+          note_step_class();
           return typed(a, store, code);
         };
         EXPECT_EQ(type(jamo_store), type(jamo_store_general))
@@ -182,6 +197,32 @@ TEST_F(AutomatonFastPath, EmptySyllable) {
   EXPECT_EQ(a.buf[0], a.hanin >> 8);
   EXPECT_EQ(a.buf[1], a.hanin & 0xFF);
   EXPECT_EQ(a.buf[2], 0);
+}
+
+// The inline step goes by the class noted for the syllable, not by the
+// syllable itself: a note forged for its very word makes it take another
+// class's step. (So the comparisons above run the inline step, and do not
+// only meet the general path twice.)
+TEST_F(AutomatonFastPath, TheInlineStepGoesByTheNotedClass) {
+  const u16 gak = 0x8000 | 2 << 10 | 3 << 5 | 2;  // 각: final ㄱ, class 2
+  const i16 siot = 11;                            // ㅅ joins the final: 갃
+  const After noted = type_one(jamo_store, gak, siot, 6, 12);
+  EXPECT_EQ(noted, type_one(jamo_store_general, gak, siot, 6, 12));
+  EXPECT_EQ(johab_final(noted.hanin), 4);  // ㄳ
+  EXPECT_EQ(noted.pos, 4);                 // the syllable extended in place
+
+  // The same word noted as of class 32 + 3 (ㅏ with no final): ㅅ becomes
+  // the final outright.
+  After forged{};
+  forged.buf[4] = static_cast<uint8_t>(gak >> 8);
+  forged.buf[5] = static_cast<uint8_t>(gak & 0xFF);
+  hgl::edit.pos = 4;
+  hgl::automaton.hanin = gak;
+  note_step_class();
+  hgl::automaton.step_class = kNoFinalClass + 3;
+  forged = typed(forged, jamo_store, siot);
+  EXPECT_EQ(forged.pos, 4);
+  EXPECT_NE(johab_final(forged.hanin), johab_final(noted.hanin));
 }
 
 }  // namespace

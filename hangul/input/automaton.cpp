@@ -19,9 +19,19 @@ TwoSetSteps make_two_set_steps() {
       t.syllable_class[m << 5 | f] = static_cast<uint8_t>(f != kFillFinal ? (m == kFillMedial ? kOddClass : f)
                                                           : kNoFinalClass + m == kEmptyClass ? kOddClass
                                                                                              : kNoFinalClass + m);
-  auto set = [&t](int row, int cls, int code, int add, int keep, int flip, int advance) {
+  // A syllable of each class, to find the class a step leaves: the steps
+  // keep a syllable's initial and medial whole or not at all, so any of
+  // them stands for all (the empty one stands for itself).
+  auto syllable_of = [](int cls) {
+    const int fields = cls < kNoFinalClass ? 3 << 5 | cls : (cls - kNoFinalClass) << 5 | kFillFinal;
+    return cls == kEmptyClass ? int{kEmptySyllable} : 2 << 10 | fields;
+  };
+  auto set = [&t, &syllable_of](int row, int cls, int code, int add, int keep, int flip, int advance) {
+    const int next = (syllable_of(cls) & keep) | add;
+    const int next_class = (next & 0x7FFF) == kEmptySyllable ? kEmptyClass : t.syllable_class[next & 0x3FF];
     t.step[row][cls] = {static_cast<uint32_t>(0x8000 | add) | static_cast<uint32_t>(code) << 16,
-                        static_cast<uint16_t>(keep), static_cast<uint8_t>(flip), static_cast<uint8_t>(advance)};
+                        static_cast<uint16_t>(keep), static_cast<uint8_t>(flip | advance << 5),
+                        static_cast<uint8_t>(next_class)};
   };
   // Consonants (rows 1..30): a final, or a double final, or the initial of
   // a new syllable; after an initial alone (class 32 + no medial), always a
@@ -83,7 +93,10 @@ void set_final(int v) { hgl::automaton.hanin = static_cast<u16>((hgl::automaton.
 
 }  // namespace
 
-void initCode() { hgl::automaton.hanin = kEmptySyllable; }
+void initCode() {
+  hgl::automaton.hanin = kEmptySyllable;
+  note_step_class();
+}
 
 LayoutKey layout_key_3set(i16 key, bool shifted) {
   i16 upper = key >= 'a' && key <= 'z' ? static_cast<i16>(key - 'a' + 'A') : key;
@@ -337,6 +350,7 @@ bool jamo_store_general(uint8_t* buf, i16 code) {
     ja3_process(buf);
   }
   store_syllable(buf);
+  note_step_class();
   return true;
 }
 

@@ -76,59 +76,6 @@ inline i16 key2_code(i16 key, bool shifted) {
   return jamo_index.key2[shifted][key];
 }
 
-// --- keys to jamo, and the in-place protocol with the editor ---------------------------
-struct LayoutKey {
-  enum Path : uint8_t {
-    kIgnore,     // no path: extended keys not in the key table, negative codes
-    kJamo,       // value is a jamo code
-    kCharacter,  // value is the byte to type
-  };
-  Path path;
-  i16 value;
-};
-
-// The 2-set layout's paths in Hangul mode, unshifted and shifted.
-constexpr auto make_two_set_layout() {
-  struct {
-    LayoutKey key[2][256];
-  } t{};
-  for (int shifted = 0; shifted < 2; ++shifted)
-    for (int k = 0; k < 256; ++k) {
-      const int c = jamo_index.key2[shifted][k];
-      t.key[shifted][k] =
-          c ? LayoutKey{LayoutKey::kJamo, static_cast<i16>(c)} : LayoutKey{LayoutKey::kCharacter, static_cast<i16>(k)};
-    }
-  return t;
-}
-inline constexpr auto two_set_layout = make_two_set_layout();
-
-// layout_key for the 3-set layout, a key in 0..255 (kept out of line).
-LayoutKey layout_key_3set(i16 key, bool shifted);
-
-// The path of `key` under `mode` and `HANMETHOD`, with either Shift key held
-// or not. The 2-set layout in Hangul mode, the usual case, is one lookup
-// on the straight path.
-inline LayoutKey layout_key(i16 key, bool shifted) {
-  // No layout covers codes outside 0..255, and the text has no single-byte
-  // character at 80h or above: such keys do nothing.
-  if (key < 0 || key > 255) [[unlikely]]
-    return {LayoutKey::kIgnore, 0};
-  if (hgl::automaton.HANMETHOD == 2) [[likely]] {
-    if (hgl::automaton.mode == 1) [[likely]]
-      return two_set_layout.key[shifted][key];
-    return {LayoutKey::kCharacter, key};
-  }
-  if (hgl::automaton.HANMETHOD == 3) return layout_key_3set(key, shifted);
-  return {LayoutKey::kIgnore, 0};
-}
-
-// Steps 1 to 5 of the jamo path: makes room for a new syllable, runs the
-// automaton on `code` and stores the syllable under composition at pos.
-// False when the key is dropped at the field's limit.
-inline bool jamo_store(uint8_t* buf, i16 code);
-// The same for every layout, mode and cursor (jamo_store's general path).
-bool jamo_store_general(uint8_t* buf, i16 code);
-
 // The syllable under composition and the key code (hgl::automaton.hanin
 // and h_code), and the cursor with the field's first column (hgl::edit.pos
 // and Xpos), each read and written as one 32-bit word: the processor hands
@@ -147,36 +94,116 @@ inline void store_word(void* object, std::size_t offset, uint32_t w) {
   std::memcpy(static_cast<unsigned char*>(object) + offset, &w, 4);
 }
 
-// The usual case done inline: 2-set layout, insert mode, a syllable under
-// composition (or none yet) at the end of the text with room for one more. The key's
-// step is one entry of two_set_steps, found from the key's row and the
-// syllable's class, with no branch on the key or the syllable: random text
-// makes such branches mispredict. The bytes stored are the general path's:
-// the completed syllable at pos, then the new one after it; when the key
-// extends the syllable instead, the second store covers the first.
+// Hangul mode on the 2-set layout: mode and HANMETHOD read as one word.
+static_assert(offsetof(hgl::AutomatonState, HANMETHOD) == offsetof(hgl::AutomatonState, mode) + 2);
+inline constexpr uint32_t kTwoSetHangul = 2u << 16 | 1u;
+
+// --- keys to jamo, and the in-place protocol with the editor ---------------------------
+struct LayoutKey {
+  enum Path : uint8_t {
+    kIgnore,     // no path: extended keys not in the key table, negative codes
+    kJamo,       // value is a jamo code
+    kCharacter,  // value is the byte to type
+  };
+  Path path;
+  i16 value;
+};
+
+// The 2-set layout's paths in Hangul mode, unshifted and shifted: a jamo
+// code or the key itself, both under 256, so that the caller's code is
+// known to fit the step tables.
+struct TwoSetKey {
+  LayoutKey::Path path;
+  uint8_t value;
+};
+constexpr auto make_two_set_layout() {
+  struct {
+    TwoSetKey key[2][256];
+  } t{};
+  for (int shifted = 0; shifted < 2; ++shifted)
+    for (int k = 0; k < 256; ++k) {
+      const int c = jamo_index.key2[shifted][k];
+      t.key[shifted][k] = c ? TwoSetKey{LayoutKey::kJamo, static_cast<uint8_t>(c)}
+                            : TwoSetKey{LayoutKey::kCharacter, static_cast<uint8_t>(k)};
+    }
+  return t;
+}
+inline constexpr auto two_set_layout = make_two_set_layout();
+
+// layout_key for the 3-set layout, a key in 0..255 (kept out of line).
+LayoutKey layout_key_3set(i16 key, bool shifted);
+
+// The path of `key` under `mode` and `HANMETHOD`, with either Shift key held
+// or not. The 2-set layout in Hangul mode, the usual case, is one lookup
+// on the straight path.
+inline LayoutKey layout_key(i16 key, bool shifted) {
+  // No layout covers codes outside 0..255, and the text has no single-byte
+  // character at 80h or above: such keys do nothing.
+  if (key < 0 || key > 255) [[unlikely]]
+    return {LayoutKey::kIgnore, 0};
+  if (load_word(&hgl::automaton, offsetof(hgl::AutomatonState, mode)) == kTwoSetHangul) [[likely]] {
+    const TwoSetKey k = two_set_layout.key[shifted][key];
+    return {k.path, k.value};
+  }
+  if (hgl::automaton.HANMETHOD == 2) return {LayoutKey::kCharacter, key};
+  if (hgl::automaton.HANMETHOD == 3) return layout_key_3set(key, shifted);
+  return {LayoutKey::kIgnore, 0};
+}
+
+// Steps 1 to 5 of the jamo path: makes room for a new syllable, runs the
+// automaton on `code` and stores the syllable under composition at pos.
+// False when the key is dropped at the field's limit.
+inline bool jamo_store(uint8_t* buf, i16 code);
+// The same for every layout, mode and cursor (jamo_store's general path).
+bool jamo_store_general(uint8_t* buf, i16 code);
+
+// The class of a syllable under composition in the 2-set step table.
+inline unsigned two_set_class(unsigned hanin) {
+  return (hanin & 0x7FFF) == kEmptySyllable ? unsigned{kEmptyClass} : two_set_steps.syllable_class[hanin & 0x3FF];
+}
+// Notes the class of the syllable under composition for the next key's
+// inline step (hgl::AutomatonState::step_class).
+inline void note_step_class() {
+  hgl::automaton.step_class = two_set_class(hgl::automaton.hanin);
+  hgl::automaton.step_class_of = load_word(&hgl::automaton, offsetof(hgl::AutomatonState, hanin));
+}
+
+// The usual case done inline: 2-set layout in Hangul mode, insert mode, a
+// syllable under composition (or none yet) at the end of the text with
+// room for one more. The key's step is one entry of two_set_steps, found
+// from the key's row and the syllable's class, with no branch on the key
+// or the syllable: random text makes such branches mispredict. The class
+// is the one the key before noted, so that from one key to the next the
+// step is the only lookup that waits on the syllable. The bytes stored are
+// the general path's: the completed syllable at pos, then the new one
+// after it; when the key extends the syllable instead, the second store
+// covers the first.
 inline bool jamo_store(uint8_t* buf, i16 code) {
   const uint32_t state = load_word(&hgl::automaton, offsetof(hgl::AutomatonState, hanin));
   const uint32_t cursor = load_word(&hgl::edit, offsetof(hgl::LineEdit, pos));
-  const int p = static_cast<i16>(cursor);
+  const std::ptrdiff_t p = static_cast<i16>(cursor);
   const unsigned h = static_cast<u16>(state);
   const unsigned c = static_cast<u16>(code);
   // The empty syllable (a field's first key) only at the end of the text:
   // before other text the general path opens a gap for it.
   const bool empty = (h & 0x7FFF) == kEmptySyllable;
-  if (c > 255 || hgl::automaton.HANMETHOD != 2 || !hgl::edit.ins_flag || p + 2 >= hgl::edit.in_max || buf[p + 2] != 0 ||
-      (empty && buf[p] != 0)) [[unlikely]]
+  if (c > 255 || load_word(&hgl::automaton, offsetof(hgl::AutomatonState, mode)) != kTwoSetHangul ||
+      !hgl::edit.ins_flag || p + 2 >= hgl::edit.in_max || buf[p + 2] != 0 || (empty && buf[p] != 0) ||
+      hgl::automaton.step_class_of != state) [[unlikely]]
     return jamo_store_general(buf, code);
-  const int cls = empty ? kEmptyClass : two_set_steps.syllable_class[h & 0x3FF];
-  const TwoSetStep& s = two_set_steps.step[two_set_steps.row[c]][cls];
+  const TwoSetStep& s = two_set_steps.step[two_set_steps.row[c]][hgl::automaton.step_class & 63];
   if (s.add_code == 0) [[unlikely]]
     return jamo_store_general(buf, code);
-  const uint32_t next = (h & s.keep) | s.add_code;                                 // the code in the upper half
-  const u16 emitted = __builtin_bswap16(static_cast<u16>((h ^ s.flip) | 0x8000));  // high byte first
+  const uint32_t next = (h & s.keep) | s.add_code;                                   // the code in the upper half
+  const u16 emitted = __builtin_bswap16(static_cast<u16>((h ^ s.flip()) | 0x8000));  // high byte first
   const u16 stored = __builtin_bswap16(static_cast<u16>(next));
+  const unsigned advance = s.advance();
   std::memcpy(buf + p, &emitted, 2);
-  std::memcpy(buf + p + s.advance, &stored, 2);
+  std::memcpy(buf + p + advance, &stored, 2);
   store_word(&hgl::automaton, offsetof(hgl::AutomatonState, hanin), next);
-  store_word(&hgl::edit, offsetof(hgl::LineEdit, pos), cursor + s.advance);  // pos < in_max: no carry into Xpos
+  hgl::automaton.step_class = s.next_class;
+  hgl::automaton.step_class_of = next;
+  store_word(&hgl::edit, offsetof(hgl::LineEdit, pos), cursor + advance);  // pos < in_max: no carry into Xpos
   return true;
 }
 // Step 4 and 5 of it: the syllable under composition, bit 15 set, into the

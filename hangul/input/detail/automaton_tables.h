@@ -158,17 +158,20 @@ inline constexpr int kOddClass = 63;
 inline constexpr int kEmptyClass = 62;
 inline constexpr int kNoFinalClass = 32;
 // One key on a syllable of a class: the syllable it leaves is
-// (syllable & keep) | add, and `advance` (0 or 2) says whether the syllable
-// is completed first; the completed one is syllable ^ flip (its final may
-// give its second part, or all of it, to the next syllable). The key's
+// (syllable & keep) | add, of class `next_class`; the advance (0 or 2, in
+// bits 5..7 of `flip_advance`) says whether the syllable is completed
+// first, and the completed one is syllable ^ flip (bits 0..4: its final
+// may give its second part, or all of it, to the next syllable). The key's
 // jamo code for h_code rides in the upper half of `add_code`, so that the
 // syllable and the code are stored as one word. An entry of zeros (no
 // bit 15 in add_code) is a key or a class this step does not handle.
 struct TwoSetStep {
   uint32_t add_code;
   uint16_t keep;
-  uint8_t flip;
-  uint8_t advance;
+  uint8_t flip_advance;
+  uint8_t next_class;
+  constexpr unsigned flip() const { return flip_advance & 31u; }
+  constexpr unsigned advance() const { return flip_advance >> 5; }
 };
 struct TwoSetSteps {
   uint8_t syllable_class[1024];  // (medial << 5 | final) -> class

@@ -101,13 +101,19 @@ void PlanarAdapter::store_string(uint16_t off, uint8_t v, std::size_t count) {
   for (std::size_t k = 0; k < count; ++k) write(static_cast<uint16_t>(off + k), v);
 }
 
+PlanarAdapter::VectorStores PlanarAdapter::host_vector_stores() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  static const VectorStores widest = __builtin_cpu_supports("avx512f") ? VectorStores::kAvx512
+                                     : __builtin_cpu_supports("avx2")  ? VectorStores::kAvx2
+                                                                       : VectorStores::kScalar;
+  return widest;
+#else
+  return VectorStores::kScalar;
+#endif
+}
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 namespace {
-
-bool has_avx2() {
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
-}
 
 // Lines of 8 words or more, all of one value, in 32-byte stores: the last
 // store of a line ends where the line ends (storing again, with the same
@@ -120,11 +126,6 @@ __attribute__((target("avx2"))) void fill_rows_avx2(uint32_t* p, std::size_t str
     for (std::size_t k = 0; k + 8 < count; k += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + k), v);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + count - 8), v);
   }
-}
-
-bool has_avx512() {
-  static const bool yes = __builtin_cpu_supports("avx512f");
-  return yes;
 }
 
 // The same in 64-byte stores; a line of 8 to 15 words takes two 32-byte
@@ -165,11 +166,11 @@ void PlanarAdapter::store_strings(uint16_t off, uint16_t stride, std::size_t cou
   const uint32_t value = combine(v);
   uint32_t* p = mem_.data() + off;
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  if (count >= 8 && has_avx512()) {
+  if (count >= 8 && vector_stores_ == VectorStores::kAvx512) {
     fill_rows_avx512(p, stride, count, lines, value);
     return;
   }
-  if (count >= 8 && has_avx2()) {
+  if (count >= 8 && vector_stores_ == VectorStores::kAvx2) {
     fill_rows_avx2(p, stride, count, lines, value);
     return;
   }
@@ -422,18 +423,19 @@ void each_row(Word* words, std::size_t stride, std::size_t count, std::size_t li
   }
 }
 
+// `wide`: 32-byte registers may be used.
 void split_words(const uint32_t* words, std::size_t stride, std::size_t count, std::size_t lines,
-                 uint8_t* const planes[4]) {
+                 uint8_t* const planes[4], [[maybe_unused]] bool wide) {
 #if defined(PC_HAVE_AVX2_ROWS)
-  if (count >= 32 && has_avx2()) return each_row<split_row_avx2>(words, stride, count, lines, planes);
+  if (count >= 32 && wide) return each_row<split_row_avx2>(words, stride, count, lines, planes);
 #endif
   each_row<split_row>(words, stride, count, lines, planes);
 }
 
 void join_words(uint32_t* words, std::size_t stride, std::size_t count, std::size_t lines,
-                const uint8_t* const planes[4]) {
+                const uint8_t* const planes[4], [[maybe_unused]] bool wide) {
 #if defined(PC_HAVE_AVX2_ROWS)
-  if (count >= 32 && has_avx2()) return each_row<join_row_avx2>(words, stride, count, lines, planes);
+  if (count >= 32 && wide) return each_row<join_row_avx2>(words, stride, count, lines, planes);
 #endif
   each_row<join_row>(words, stride, count, lines, planes);
 }
@@ -447,7 +449,7 @@ void PlanarAdapter::read_planes(uint16_t off, uint16_t stride, std::size_t count
   if (rows_inside(off, stride, count, lines) && (gc_.graphics_mode & 0x08) == 0) {
     // Read mode 0: pass k reads plane k, so one pass over the words splits
     // each into its four bytes.
-    split_words(mem_.data() + off, stride, count, lines, planes);
+    split_words(mem_.data() + off, stride, count, lines, planes, vector_stores_ >= VectorStores::kAvx2);
     latch_ = mem_[off + (lines - 1) * stride + count - 1];
     return;
   }
@@ -474,7 +476,7 @@ void PlanarAdapter::write_planes(uint16_t off, uint16_t stride, std::size_t coun
       (gc_.data_rotate & 7) == 0 && bit_mask32_ == 0xFFFFFFFFu) {
     // Plain stores: every pass puts its byte into its plane, so each word
     // becomes the four saved bytes.
-    join_words(mem_.data() + off, stride, count, lines, planes);
+    join_words(mem_.data() + off, stride, count, lines, planes, vector_stores_ >= VectorStores::kAvx2);
     return;
   }
   // Any other state: the byte each pass writes is what the controller makes

@@ -12,6 +12,7 @@
 // case flag) is derived when a register is written, never per access.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -103,6 +104,14 @@ class PlanarAdapter {
   static constexpr std::size_t kPlaneBytes = 0x10000;
 
   PlanarAdapter();
+
+  // The widest vector stores the memory paths use: the host processor's
+  // widest by default. Narrowed, an adapter takes the narrower paths (each
+  // path gives the same memory; tests run every one the host can).
+  enum class VectorStores : uint8_t { kScalar, kAvx2, kAvx512 };
+  static VectorStores host_vector_stores();
+  void limit_vector_stores(VectorStores widest) { vector_stores_ = std::min(widest, host_vector_stores()); }
+  VectorStores vector_stores() const { return vector_stores_; }
 
   // Power-on / BIOS mode-set register state: write mode 0, bit mask FFh,
   // function replace, set/reset disabled, map mask 0Fh.
@@ -481,6 +490,7 @@ class PlanarAdapter {
   bool sr_replace_ = false;  // ... and function replace, all planes
 
   uint64_t accesses_ = 0;
+  VectorStores vector_stores_ = host_vector_stores();
   WrittenMemory written_ = [] {
     WrittenMemory all;
     all.add_all();

@@ -301,11 +301,11 @@ TEST(PlanarAdapter, StringInstructionsMatchSingleAccesses) {
 // (writes): every register state that changes what a pass reads or stores,
 // rows of every length the word loops split differently (under 16, 16 to
 // 31, 32 and over, none a multiple of the loop's step but 16 and 32), apart
-// or wrapping at 64 KiB.
+// or wrapping at 64 KiB; by each vector path the host can run.
 // A rectangle's lines of every width a box fill meets (a line of words
 // in wide stores, its last store ending where the line ends), apart,
 // touching, overlapping and crossing the end of the window, as single
-// stores would leave them.
+// stores would leave them: by each vector path the host can run.
 TEST(PlanarAdapter, RectangleFillsOfEveryWidthMatchSingleStores) {
   std::mt19937 rng(4321);
   struct Preset {
@@ -315,26 +315,30 @@ TEST(PlanarAdapter, RectangleFillsOfEveryWidthMatchSingleStores) {
   ComparedAdapters adapters(rng);
   PlanarAdapter &fast = adapters.fast, &slow = adapters.slow;
   int cases = 0;
-  for (const Preset& p : presets)
-    for (uint16_t off : {uint16_t{301}, uint16_t{0xFEB8}})
-      for (std::size_t width = 1; width <= 41; ++width)
-        for (uint16_t stride : {uint16_t{80}, static_cast<uint16_t>(width), uint16_t{3}}) {
-          adapters.restart();
-          for (PlanarAdapter* a : {&fast, &slow}) {
-            set_gc(*a, 5, p.mode);
-            set_gc(*a, 8, p.bit_mask);
-            set_seq(*a, 2, p.map_mask);
-            a->read(0x4000);
+  const auto paths = testing_support::host_vector_paths();
+  for (auto path : paths)
+    for (const Preset& p : presets)
+      for (uint16_t off : {uint16_t{301}, uint16_t{0xFEB8}})
+        for (std::size_t width = 1; width <= 41; ++width)
+          for (uint16_t stride : {uint16_t{80}, static_cast<uint16_t>(width), uint16_t{3}}) {
+            adapters.restart();
+            fast.limit_vector_stores(path);
+            for (PlanarAdapter* a : {&fast, &slow}) {
+              set_gc(*a, 5, p.mode);
+              set_gc(*a, 8, p.bit_mask);
+              set_seq(*a, 2, p.map_mask);
+              a->read(0x4000);
+            }
+            const std::size_t lines = 6;
+            fast.store_strings(off, stride, width, lines, 0x0B);
+            for (std::size_t l = 0; l < lines; ++l)
+              for (std::size_t k = 0; k < width; ++k) slow.write(static_cast<uint16_t>(off + l * stride + k), 0x0B);
+            ASSERT_TRUE(same_state(fast, slow))
+                << "mode " << int(p.mode) << " map " << int(p.map_mask) << " off " << off << " width " << width
+                << " stride " << stride << " vector path " << int(path);
+            ++cases;
           }
-          const std::size_t lines = 6;
-          fast.store_strings(off, stride, width, lines, 0x0B);
-          for (std::size_t l = 0; l < lines; ++l)
-            for (std::size_t k = 0; k < width; ++k) slow.write(static_cast<uint16_t>(off + l * stride + k), 0x0B);
-          ASSERT_TRUE(same_state(fast, slow)) << "mode " << int(p.mode) << " map " << int(p.map_mask) << " off " << off
-                                              << " width " << width << " stride " << stride;
-          ++cases;
-        }
-  EXPECT_EQ(cases, 4 * 2 * 41 * 3);
+  EXPECT_EQ(cases, static_cast<int>(paths.size()) * 4 * 2 * 41 * 3);
 }
 
 // A box's right column: the two ring lines and the shadow's glyph cells
@@ -426,61 +430,65 @@ TEST(PlanarAdapter, PlaneCopiesMatchFourPasses) {
   ComparedAdapters adapters(rng);
   PlanarAdapter &fast = adapters.fast, &slow = adapters.slow;
   int cases = 0;
-  for (int op = 0; op < 2; ++op)
-    for (const Preset& p : presets)
-      for (uint16_t off : starts)
-        for (std::size_t n : counts)
-          for (std::size_t lines : line_counts) {
-            const uint16_t stride = 80;
-            adapters.restart();
-            for (PlanarAdapter* a : {&fast, &slow}) {
-              set_gc(*a, 5, p.mode);
-              set_gc(*a, 0, p.set_reset);
-              set_gc(*a, 1, p.enable);
-              set_gc(*a, 3, p.function);
-              set_gc(*a, 8, p.bit_mask);
-              set_gc(*a, 7, 0x0F);
-              set_gc(*a, 2, 0x05);
-              set_seq(*a, 2, p.map_mask);
-              a->read(0x4000);
-            }
-            std::vector<uint8_t> fast_bytes(4 * n * lines), slow_bytes(4 * n * lines);
-            for (auto& b : fast_bytes) b = byte();
-            slow_bytes = fast_bytes;
-            uint8_t* fast_planes[4];
-            uint8_t* slow_planes[4];
-            for (int k = 0; k < 4; ++k) {
-              fast_planes[k] = fast_bytes.data() + k * n * lines;
-              slow_planes[k] = slow_bytes.data() + k * n * lines;
-            }
-            if (op == 0) {
-              fast.read_planes(off, stride, n, lines, fast_planes);
-              for (int k = 0; k < 4; ++k) {
-                slow.write_gc(4, static_cast<uint8_t>(k));
-                uint8_t* out = slow_planes[k];
-                for (std::size_t l = 0; l < lines; ++l)
-                  for (std::size_t b = 0; b < n; ++b) *out++ = slow.read(static_cast<uint16_t>(off + l * stride + b));
+  const auto paths = testing_support::host_vector_paths();
+  for (auto path : paths)
+    for (int op = 0; op < 2; ++op)
+      for (const Preset& p : presets)
+        for (uint16_t off : starts)
+          for (std::size_t n : counts)
+            for (std::size_t lines : line_counts) {
+              const uint16_t stride = 80;
+              adapters.restart();
+              fast.limit_vector_stores(path);
+              for (PlanarAdapter* a : {&fast, &slow}) {
+                set_gc(*a, 5, p.mode);
+                set_gc(*a, 0, p.set_reset);
+                set_gc(*a, 1, p.enable);
+                set_gc(*a, 3, p.function);
+                set_gc(*a, 8, p.bit_mask);
+                set_gc(*a, 7, 0x0F);
+                set_gc(*a, 2, 0x05);
+                set_seq(*a, 2, p.map_mask);
+                a->read(0x4000);
               }
-              slow.write_gc(4, 0);
-            } else {
-              fast.write_planes(off, stride, n, lines, fast_planes);
+              std::vector<uint8_t> fast_bytes(4 * n * lines), slow_bytes(4 * n * lines);
+              for (auto& b : fast_bytes) b = byte();
+              slow_bytes = fast_bytes;
+              uint8_t* fast_planes[4];
+              uint8_t* slow_planes[4];
               for (int k = 0; k < 4; ++k) {
-                slow.write_seq(2, static_cast<uint8_t>(1 << k));
-                const uint8_t* in = slow_planes[k];
-                for (std::size_t l = 0; l < lines; ++l)
-                  for (std::size_t b = 0; b < n; ++b) slow.write(static_cast<uint16_t>(off + l * stride + b), *in++);
+                fast_planes[k] = fast_bytes.data() + k * n * lines;
+                slow_planes[k] = slow_bytes.data() + k * n * lines;
               }
-              slow.write_seq(2, p.map_mask);
+              if (op == 0) {
+                fast.read_planes(off, stride, n, lines, fast_planes);
+                for (int k = 0; k < 4; ++k) {
+                  slow.write_gc(4, static_cast<uint8_t>(k));
+                  uint8_t* out = slow_planes[k];
+                  for (std::size_t l = 0; l < lines; ++l)
+                    for (std::size_t b = 0; b < n; ++b) *out++ = slow.read(static_cast<uint16_t>(off + l * stride + b));
+                }
+                slow.write_gc(4, 0);
+              } else {
+                fast.write_planes(off, stride, n, lines, fast_planes);
+                for (int k = 0; k < 4; ++k) {
+                  slow.write_seq(2, static_cast<uint8_t>(1 << k));
+                  const uint8_t* in = slow_planes[k];
+                  for (std::size_t l = 0; l < lines; ++l)
+                    for (std::size_t b = 0; b < n; ++b) slow.write(static_cast<uint16_t>(off + l * stride + b), *in++);
+                }
+                slow.write_seq(2, p.map_mask);
+              }
+              SCOPED_TRACE(testing::Message()
+                           << "op " << op << " mode " << int(p.mode) << " function " << int(p.function) << " off "
+                           << off << " n " << n << " lines " << lines << " vector path " << int(path));
+              ASSERT_EQ(fast_bytes, slow_bytes);
+              ASSERT_TRUE(same_memory(fast, slow));
+              for (uint8_t r = 0; r < 9; ++r) ASSERT_EQ(fast.gc(r), slow.gc(r)) << int(r);
+              ASSERT_EQ(fast.seq(2), slow.seq(2));
+              ++cases;
             }
-            SCOPED_TRACE(testing::Message() << "op " << op << " mode " << int(p.mode) << " function " << int(p.function)
-                                            << " off " << off << " n " << n << " lines " << lines);
-            ASSERT_EQ(fast_bytes, slow_bytes);
-            ASSERT_TRUE(same_memory(fast, slow));
-            for (uint8_t r = 0; r < 9; ++r) ASSERT_EQ(fast.gc(r), slow.gc(r)) << int(r);
-            ASSERT_EQ(fast.seq(2), slow.seq(2));
-            ++cases;
-          }
-  EXPECT_EQ(cases, 2 * 8 * 3 * 8 * 2);
+  EXPECT_EQ(cases, static_cast<int>(paths.size()) * 2 * 8 * 3 * 8 * 2);
 }
 
 // The moved lines of a shift in one call against a move_string per line:

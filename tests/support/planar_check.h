@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "platform/machine.h"
 #include "platform/planar_adapter.h"
@@ -40,6 +41,16 @@ struct ComparedAdapters {
     slow = filled;
   }
 };
+
+// Every vector path of the memory operations this host can run, the
+// widest last.
+inline std::vector<pc::PlanarAdapter::VectorStores> host_vector_paths() {
+  using V = pc::PlanarAdapter::VectorStores;
+  std::vector<V> paths;
+  for (V v : {V::kScalar, V::kAvx2, V::kAvx512})
+    if (v <= pc::PlanarAdapter::host_vector_stores()) paths.push_back(v);
+  return paths;
+}
 
 // The same video memory, latches and access count.
 inline testing::AssertionResult same_memory(const pc::PlanarAdapter& fast, const pc::PlanarAdapter& slow) {

@@ -164,12 +164,12 @@ TEST(GifRecorder, PicturesDecodeBackExactly) {
   }
 }
 
-// Pictures that change in random bands of rows, some within one hundredth
-// of the change before (replacing it, sometimes undoing it), some writing
-// what was there: two colours, so that changes often come to nothing.
+// Pictures that change in random rectangles, some within one hundredth of
+// the change before (replacing it, sometimes undoing it), some writing what
+// was there: two colours, so that changes often come to nothing.
 struct Step {
   uint64_t t_ns;
-  GifRecorder::Rows rows;  // where this picture differs from the one before
+  GifRecorder::Area area;  // where this picture differs from the one before
   std::vector<uint8_t> px;
 };
 std::vector<Step> banded_steps(int w, int h, unsigned seed, int count) {
@@ -180,11 +180,13 @@ std::vector<Step> banded_steps(int w, int h, unsigned seed, int count) {
   for (int k = 0; k < count; ++k) {
     int a = static_cast<int>(rng() % static_cast<unsigned>(h));
     int b = a + 1 + static_cast<int>(rng() % static_cast<unsigned>(h - a));
+    int l = static_cast<int>(rng() % static_cast<unsigned>(w));
+    int r = l + 1 + static_cast<int>(rng() % static_cast<unsigned>(w - l));
     for (int n = static_cast<int>(rng() % 6); n >= 0; --n)
-      p.set(static_cast<int>(rng() % static_cast<unsigned>(w)),
+      p.set(l + static_cast<int>(rng() % static_cast<unsigned>(r - l)),
             a + static_cast<int>(rng() % static_cast<unsigned>(b - a)), static_cast<uint8_t>(rng() % 2));
     t += rng() % 3 == 0 ? 2 * kMs : 20 * kMs + rng() % (30 * kMs);
-    steps.push_back({t, {a, b}, p.px});
+    steps.push_back({t, {l, a, r, b}, p.px});
   }
   return steps;
 }
@@ -207,19 +209,23 @@ TEST(GifRecorder, TheFileIsTheSameForAnyNumberOfWorkers) {
   for (int workers : {1, 3, 8}) EXPECT_TRUE(record(workers) == alone) << workers << " workers";
 }
 
-TEST(GifRecorder, RowsGivenAreAllThatIsLookedAtAndChangeNothing) {
-  // Told which rows may differ from the picture before, the recorder looks
-  // only there and writes the same file as when it compares everything,
-  // through changes that replace or undo one another within a hundredth.
+TEST(GifRecorder, AreasGivenAreAllThatIsLookedAtAndChangeNothing) {
+  // Told which rectangle may differ from the picture before, the recorder
+  // looks only there and writes the same file as when it compares
+  // everything, through changes that replace or undo one another within a
+  // hundredth; with workers the area alone is handed to their thread.
   for (unsigned seed : {1u, 2u, 3u, 4u}) {
     const auto steps = banded_steps(24, 16, seed, 400);
-    GifRecorder all(24, 16, k16, 0), banded(24, 16, k16, 0);
+    GifRecorder all(24, 16, k16, 0), in_area(24, 16, k16, 0), threaded(24, 16, k16, 2);
     for (const auto& s : steps) {
       all.picture(s.t_ns, s.px.data());
-      banded.picture(s.t_ns, s.px.data(), s.rows);
+      in_area.picture(s.t_ns, s.px.data(), s.area);
+      threaded.picture(s.t_ns, s.px.data(), s.area);
     }
     const uint64_t end = steps.back().t_ns + 40 * kMs;
-    EXPECT_TRUE(all.finish(end) == banded.finish(end)) << "seed " << seed;
+    const std::vector<uint8_t> want = all.finish(end);
+    EXPECT_TRUE(in_area.finish(end) == want) << "seed " << seed;
+    EXPECT_TRUE(threaded.finish(end) == want) << "seed " << seed << ", threaded";
   }
 }
 

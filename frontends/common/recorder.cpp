@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,10 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #if defined(__linux__)
 #include <sched.h>
@@ -92,41 +97,64 @@ struct Rect {
 };
 
 // Where two rows first differ, looking at most at `n` bytes (n if nowhere).
+// Sixteen bytes at a time where the processor compares them at once, then
+// eight (the first byte in memory is the lowest in a word read on a
+// little-endian machine).
 int first_difference(const uint8_t* a, const uint8_t* b, int n) {
   int x = 0;
-  for (; x + 8 <= n; x += 8) {
-    uint64_t p, q;
-    std::memcpy(&p, a + x, 8);
-    std::memcpy(&q, b + x, 8);
-    if (p != q) break;
+#if defined(__SSE2__)
+  for (; x + 16 <= n; x += 16) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+    const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+    const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(p, q)));
+    if (same != 0xFFFF) return x + std::countr_zero(~same);
   }
+#endif
+  if constexpr (std::endian::native == std::endian::little)
+    for (; x + 8 <= n; x += 8) {
+      uint64_t p, q;
+      std::memcpy(&p, a + x, 8);
+      std::memcpy(&q, b + x, 8);
+      if (p != q) return x + std::countr_zero(p ^ q) / 8;
+    }
   while (x < n && a[x] == b[x]) ++x;
   return x;
 }
 // How many bytes at the rows' ends before `n` are equal.
 int equal_tail(const uint8_t* a, const uint8_t* b, int n) {
   int k = 0;
-  for (; k + 8 <= n; k += 8) {
-    uint64_t p, q;
-    std::memcpy(&p, a + n - k - 8, 8);
-    std::memcpy(&q, b + n - k - 8, 8);
-    if (p != q) break;
+#if defined(__SSE2__)
+  for (; k + 16 <= n; k += 16) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + n - k - 16));
+    const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + n - k - 16));
+    const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(p, q)));
+    if (same != 0xFFFF) return k + std::countl_zero(~same << 16);
   }
+#endif
+  if constexpr (std::endian::native == std::endian::little)
+    for (; k + 8 <= n; k += 8) {
+      uint64_t p, q;
+      std::memcpy(&p, a + n - k - 8, 8);
+      std::memcpy(&q, b + n - k - 8, 8);
+      if (p != q) return k + std::countl_zero(p ^ q) / 8;
+    }
   while (k < n && a[n - k - 1] == b[n - k - 1]) ++k;
   return k;
 }
 
-bool changed_rect(const uint8_t* a, const uint8_t* b, int w, int h, Rect& r) {
+// Rows of the two pictures are `stride` bytes apart; `w` of each is looked at.
+bool changed_rect(const uint8_t* a, const uint8_t* b, int w, int h, std::size_t stride, Rect& r) {
   const std::size_t row = static_cast<std::size_t>(w);
+  auto at = [stride](int y) { return static_cast<std::size_t>(y) * stride; };
   int top = 0;
-  while (top < h && std::memcmp(a + top * row, b + top * row, row) == 0) ++top;
+  while (top < h && std::memcmp(a + at(top), b + at(top), row) == 0) ++top;
   if (top == h) return false;
   int bottom = h - 1;
-  while (std::memcmp(a + bottom * row, b + bottom * row, row) == 0) --bottom;
+  while (std::memcmp(a + at(bottom), b + at(bottom), row) == 0) --bottom;
   int left = w, right = -1;
   for (int y = top; y <= bottom; ++y) {
-    const uint8_t* p = a + y * row;
-    const uint8_t* q = b + y * row;
+    const uint8_t* p = a + at(y);
+    const uint8_t* q = b + at(y);
     // Only what would widen the rectangle is looked at.
     int x = first_difference(p, q, left);
     if (x < left) left = x;
@@ -139,60 +167,105 @@ bool changed_rect(const uint8_t* a, const uint8_t* b, int w, int h, Rect& r) {
 
 }  // namespace
 
-// The frames compressed lately with a copy of their pixels, as many as fit
-// a budget (the one used longest ago goes first). A frame of the same
-// rectangle, the same hash and, compared in full, the same pixels as one of
-// them repeats its image.
-class GifRecorder::Repeats {
+// Pixel buffers for frames, kept for later frames once a frame is done
+// with them: fresh memory costs a page fault every few kilobytes, more than
+// the copy into it. Capacities are powers of two from 4 KiB, so that a
+// buffer fits the next frame of about its size and wastes at most half.
+class GifRecorder::Buffers {
  public:
-  explicit Repeats(PixelHash hash) : hash_(std::move(hash)) {}
-  Repeats(const Repeats&) = delete;
-  Repeats& operator=(const Repeats&) = delete;
+  static std::size_t capacity_for(std::size_t n) { return std::bit_ceil(std::max(n, std::size_t{4096})); }
 
-  // The frame `f` repeats (a frame compressed), or kOwnImage, and then it
-  // is kept. The workers ask as they take the frames, so a frame may be
-  // found to repeat a later one, or two equal frames that are compressed
-  // at once may both be kept: which frame gives the image does not change
-  // the file.
-  std::size_t match_or_keep(const Frame& f) {
-    const std::span<const uint8_t> pixels(f.pixels);
-    const Key key{f.left, f.top, f.width, f.height,
-                  hash_ ? hash_(pixels)
-                        : std::hash<std::string_view>{}(
-                              std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()))};
-    std::vector<uint8_t> copy;
+  // An empty buffer that holds `n` bytes.
+  std::vector<uint8_t> take(std::size_t n) {
+    const std::size_t c = capacity_for(n);
     {
       std::lock_guard lock(mutex_);
-      auto [from, to] = index_.equal_range(key);
-      for (auto it = from; it != to; ++it) {
-        auto entry = it->second;
-        if (std::equal(pixels.begin(), pixels.end(), entry->pixels.begin(), entry->pixels.end())) {
-          lru_.splice(lru_.begin(), lru_, entry);
-          return entry->frame;
-        }
+      std::vector<std::vector<uint8_t>>& list = spare_[class_of(c)];
+      if (!list.empty()) {
+        std::vector<uint8_t> b = std::move(list.back());
+        list.pop_back();
+        b.clear();
+        return b;
       }
-      if (pixels.size() > kBudget) return kOwnImage;
-      copy = std::move(spare_);
     }
-    copy.assign(pixels.begin(), pixels.end());  // outside the lock: the other workers go on
+    std::vector<uint8_t> b;
+    b.reserve(c);
+    return b;
+  }
+  void give(std::vector<uint8_t>&& b) {
+    const std::size_t c = b.capacity();
+    if (c == 0 || !std::has_single_bit(c)) return;  // not one of ours
     std::lock_guard lock(mutex_);
-    lru_.push_front({key, std::move(copy), f.index});
-    index_.emplace(key, lru_.begin());
-    bytes_ += pixels.size();
-    while (bytes_ > kBudget) drop_oldest();
-    return kOwnImage;
+    spare_[class_of(c)].push_back(std::move(b));
   }
 
  private:
-  // Some fifty full VGA screens: enough for the frames of a question's
-  // boxes to be there when the next question opens them again.
-  static constexpr std::size_t kBudget = std::size_t{8} << 20;
+  static std::size_t class_of(std::size_t capacity) {
+    return std::min<std::size_t>(static_cast<std::size_t>(std::countr_zero(capacity)), kClasses - 1);
+  }
+  static constexpr std::size_t kClasses = 48;
+  std::mutex mutex_;
+  std::array<std::vector<std::vector<uint8_t>>, kClasses> spare_;
+};
 
+// The frames compressed lately with their pixels, as many as fit a budget
+// (the one used longest ago goes first). A frame of the same rectangle,
+// the same hash and, compared in full, the same pixels as one of them
+// repeats its image.
+class GifRecorder::Repeats {
+ public:
+  Repeats(PixelHash hash, Buffers& buffers) : hash_(std::move(hash)), buffers_(buffers) {}
+  Repeats(const Repeats&) = delete;
+  Repeats& operator=(const Repeats&) = delete;
+
+  // The frame `f` repeats (a frame compressed), or kOwnImage. The workers
+  // ask as they take the frames, and keep a frame once compressed, so two
+  // equal frames compressed at once may both be compressed: which frame
+  // gives the image does not change the file.
   struct Key {
     int left, top, width, height;
     uint64_t hash;
     bool operator==(const Key&) const = default;
   };
+  Key key_of(const Frame& f) {
+    const std::span<const uint8_t> pixels(f.pixels);
+    uint64_t hash;
+    if (hash_) {
+      std::lock_guard lock(hash_mutex_);  // a hash given may keep a state
+      hash = hash_(pixels);
+    } else {
+      hash =
+          std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()));
+    }
+    return {f.left, f.top, f.width, f.height, hash};
+  }
+
+  std::size_t match(const Frame& f, const Key& key) {
+    std::lock_guard lock(mutex_);
+    auto entry = find(key, f.pixels);
+    if (entry == lru_.end()) return kOwnImage;
+    lru_.splice(lru_.begin(), lru_, entry);
+    return entry->frame;
+  }
+  // Keeps the compressed frame `f` with its pixels (the buffer moves here),
+  // unless it is too large or an equal frame is kept already.
+  void keep(Frame& f, const Key& key) {
+    const std::size_t bytes = f.pixels.capacity();
+    if (bytes > kBudget) return;
+    std::lock_guard lock(mutex_);
+    if (find(key, f.pixels) != lru_.end()) return;
+    lru_.push_front({key, std::move(f.pixels), f.index});
+    index_.emplace(key, lru_.begin());
+    bytes_ += bytes;
+    while (bytes_ > kBudget) drop_oldest();
+  }
+
+ private:
+  // Some fifty full VGA screens: enough for the frames of a question's
+  // boxes to be there when the next question opens them again (the
+  // buffers' whole capacity counts).
+  static constexpr std::size_t kBudget = std::size_t{12} << 20;
+
   struct KeyHash {
     std::size_t operator()(const Key& k) const {
       return static_cast<std::size_t>(k.hash ^
@@ -206,6 +279,12 @@ class GifRecorder::Repeats {
     std::size_t frame;
   };
 
+  std::list<Entry>::iterator find(const Key& key, const std::vector<uint8_t>& pixels) {
+    auto [from, to] = index_.equal_range(key);
+    for (auto it = from; it != to; ++it)
+      if (it->second->pixels == pixels) return it->second;
+    return lru_.end();
+  }
   void drop_oldest() {
     auto oldest = std::prev(lru_.end());
     auto [from, to] = index_.equal_range(oldest->key);
@@ -214,17 +293,18 @@ class GifRecorder::Repeats {
         index_.erase(it);
         break;
       }
-    bytes_ -= oldest->pixels.size();
-    spare_ = std::move(oldest->pixels);
+    bytes_ -= oldest->pixels.capacity();
+    buffers_.give(std::move(oldest->pixels));
     lru_.pop_back();
   }
 
-  PixelHash hash_;  // called outside the lock, by one worker at a time
+  PixelHash hash_;
+  std::mutex hash_mutex_;
+  Buffers& buffers_;  // where the pixels of a frame dropped go
   std::mutex mutex_;
   std::list<Entry> lru_;  // the one used latest first
   std::unordered_multimap<Key, std::list<Entry>::iterator, KeyHash> index_;
-  std::size_t bytes_ = 0;       // of pixels kept
-  std::vector<uint8_t> spare_;  // the buffer of the entry dropped last
+  std::size_t bytes_ = 0;  // the capacity of the buffers kept
 };
 
 // Compresses frames on worker threads, in the order they come, each with a
@@ -233,8 +313,8 @@ class GifRecorder::Repeats {
 // workers fall behind for longer, the run waits for them.
 class GifRecorder::Compressor {
  public:
-  Compressor(int width, int height, const std::vector<Rgb>& palette, int workers, Repeats& repeats)
-      : repeats_(repeats) {
+  Compressor(int width, int height, const std::vector<Rgb>& palette, int workers, Repeats& repeats, Buffers& buffers)
+      : repeats_(repeats), buffers_(buffers) {
     if (workers == 0) {
       inline_ = std::make_unique<Writer>(width, height, palette);
       return;
@@ -253,23 +333,8 @@ class GifRecorder::Compressor {
   Compressor(const Compressor&) = delete;
   Compressor& operator=(const Compressor&) = delete;
 
-  // A buffer for a frame's pixels: one a compressed frame gave back, when
-  // there is one (fresh memory costs more than the copy into it).
-  std::vector<uint8_t> buffer() {
-    std::lock_guard lock(mutex_);
-    if (spare_.empty()) return {};
-    std::vector<uint8_t> b = std::move(spare_.back());
-    spare_.pop_back();
-    return b;
-  }
-
   void add(Frame& f) {
-    if (inline_) {
-      f.same_as = repeats_.match_or_keep(f);
-      if (f.same_as == kOwnImage) inline_->compress(f);
-      recycle(std::move(f.pixels));
-      return;
-    }
+    if (inline_) return compress(*inline_, f);
     const std::size_t bytes = f.pixels.size();
     std::unique_lock lock(mutex_);
     room_.wait(lock, [&] {
@@ -279,12 +344,6 @@ class GifRecorder::Compressor {
     queue_.push_back(&f);
     queued_ += bytes;
     more_.notify_one();
-  }
-
-  // Takes back a pixel buffer for a later frame.
-  void recycle(std::vector<uint8_t>&& pixels) {
-    std::lock_guard lock(mutex_);
-    spare_.push_back(std::move(pixels));
   }
 
   // Returns when every frame given is compressed; a worker's failure is
@@ -302,6 +361,18 @@ class GifRecorder::Compressor {
   static constexpr std::size_t kQueued = 32;
   static constexpr std::size_t kQueuedBytes = std::size_t{8} << 20;
 
+  // The frame's image, or the earlier frame it repeats; its pixels are
+  // kept for later repeats or go back for a later frame.
+  void compress(Writer& writer, Frame& f) {
+    const Repeats::Key key = repeats_.key_of(f);
+    f.same_as = repeats_.match(f, key);
+    if (f.same_as == kOwnImage) {
+      writer.compress(f);
+      repeats_.keep(f, key);
+    }
+    buffers_.give(std::move(f.pixels));
+  }
+
   void work(Writer& writer) {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -314,13 +385,11 @@ class GifRecorder::Compressor {
       lock.unlock();
       std::exception_ptr error;
       try {
-        f->same_as = repeats_.match_or_keep(*f);
-        if (f->same_as == kOwnImage) writer.compress(*f);
+        compress(writer, *f);
       } catch (...) {
         error = std::current_exception();
       }
       lock.lock();
-      spare_.push_back(std::move(f->pixels));
       --busy_;
       if (error && !error_) error_ = error;
       room_.notify_all();
@@ -328,6 +397,7 @@ class GifRecorder::Compressor {
   }
 
   Repeats& repeats_;
+  Buffers& buffers_;
   std::unique_ptr<Writer> inline_;
   std::vector<std::unique_ptr<Writer>> writers_;
   std::vector<std::thread> threads_;
@@ -335,8 +405,7 @@ class GifRecorder::Compressor {
   std::condition_variable more_;  // a frame queued, or stop
   std::condition_variable room_;  // a frame compressed
   std::deque<Frame*> queue_;
-  std::vector<std::vector<uint8_t>> spare_;  // pixel buffers of compressed frames
-  std::size_t queued_ = 0;                   // bytes of pixels in queue_
+  std::size_t queued_ = 0;  // bytes of pixels in queue_
   std::size_t busy_ = 0;
   bool stop_ = false;
   std::exception_ptr error_;
@@ -371,6 +440,13 @@ class Sequencer {
     std::vector<uint8_t> b = std::move(spare_.back());
     spare_.pop_back();
     return b;
+  }
+
+  // Takes back a buffer from buffer() that was not needed.
+  void give_back(std::vector<uint8_t>&& b) {
+    std::lock_guard lock(mutex_);
+    spare_.push_back(std::move(b));
+    room_.notify_all();
   }
 
   // `take` is called on the thread with `data` (a buffer from buffer()),
@@ -473,8 +549,9 @@ GifRecorder::GifRecorder(int width, int height, std::vector<Rgb> palette, int wo
     workers = cores > 1 ? static_cast<int>(std::min(cores, 6u)) : 0;
   }
   file_ = std::make_unique<Writer>(width, height, palette);
-  repeats_ = std::make_unique<Repeats>(std::move(hash));
-  compressor_ = std::make_unique<Compressor>(width, height, palette, std::max(workers, 0), *repeats_);
+  buffers_ = std::make_unique<Buffers>();
+  repeats_ = std::make_unique<Repeats>(std::move(hash), *buffers_);
+  compressor_ = std::make_unique<Compressor>(width, height, palette, std::max(workers, 0), *repeats_, *buffers_);
   // No looping extension: viewers play the run once and keep its last frame.
   shown_.assign(size_, 0);
   // Room for the bursts of pictures a box opening makes.
@@ -483,52 +560,79 @@ GifRecorder::GifRecorder(int width, int height, std::vector<Rgb> palette, int wo
 
 GifRecorder::~GifRecorder() = default;
 
-void GifRecorder::picture(uint64_t t_ns, const uint8_t* pixels, std::optional<Rows> rows) {
+void GifRecorder::picture(uint64_t t_ns, const uint8_t* pixels, std::optional<Area> area) {
   if (!file_) throw std::logic_error("recording finished");
-  Rows band = rows.value_or(Rows{0, height_});
-  band.first = std::clamp(band.first, 0, height_);
-  band.last = std::clamp(band.last, band.first, height_);
-  const uint8_t* from = pixels + static_cast<std::size_t>(band.first) * static_cast<std::size_t>(width_);
-  if (!sequencer_) return take(t_ns, from, band);
+  Area a = area.value_or(Area{0, 0, width_, height_});
+  a.left = std::clamp(a.left, 0, width_);
+  a.right = std::clamp(a.right, a.left, width_);
+  a.top = std::clamp(a.top, 0, height_);
+  a.bottom = std::clamp(a.bottom, a.top, height_);
+  const std::size_t stride = static_cast<std::size_t>(width_);
+  const uint8_t* from = pixels + static_cast<std::size_t>(a.top) * stride + static_cast<std::size_t>(a.left);
+  if (!sequencer_) return take(t_ns, from, stride, a);
+  // Only the area is copied, its rows one after the other.
+  const auto w = static_cast<std::size_t>(a.right - a.left);
   std::vector<uint8_t> copy = sequencer_->buffer();
-  std::memcpy(copy.data(), from, static_cast<std::size_t>(band.last - band.first) * static_cast<std::size_t>(width_));
+  for (int y = a.top; y < a.bottom; ++y)
+    std::memcpy(copy.data() + static_cast<std::size_t>(y - a.top) * w,
+                from + static_cast<std::size_t>(y - a.top) * stride, w);
   sequencer_->add(std::move(copy),
-                  [this, t_ns, band](const std::vector<uint8_t>& copied) { take(t_ns, copied.data(), band); });
+                  [this, t_ns, a, w](const std::vector<uint8_t>& copied) { take(t_ns, copied.data(), w, a); });
 }
 
-void GifRecorder::take(uint64_t t_ns, const uint8_t* band, Rows rows) {
+namespace {
+
+// Whether the area of `picture` (rows `stride` apart) holds what `from`
+// holds (rows `from_stride` apart), and copying it there.
+bool same_in(const std::vector<uint8_t>& picture, std::size_t stride, const uint8_t* from, std::size_t from_stride,
+             GifRecorder::Area a) {
+  const auto w = static_cast<std::size_t>(a.right - a.left);
+  for (int y = a.top; y < a.bottom; ++y)
+    if (std::memcmp(picture.data() + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(a.left),
+                    from + static_cast<std::size_t>(y - a.top) * from_stride, w) != 0)
+      return false;
+  return true;
+}
+void put_in(std::vector<uint8_t>& picture, std::size_t stride, const uint8_t* from, std::size_t from_stride,
+            GifRecorder::Area a) {
+  const auto w = static_cast<std::size_t>(a.right - a.left);
+  for (int y = a.top; y < a.bottom; ++y)
+    std::memcpy(picture.data() + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(a.left),
+                from + static_cast<std::size_t>(y - a.top) * from_stride, w);
+}
+
+}  // namespace
+
+void GifRecorder::take(uint64_t t_ns, const uint8_t* from, std::size_t stride, Area a) {
   const std::size_t row = static_cast<std::size_t>(width_);
-  const std::size_t at = static_cast<std::size_t>(rows.first) * row;
-  const std::size_t n = static_cast<std::size_t>(rows.last - rows.first) * row;
-  // Outside the band the picture is the one given before: pending_ when a
+  // Outside the area the picture is the one given before: pending_ when a
   // change is pending, else shown_, and then pending_ holds the same.
   if (frames_.empty() && !has_pending_) {
     pending_.assign(size_, 0);
-    std::memcpy(pending_.data() + at, band, n);
-    pending_rows_ = {0, height_};
+    put_in(pending_, row, from, stride, a);
+    pending_area_ = {0, 0, width_, height_};
     pending_cs_ = 0;
     has_pending_ = true;
     return;
   }
   uint64_t cs = centiseconds(t_ns);
   if (has_pending_) {
-    if (std::memcmp(pending_.data() + at, band, n) == 0) return;
+    if (same_in(pending_, row, from, stride, a)) return;
     if (cs == pending_cs_) {
-      std::memcpy(pending_.data() + at, band, n);
-      pending_rows_ = {std::min(pending_rows_.first, rows.first), std::max(pending_rows_.last, rows.last)};
+      put_in(pending_, row, from, stride, a);
+      Area& p = pending_area_;
+      p = {std::min(p.left, a.left), std::min(p.top, a.top), std::max(p.right, a.right), std::max(p.bottom, a.bottom)};
       // Back to what is shown: the change came to nothing.
-      const std::size_t from = static_cast<std::size_t>(pending_rows_.first) * row;
-      const std::size_t count = static_cast<std::size_t>(pending_rows_.last - pending_rows_.first) * row;
-      if (!frames_.empty() && std::memcmp(pending_.data() + from, shown_.data() + from, count) == 0)
-        has_pending_ = false;
+      const std::size_t at = static_cast<std::size_t>(p.top) * row + static_cast<std::size_t>(p.left);
+      if (!frames_.empty() && same_in(shown_, row, pending_.data() + at, row, p)) has_pending_ = false;
       return;
     }
     write_pending();
-  } else if (std::memcmp(shown_.data() + at, band, n) == 0) {
+  } else if (same_in(shown_, row, from, stride, a)) {
     return;
   }
-  std::memcpy(pending_.data() + at, band, n);
-  pending_rows_ = rows;
+  put_in(pending_, row, from, stride, a);
+  pending_area_ = a;
   pending_cs_ = cs;
   has_pending_ = true;
 }
@@ -540,14 +644,11 @@ void GifRecorder::add_frame(int left, int top, int width, int height, const uint
   f.width = width;
   f.height = height;
   const auto w = static_cast<std::size_t>(width);
-  f.pixels = compressor_->buffer();
-  // Every buffer can hold the whole picture, so that none is made again.
-  f.pixels.reserve(size_);
-  f.pixels.resize(w * static_cast<std::size_t>(height));
+  f.pixels = buffers_->take(w * static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
     const std::size_t at =
         static_cast<std::size_t>(top + y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(left);
-    std::memcpy(f.pixels.data() + static_cast<std::size_t>(y) * w, from + at, w);
+    f.pixels.insert(f.pixels.end(), from + at, from + at + w);  // within its capacity: no filling first
     if (from != shown_.data()) std::memcpy(shown_.data() + at, from + at, w);
   }
   f.index = frames_.size() - 1;
@@ -573,11 +674,13 @@ void GifRecorder::write_pending() {
   Rect r{0, 0, width_, height_};
   // The first frame is the whole picture; later ones what changed.
   if (!frames_.empty()) {
-    // Only the rows that may differ are looked at.
-    const std::size_t at = static_cast<std::size_t>(pending_rows_.first) * static_cast<std::size_t>(width_);
-    if (!changed_rect(shown_.data() + at, pending_.data() + at, width_, pending_rows_.last - pending_rows_.first, r))
-      return;
-    r.top += pending_rows_.first;
+    // Only the area that may differ is looked at.
+    const Area& a = pending_area_;
+    const auto row = static_cast<std::size_t>(width_);
+    const std::size_t at = static_cast<std::size_t>(a.top) * row + static_cast<std::size_t>(a.left);
+    if (!changed_rect(shown_.data() + at, pending_.data() + at, a.right - a.left, a.bottom - a.top, row, r)) return;
+    r.left += a.left;
+    r.top += a.top;
   }
   set_last_delay(pending_cs_);
   // No transparent index: leaving unchanged pixels as runs of one was tried
@@ -602,7 +705,7 @@ std::vector<uint8_t> GifRecorder::finish(uint64_t end_ns, const uint8_t* last) {
     if (has_pending_ && !frames_.empty() && pending_cs_ == end_cs && pending_cs_ > last_cs_ + 1 &&
         std::memcmp(pending_.data(), last, size_) != 0)
       --pending_cs_;
-    take(end_ns, last, {0, height_});
+    take(end_ns, last, static_cast<std::size_t>(width_), {0, 0, width_, height_});
   }
   if (has_pending_) write_pending();
   set_last_delay(std::max(end_cs, last_cs_));
@@ -652,7 +755,9 @@ void Recording::begin(pc::Machine& m, const pc::Machine::Frame& frame) {
   // Beside a recorder with threads, the pictures are converted on one too.
   // Its buffers hold the video memory behind a picture (a whole picture,
   // seldom needed, gets one of its own).
-  if (gif_->threaded()) converter_ = std::make_unique<Sequencer>(fitted_.size() / 2, 32);
+  if (gif_->threaded())
+    converter_ =
+        std::make_unique<Sequencer>(fitted_.size() / 2 + static_cast<std::size_t>(frame.height) * 16 + 4096, 32);
 }
 
 std::vector<uint8_t> Recording::fitted(const pc::Machine::Frame& frame) {
@@ -687,7 +792,6 @@ void Recording::whole(uint64_t t_ns, const pc::Machine::Frame& frame) {
   sent_layout_.reset();
   later(fitted(frame), [this, t_ns](const std::vector<uint8_t>& picture) {
     std::memcpy(fitted_.data(), picture.data(), fitted_.size());
-    seen_layout_.reset();
     gif_->picture(t_ns, fitted_.data());
   });
 }
@@ -715,6 +819,17 @@ void hercules_eight(uint8_t byte, uint8_t* out) { std::memcpy(out, &kEightBits[b
 
 }  // namespace
 
+namespace {
+
+// A run of changed bytes of video memory as the converter is given it:
+// where it starts in the copy of the memory shown (line by line) and how
+// many bytes follow, then the bytes.
+struct SpanHeader {
+  uint32_t at, length;
+};
+
+}  // namespace
+
 bool Recording::from_memory(pc::Machine& m, uint64_t t_ns) {
   const int w = gif_->width(), h = gif_->height();
   const std::size_t units = static_cast<std::size_t>(w / 8);  // per line
@@ -732,82 +847,94 @@ bool Recording::from_memory(pc::Machine& m, uint64_t t_ns) {
       m.shows_graphics() && now.width == w && now.height == h && w % 8 == 0 && (!hercules_ || m.hercules().video_on());
   for (int y = 0; direct && y < h; ++y) direct = line_at(y) + units <= memory_units;
   if (!direct) return false;
-  // The lines that hold memory written since the last copy, in runs; all
-  // of them when the converter has not seen this layout last.
+  // The lines that hold memory written since the last copy are compared
+  // with what was sent, and only the bytes that differ are sent, in runs;
+  // everything when the converter has not seen this layout last. The
+  // comparison is cheap here, where the memory was just written; the
+  // converter's thread would have to fetch every byte of it.
   const pc::WrittenMemory written = m.take_written(reader_);
-  std::vector<GifRecorder::Rows> runs;
-  if (sent_layout_ != now) {
-    runs.push_back({0, h});
-  } else {
-    for (int y = 0; y < h; ++y) {
-      if (!written.any(line_at(y), line_at(y) + units)) continue;
-      if (!runs.empty() && runs.back().last == y) ++runs.back().last;
-      else runs.push_back({y, y + 1});
-    }
-    if (runs.empty()) return true;  // nothing shown was written
-  }
-  sent_layout_ = now;
-  // Those lines as shown, one after the other.
   const std::size_t line = units * unit;
-  std::size_t count = 0;
-  for (const auto& r : runs) count += static_cast<std::size_t>(r.last - r.first);
-  std::vector<uint8_t> lines = buffer();
-  lines.resize(std::max(lines.size(), count * line));
-  uint8_t* to = lines.data();
-  for (const auto& r : runs) {
-    if (!hercules_) {
-      const std::size_t n = static_cast<std::size_t>(r.last - r.first) * line;
-      std::memcpy(to, memory + line_at(r.first) * unit, n);
-      to += n;
+  const bool fresh = sent_layout_ != now;
+  if (fresh) sent_.assign(static_cast<std::size_t>(h) * line, 0);
+  sent_layout_ = now;
+  // The buffer's size stays as it is (a size given up would be filled
+  // again); a header of no length ends what was sent.
+  std::vector<uint8_t> spans = buffer();
+  std::size_t used = 0;
+  auto send = [&](std::size_t at, const uint8_t* from, std::size_t n) {
+    const SpanHeader header{static_cast<uint32_t>(at), static_cast<uint32_t>(n)};
+    std::memcpy(spans.data() + used, &header, sizeof header);
+    std::memcpy(spans.data() + used + sizeof header, from, n);
+    used += sizeof header + n;
+  };
+  // A run a line, and the end.
+  const std::size_t most = line + 2 * sizeof(SpanHeader);
+  for (int y = 0; y < h; ++y) {
+    if (!fresh && !written.any(line_at(y), line_at(y) + units)) continue;
+    if (spans.size() < used + most) spans.resize(std::max(2 * spans.size(), used + most));
+    const uint8_t* src = memory + line_at(y) * unit;
+    uint8_t* was = sent_.data() + static_cast<std::size_t>(y) * line;
+    const std::size_t base = static_cast<std::size_t>(y) * line;
+    if (fresh) {
+      std::memcpy(was, src, line);
+      send(base, src, line);
       continue;
     }
-    for (int y = r.first; y < r.last; ++y, to += line) std::memcpy(to, memory + line_at(y), line);
+    // From the first byte that differs to the last, to the unit: the
+    // units between that are the same are converted again, which costs
+    // less than finding them.
+    const auto n = static_cast<int>(line);
+    const auto b = static_cast<std::size_t>(first_difference(src, was, n)) / unit * unit;
+    if (b == line) continue;
+    const std::size_t e = (line - static_cast<std::size_t>(equal_tail(src, was, n)) + unit - 1) / unit * unit;
+    std::memcpy(was + b, src + b, e - b);
+    send(base + b, src + b, e - b);
   }
-  later(std::move(lines), [this, now, runs = std::move(runs), t_ns](const std::vector<uint8_t>& copied) {
-    if (std::optional<GifRecorder::Rows> rows = convert(copied, now, runs)) gif_->picture(t_ns, fitted_.data(), rows);
+  if (used == 0) {  // nothing shown changed
+    if (converter_) converter_->give_back(std::move(spans));
+    else spare_ = std::move(spans);
+    return true;
+  }
+  const SpanHeader end{0, 0};
+  std::memcpy(spans.data() + used, &end, sizeof end);
+  later(std::move(spans), [this, t_ns](const std::vector<uint8_t>& sent) {
+    if (std::optional<GifRecorder::Area> area = convert(sent)) gif_->picture(t_ns, fitted_.data(), area);
   });
   return true;
 }
 
-std::optional<GifRecorder::Rows> Recording::convert(const std::vector<uint8_t>& lines, Layout layout,
-                                                    const std::vector<GifRecorder::Rows>& runs) {
-  const int w = gif_->width(), h = gif_->height();
+std::optional<GifRecorder::Area> Recording::convert(const std::vector<uint8_t>& spans) {
+  const int w = gif_->width();
   const std::size_t units = static_cast<std::size_t>(w / 8);
   const std::size_t unit = hercules_ ? 1 : 4;
-  const bool fresh = seen_layout_ != layout;
-  if (fresh && (runs.size() != 1 || runs[0].first != 0 || runs[0].last != h))
-    throw std::logic_error("recording: a new layout in part");
-  if (fresh) seen_.assign(static_cast<std::size_t>(h) * units * unit, 0);
-  seen_layout_ = layout;
-  int first = h, last = 0;
-  std::size_t at = 0;  // where the next line copied starts
-  for (const auto& run : runs)
-    for (int y = run.first; y < run.last; ++y, at += units * unit) {
-      const uint8_t* src = lines.data() + at;
-      uint8_t* was = seen_.data() + static_cast<std::size_t>(y) * units * unit;
-      if (!fresh && std::memcmp(src, was, units * unit) == 0) continue;
-      uint8_t* row = fitted_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+  const std::size_t line = units * unit;
+  int first = gif_->height(), last = 0;
+  std::size_t left = units, right = 0;  // the units that changed, [left, right)
+  for (std::size_t at = 0;;) {
+    SpanHeader header;
+    std::memcpy(&header, spans.data() + at, sizeof header);
+    if (header.length == 0) break;
+    const uint8_t* src = spans.data() + at + sizeof header;
+    at += sizeof header + header.length;
+    const int y = static_cast<int>(header.at / line);
+    const std::size_t from = header.at % line / unit, to = from + header.length / unit;
+    uint8_t* row = fitted_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    for (std::size_t k = from; k < to; ++k, src += unit) {
       if (hercules_) {
-        for (std::size_t k = 0; k < units; ++k) {
-          if (!fresh && src[k] == was[k]) continue;
-          was[k] = src[k];
-          hercules_eight(src[k], row + 8 * k);
-        }
+        hercules_eight(*src, row + 8 * k);
       } else {
-        for (std::size_t k = 0; k < units; ++k) {
-          uint32_t planes, before;
-          std::memcpy(&planes, src + 4 * k, 4);
-          std::memcpy(&before, was + 4 * k, 4);
-          if (!fresh && planes == before) continue;
-          std::memcpy(was + 4 * k, &planes, 4);
-          planar_eight(planes, row + 8 * k);
-        }
+        uint32_t planes;
+        std::memcpy(&planes, src, 4);
+        planar_eight(planes, row + 8 * k);
       }
-      first = std::min(first, y);
-      last = y + 1;
     }
-  if (first >= last) return std::nullopt;  // written over with what was there
-  return GifRecorder::Rows{first, last};
+    left = std::min(left, from);
+    right = std::max(right, to);
+    first = std::min(first, y);
+    last = std::max(last, y + 1);
+  }
+  if (first >= last) return std::nullopt;
+  return GifRecorder::Area{static_cast<int>(8 * left), first, static_cast<int>(8 * right), last};
 }
 
 void Recording::start(pc::Machine& m) {

@@ -67,12 +67,15 @@ class GifRecorder {
   // time 0, whatever its stamp. A picture equal to the one shown extends it;
   // one that follows the latest change within the same hundredth replaces
   // that change, since a frame of no delay would not be seen.
-  // With `rows`, only rows [first, last) may differ from the picture given
-  // before (a dark screen before the first), and only they are looked at.
+  // With `area`, only its pixels may differ from the picture given before
+  // (a dark screen before the first), and only they are looked at.
   struct Rows {
     int first, last;
   };
-  void picture(uint64_t t_ns, const uint8_t* pixels, std::optional<Rows> rows = std::nullopt);
+  struct Area {
+    int left, top, right, bottom;  // columns [left, right) of rows [top, bottom)
+  };
+  void picture(uint64_t t_ns, const uint8_t* pixels, std::optional<Area> area = std::nullopt);
   // Ends the recording at `end_ns` and returns the whole file. Only once.
   // `last`, if given, is the picture at the end, always the last frame.
   std::vector<uint8_t> finish(uint64_t end_ns, const uint8_t* last = nullptr);
@@ -95,13 +98,14 @@ class GifRecorder {
     std::size_t same_as = kOwnImage;
   };
   struct Writer;
+  class Buffers;
   class Compressor;
   class Repeats;
 
  private:
-  // What picture() does, here or on the sequencer's thread: `band` holds
-  // rows [rows.first, rows.last) of the picture.
-  void take(uint64_t t_ns, const uint8_t* band, Rows rows);
+  // What picture() does, here or on the sequencer's thread: `from` holds
+  // the area's pixels, its rows `stride` bytes apart.
+  void take(uint64_t t_ns, const uint8_t* from, std::size_t stride, Area area);
   void write_pending();
   void add_frame(int left, int top, int width, int height, const uint8_t* from);
   void set_last_delay(uint64_t end_cs);
@@ -110,6 +114,7 @@ class GifRecorder {
   std::size_t size_;
   std::unique_ptr<Writer> file_;            // the file's header now, its frames at the end
   std::deque<Frame> frames_;                // every frame so far, in order
+  std::unique_ptr<Buffers> buffers_;        // frames' pixel buffers, for later frames
   std::unique_ptr<Repeats> repeats_;        // the latest frames compressed, by rectangle and pixels
   std::unique_ptr<Compressor> compressor_;  // ends before the frames it holds and the repeats it asks
   std::size_t compressed_ = 0;
@@ -117,7 +122,7 @@ class GifRecorder {
   std::vector<uint8_t> shown_;            // the picture after every written frame
   std::vector<uint8_t> pending_;          // the latest picture; the same as shown_ when no change is pending
   bool has_pending_ = false;
-  Rows pending_rows_{0, 0};  // where pending_ may differ from shown_
+  Area pending_area_{0, 0, 0, 0};  // where pending_ may differ from shown_
   uint64_t pending_cs_ = 0;
   uint64_t last_cs_ = 0;  // the latest frame's start
 };
@@ -178,12 +183,10 @@ class Recording {
   // Gives it a copy of the video memory shown, when the picture can be
   // read from there; false when not.
   bool from_memory(pc::Machine& m, uint64_t t_ns);
-  // On the recorder's thread: brings fitted_ up to date with the copied
-  // lines of video memory, converting only the units that changed, and
-  // names the rows that did (nothing when none did).
-  // `lines` holds the rows of `runs`, in order.
-  std::optional<GifRecorder::Rows> convert(const std::vector<uint8_t>& lines, Layout layout,
-                                           const std::vector<GifRecorder::Rows>& runs);
+  // On the recorder's thread: brings fitted_ up to date with the runs of
+  // video memory that changed (from from_memory()) and names the area they
+  // cover (nothing when there are none).
+  std::optional<GifRecorder::Area> convert(const std::vector<uint8_t>& spans);
 
   Rgb phosphor_;
   pc::Machine::FrameReader reader_;  // how it hears of changes
@@ -192,16 +195,14 @@ class Recording {
   uint64_t last_ns_ = 0;             // the latest sample
   bool hercules_ = false;
   // The layout of the latest copy of video memory given to the converter,
-  // if no whole picture came after it.
+  // if no whole picture came after it, and that copy (a line after the
+  // other, a unit of eight pixels in a byte of each plane or a Hercules
+  // byte): only what differs from it is given again.
   std::optional<Layout> sent_layout_;
+  std::vector<uint8_t> sent_;
   std::vector<uint8_t> spare_;  // later()'s last data, without a converter
   // The converter's, once the recording has begun:
   std::vector<uint8_t> fitted_;  // the picture as recorded
-  // The video memory behind fitted_ as last read, eight pixels a unit (a
-  // byte of each plane, or a Hercules byte): only units that differ from
-  // it are converted again.
-  std::vector<uint8_t> seen_;
-  std::optional<Layout> seen_layout_;
   std::unique_ptr<GifRecorder> gif_;
   std::unique_ptr<Sequencer> converter_;  // last: its thread uses the members above
 };

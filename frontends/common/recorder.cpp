@@ -167,6 +167,35 @@ bool changed_rect(const uint8_t* a, const uint8_t* b, int w, int h, std::size_t 
 
 }  // namespace
 
+namespace {
+
+// A hash of a frame's pixels, for finding the frames kept that it may
+// repeat: eight bytes into each of four lanes at a time, which the
+// processor works on side by side (the standard library's hash, a byte at
+// a time in one chain, took a tenth of the workers' time).
+uint64_t hash_pixels(std::span<const uint8_t> pixels) {
+  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15;
+  auto mix = [](uint64_t h, uint64_t word) {
+    h = (h ^ word) * kMultiplier;
+    return h ^ (h >> 29);
+  };
+  uint64_t lanes[4] = {pixels.size(), 1, 2, 3};
+  const uint8_t* p = pixels.data();
+  std::size_t n = pixels.size();
+  for (; n >= 32; n -= 32, p += 32)
+    for (std::size_t k = 0; k < 4; ++k) {
+      uint64_t word;
+      std::memcpy(&word, p + 8 * k, 8);
+      lanes[k] = mix(lanes[k], word);
+    }
+  uint64_t h = 0;
+  for (std::size_t k = 0; k < n; ++k) h = mix(h, p[k]);
+  for (uint64_t lane : lanes) h = mix(h, lane);
+  return h;
+}
+
+}  // namespace
+
 // Pixel buffers for frames, kept for later frames once a frame is done
 // with them: fresh memory costs a page fault every few kilobytes, more than
 // the copy into it. Capacities are powers of two from 4 KiB, so that a
@@ -234,8 +263,7 @@ class GifRecorder::Repeats {
       std::lock_guard lock(hash_mutex_);  // a hash given may keep a state
       hash = hash_(pixels);
     } else {
-      hash =
-          std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()));
+      hash = hash_pixels(pixels);
     }
     return {f.left, f.top, f.width, f.height, hash};
   }
@@ -247,14 +275,22 @@ class GifRecorder::Repeats {
     lru_.splice(lru_.begin(), lru_, entry);
     return entry->frame;
   }
-  // Keeps the compressed frame `f` with its pixels (the buffer moves here),
-  // unless it is too large or an equal frame is kept already.
-  void keep(Frame& f, const Key& key) {
-    const std::size_t bytes = f.pixels.capacity();
+  // Keeps the compressed frame `f` with a copy of its pixels, unless it is
+  // too large or an equal frame is kept already. The copy is made on the
+  // worker's thread, into a buffer that a frame or a repeat dropped gave
+  // back: the frames' own buffers go back at once for the frames to come,
+  // so that the thread that cuts them out seldom touches fresh memory.
+  void keep(const Frame& f, const Key& key) {
+    const std::size_t bytes = Buffers::capacity_for(f.pixels.size());
     if (bytes > kBudget) return;
+    {
+      std::lock_guard lock(mutex_);
+      if (find(key, f.pixels) != lru_.end()) return;
+    }
+    std::vector<uint8_t> copy = buffers_.take(f.pixels.size());
+    copy.assign(f.pixels.begin(), f.pixels.end());
     std::lock_guard lock(mutex_);
-    if (find(key, f.pixels) != lru_.end()) return;
-    lru_.push_front({key, std::move(f.pixels), f.index});
+    lru_.push_front({key, std::move(copy), f.index});
     index_.emplace(key, lru_.begin());
     bytes_ += bytes;
     while (bytes_ > kBudget) drop_oldest();

@@ -582,7 +582,7 @@ GifRecorder::GifRecorder(int width, int height, std::vector<Rgb> palette, int wo
     throw std::invalid_argument("a recording's palette has 2 to 256 colours");
   if (workers == kAutomatic) {
     unsigned cores = usable_cores();
-    workers = cores > 1 ? static_cast<int>(std::min(cores, 6u)) : 0;
+    workers = cores > 1 ? static_cast<int>(std::min(cores, 8u)) : 0;
   }
   file_ = std::make_unique<Writer>(width, height, palette);
   buffers_ = std::make_unique<Buffers>();

@@ -45,10 +45,10 @@ inline constexpr uint64_t centiseconds(uint64_t t_ns) { return (t_ns + 5'000'000
 
 class GifRecorder {
  public:
-  // As many workers as the machine has cores to spare, at most six.
+  // As many workers as the machine has cores to spare, at most eight.
   static constexpr int kAutomatic = -1;
   // A hash of a frame's pixels, for finding repeated frames (each match is
-  // confirmed by comparing the pixels). Empty: the standard library's.
+  // confirmed by comparing the pixels). Empty: the recorder's own.
   using PixelHash = std::function<uint64_t(std::span<const uint8_t>)>;
   // `palette` holds 2 to 256 colours; pictures index into it. `workers`
   // threads compress the frames (0: each is compressed as it comes).

@@ -448,8 +448,8 @@ class GifRecorder::Compressor {
 };
 
 // Takes the pictures on a thread of its own, in the order given, so that
-// the run only copies what a picture is made from (the rows that may have
-// changed, or video memory itself). The copies go into a fixed set of
+// the run only copies what a picture is made from (the area that may have
+// changed, or what changed in video memory). The copies go into a fixed set of
 // buffers, made (and their memory touched) on the thread while it has
 // nothing else to do: fresh memory would cost the run a page fault every
 // few kilobytes. When every buffer is queued, the run waits.
@@ -789,8 +789,9 @@ void Recording::begin(pc::Machine& m, const pc::Machine::Frame& frame) {
   // The screen was dark until the mode was set.
   gif_->picture(0, fitted_.data());
   // Beside a recorder with threads, the pictures are converted on one too.
-  // Its buffers hold the video memory behind a picture (a whole picture,
-  // seldom needed, gets one of its own).
+  // Its buffers hold what changed in video memory: all of it and a header
+  // a line when a layout is new (a whole picture, seldom needed, gets one
+  // of its own).
   if (gif_->threaded())
     converter_ =
         std::make_unique<Sequencer>(fitted_.size() / 2 + static_cast<std::size_t>(frame.height) * 16 + 4096, 32);

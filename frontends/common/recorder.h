@@ -180,8 +180,8 @@ class Recording {
   void later(std::vector<uint8_t> data, std::function<void(const std::vector<uint8_t>&)> make);
   // Gives the recording the frame, whole, at `t_ns` of its time.
   void whole(uint64_t t_ns, const pc::Machine::Frame& frame);
-  // Gives it a copy of the video memory shown, when the picture can be
-  // read from there; false when not.
+  // Gives it what changed in the video memory shown since it was last
+  // given, when the picture can be read from there; false when not.
   bool from_memory(pc::Machine& m, uint64_t t_ns);
   // On the recorder's thread: brings fitted_ up to date with the runs of
   // video memory that changed (from from_memory()) and names the area they

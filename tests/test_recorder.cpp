@@ -192,12 +192,13 @@ std::vector<Step> banded_steps(int w, int h, unsigned seed, int count) {
 }
 
 TEST(GifRecorder, TheFileIsTheSameForAnyNumberOfWorkers) {
-  // Compressed as they come, or by one or several workers beside the run:
-  // the frames are put together in their order, whoever compressed them. A
-  // frame too long for one delay adds frames of its own on the way.
+  // Compressed as they come, or by one or several workers beside the run,
+  // the pictures taken on the recorder's thread or the caller's: the frames
+  // are put together in their order, whoever compressed them. A frame too
+  // long for one delay adds frames of its own on the way.
   const auto steps = banded_steps(64, 40, 11, 300);
-  auto record = [&](int workers) {
-    GifRecorder rec(64, 40, k16, workers);
+  auto record = [&](int workers, GifRecorder::Taking taking = GifRecorder::Taking::kOwnThread) {
+    GifRecorder rec(64, 40, k16, workers, {}, taking);
     for (const auto& s : steps) rec.picture(s.t_ns, s.px.data());
     rec.picture(steps.back().t_ns + 700'000 * kMs, Picture(64, 40, 3).px.data());
     return rec.finish(steps.back().t_ns + 700'100 * kMs);
@@ -207,6 +208,8 @@ TEST(GifRecorder, TheFileIsTheSameForAnyNumberOfWorkers) {
   EXPECT_GT(d.frames.size(), 150u);
   EXPECT_EQ(d.frames.back().picture, Picture(64, 40, 3).px);
   for (int workers : {1, 3, 8}) EXPECT_TRUE(record(workers) == alone) << workers << " workers";
+  for (int workers : {0, 2})
+    EXPECT_TRUE(record(workers, GifRecorder::Taking::kByCaller) == alone) << workers << " workers, taken by the caller";
 }
 
 TEST(GifRecorder, AreasGivenAreAllThatIsLookedAtAndChangeNothing) {

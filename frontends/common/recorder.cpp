@@ -574,7 +574,7 @@ unsigned usable_cores() {
 
 }  // namespace
 
-GifRecorder::GifRecorder(int width, int height, std::vector<Rgb> palette, int workers, PixelHash hash)
+GifRecorder::GifRecorder(int width, int height, std::vector<Rgb> palette, int workers, PixelHash hash, Taking taking)
     : width_(width), height_(height), size_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
   if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)
     throw std::invalid_argument("recording size out of range");
@@ -591,7 +591,8 @@ GifRecorder::GifRecorder(int width, int height, std::vector<Rgb> palette, int wo
   // No looping extension: viewers play the run once and keep its last frame.
   shown_.assign(size_, 0);
   // Room for the bursts of pictures a box opening makes.
-  if (workers > 0) sequencer_ = std::make_unique<Sequencer>(size_, 16);
+  workers_ = std::max(workers, 0);
+  if (workers > 0 && taking == Taking::kOwnThread) sequencer_ = std::make_unique<Sequencer>(size_, 16);
 }
 
 GifRecorder::~GifRecorder() = default;
@@ -785,14 +786,20 @@ Recording::~Recording() = default;
 void Recording::begin(pc::Machine& m, const pc::Machine::Frame& frame) {
   hercules_ = m.profile().adapter == pc::Adapter::kHercules;
   fitted_.assign(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height), 0);
-  gif_ = std::make_unique<GifRecorder>(frame.width, frame.height, palette_for(m, phosphor_));
+  // On two cores the converter's thread cuts the frames out too: a thread
+  // fewer to share them, and a copy of each picture fewer. With more, the
+  // two jobs go on side by side.
+  const bool few_cores = usable_cores() <= 2;
+  gif_ = std::make_unique<GifRecorder>(frame.width, frame.height, palette_for(m, phosphor_), GifRecorder::kAutomatic,
+                                       GifRecorder::PixelHash{},
+                                       few_cores ? GifRecorder::Taking::kByCaller : GifRecorder::Taking::kOwnThread);
   // The screen was dark until the mode was set.
   gif_->picture(0, fitted_.data());
   // Beside a recorder with threads, the pictures are converted on one too.
   // Its buffers hold what changed in video memory: all of it and a header
   // a line when a layout is new (a whole picture, seldom needed, gets one
   // of its own).
-  if (gif_->threaded())
+  if (gif_->has_workers())
     converter_ =
         std::make_unique<Sequencer>(fitted_.size() / 2 + static_cast<std::size_t>(frame.height) * 16 + 4096, 32);
 }

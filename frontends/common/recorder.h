@@ -50,17 +50,23 @@ class GifRecorder {
   // A hash of a frame's pixels, for finding repeated frames (each match is
   // confirmed by comparing the pixels). Empty: the recorder's own.
   using PixelHash = std::function<uint64_t(std::span<const uint8_t>)>;
+  // Where the pictures given are compared and cut into frames: on a thread
+  // of the recorder's own while the caller goes on (when there are
+  // workers), or on the caller's thread, for a caller that has a thread of
+  // its own for the pictures already.
+  enum class Taking : uint8_t { kOwnThread, kByCaller };
   // `palette` holds 2 to 256 colours; pictures index into it. `workers`
   // threads compress the frames (0: each is compressed as it comes).
-  GifRecorder(int width, int height, std::vector<Rgb> palette, int workers = kAutomatic, PixelHash hash = {});
+  GifRecorder(int width, int height, std::vector<Rgb> palette, int workers = kAutomatic, PixelHash hash = {},
+              Taking taking = Taking::kOwnThread);
   ~GifRecorder();
   GifRecorder(const GifRecorder&) = delete;
   GifRecorder& operator=(const GifRecorder&) = delete;
 
   int width() const { return width_; }
   int height() const { return height_; }
-  // Whether the pictures are taken on a thread of the recorder's own.
-  bool threaded() const { return sequencer_ != nullptr; }
+  // Whether frames are compressed on workers.
+  bool has_workers() const { return workers_ > 0; }
 
   // The picture from virtual time `t_ns` on (width * height indices, row by
   // row; times never go back). The first picture starts the recording at
@@ -112,6 +118,7 @@ class GifRecorder {
 
   int width_, height_;
   std::size_t size_;
+  int workers_ = 0;
   std::unique_ptr<Writer> file_;            // the file's header now, its frames at the end
   std::deque<Frame> frames_;                // every frame so far, in order
   std::unique_ptr<Buffers> buffers_;        // frames' pixel buffers, for later frames

@@ -232,11 +232,12 @@ TEST_F(Run, AnOutputFileIsCompleteOrAbsent) {
     frontend::OutputFile f(path("f.txt"), "test file");
     ASSERT_TRUE(f.open());
     f.write("new ");
+    f.write(std::string(100'000, 'y'));  // larger than the buffer: written after what was buffered
     f.write("contents");
     EXPECT_TRUE(f.commit());
     EXPECT_EQ(f.error(), "");
   }
-  EXPECT_EQ(slurp(path("f.txt")), "new contents");
+  EXPECT_EQ(slurp(path("f.txt")), "new " + std::string(100'000, 'y') + "contents");
   EXPECT_TRUE(others().empty());
   // A folder that does not exist: the reason, with the file's name.
   frontend::OutputFile missing(path("no/f.txt"), "test file");

@@ -89,20 +89,27 @@ void OutputFile::failed(int error_number) {
   if (error_number_ == 0) error_number_ = error_number != 0 ? error_number : EIO;
 }
 
-bool OutputFile::flush() {
-  std::string_view rest = buffer_;
+bool OutputFile::write_out(std::string_view rest) {
   while (!rest.empty() && error_number_ == 0) {
     ssize_t n = ::write(fd_, rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) failed(n < 0 ? errno : EIO);
     else rest.remove_prefix(static_cast<std::size_t>(n));
   }
+  return error_number_ == 0;
+}
+
+bool OutputFile::flush() {
+  write_out(buffer_);
   buffer_.clear();
   return error_number_ == 0;
 }
 
 bool OutputFile::write(std::string_view bytes) {
   if (fd_ < 0 || error_number_ != 0) return false;
+  // A piece as large as the buffer goes out as it is, after what is
+  // buffered: copying it first would cost more than it saves.
+  if (bytes.size() >= kBufferBytes) return flush() && write_out(bytes);
   buffer_.append(bytes);
   if (is_stream() || buffer_.size() >= kBufferBytes) flush();
   return error_number_ == 0;

@@ -49,6 +49,7 @@ class OutputFile {
   std::string buffer_;
   int error_number_ = 0;
   bool flush();
+  bool write_out(std::string_view bytes);  // to the descriptor, all of it
 };
 
 // Writes a whole file through `write`, which returns false when a write of

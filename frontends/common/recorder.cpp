@@ -727,6 +727,12 @@ void GifRecorder::write_pending() {
 }
 
 std::vector<uint8_t> GifRecorder::finish(uint64_t end_ns, const uint8_t* last) {
+  std::vector<uint8_t> file;
+  finish(end_ns, last, [&](std::span<const uint8_t> piece) { file.insert(file.end(), piece.begin(), piece.end()); });
+  return file;
+}
+
+void GifRecorder::finish(uint64_t end_ns, const uint8_t* last, const Sink& out) {
   if (!file_) throw std::logic_error("recording finished twice");
   if (sequencer_) {
     // Every picture taken; what is left is done here.
@@ -754,23 +760,24 @@ std::vector<uint8_t> GifRecorder::finish(uint64_t end_ns, const uint8_t* last) {
   auto image = [&](const Frame& f) -> const std::vector<uint8_t>& {
     return f.same_as == kOwnImage ? f.image : frames_[f.same_as].image;
   };
-  std::size_t size = file->out.size() + 1;
-  for (const Frame& f : frames_) size += 8 + image(f).size();
-  file->out.reserve(size);
+  // The pieces go out as they are, the images without a copy.
+  out(file->out);
   for (const Frame& f : frames_) {
     GraphicsControlBlock gcb{DISPOSE_DO_NOT, false, static_cast<int>(f.delay_cs), NO_TRANSPARENT_COLOR};
     GifByteType ext[4];
     EGifGCBToExtension(&gcb, ext);
+    file->out.clear();
     if (EGifPutExtension(file->gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) != GIF_OK) fail(file->gif->Error);
-    const std::vector<uint8_t>& data = image(f);
-    file->out.insert(file->out.end(), data.begin(), data.end());
+    out(file->out);
+    out(image(f));
   }
   for (Frame& f : frames_) std::vector<uint8_t>().swap(f.image);
+  file->out.clear();
   int error = 0;
   int ok = EGifCloseFile(file->gif, &error);
   file->gif = nullptr;
   if (ok != GIF_OK) fail(error);
-  return std::move(file->out);
+  out(file->out);
 }
 
 // --- sampling a machine ---------------------------------------------------------------
@@ -1015,6 +1022,12 @@ void Recording::sample(pc::Machine& m, bool now) {
 }
 
 std::vector<uint8_t> Recording::finish(pc::Machine& m) {
+  std::vector<uint8_t> file;
+  finish(m, [&](std::span<const uint8_t> piece) { file.insert(file.end(), piece.begin(), piece.end()); });
+  return file;
+}
+
+void Recording::finish(pc::Machine& m, const GifRecorder::Sink& out) {
   uint64_t t = m.now_ns();
   const pc::Machine::Frame frame = m.visible_frame();
   if (!gif_) begin(m, frame);
@@ -1022,14 +1035,15 @@ std::vector<uint8_t> Recording::finish(pc::Machine& m) {
     converter_->wait();
     converter_.reset();
   }
-  return gif_->finish(t - origin_ns_, fitted(frame).data());
+  gif_->finish(t - origin_ns_, fitted(frame).data(), out);
 }
 
 namespace {
 std::string write_out(Recording& recording, pc::Machine& m, frontend::OutputFile& file) {
-  std::vector<uint8_t> bytes;
   try {
-    bytes = recording.finish(m);
+    recording.finish(m, [&](std::span<const uint8_t> piece) {
+      file.write(std::string_view(reinterpret_cast<const char*>(piece.data()), piece.size()));
+    });
   } catch (const std::bad_alloc&) {
     file.discard();
     return "out of memory making the recording " + file.path();
@@ -1037,7 +1051,6 @@ std::string write_out(Recording& recording, pc::Machine& m, frontend::OutputFile
     file.discard();
     return e.what();
   }
-  file.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   file.commit();
   return file.error();
 }

@@ -82,8 +82,11 @@ class GifRecorder {
     int left, top, right, bottom;  // columns [left, right) of rows [top, bottom)
   };
   void picture(uint64_t t_ns, const uint8_t* pixels, std::optional<Area> area = std::nullopt);
-  // Ends the recording at `end_ns` and returns the whole file. Only once.
-  // `last`, if given, is the picture at the end, always the last frame.
+  // Ends the recording at `end_ns` and hands the whole file to `out`, in
+  // pieces in their order (or returns it). Only once. `last`, if given, is
+  // the picture at the end, always the last frame.
+  using Sink = std::function<void(std::span<const uint8_t>)>;
+  void finish(uint64_t end_ns, const uint8_t* last, const Sink& out);
   std::vector<uint8_t> finish(uint64_t end_ns, const uint8_t* last = nullptr);
 
   // The frames in the file, once finished, and how many of them were
@@ -163,8 +166,9 @@ class Recording {
   // size is that of the first graphics mode shown (text modes show an
   // empty screen); a picture of another size is cut or padded with black.
   void sample(pc::Machine& m, bool now = false);
-  // Takes the final picture and returns the file.
+  // Takes the final picture and returns the file, or hands it to `out`.
   std::vector<uint8_t> finish(pc::Machine& m);
+  void finish(pc::Machine& m, const GifRecorder::Sink& out);
 
  private:
   // Where the picture is in video memory, when it can be read from there

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -26,8 +27,8 @@ namespace frontend {
 namespace {
 
 // The signal that asked the run to end, set by the handler and looked at
-// by the run's host at every tick and keyboard poll (nothing else is safe to
-// do inside a handler).
+// by the run's host at its instants and keyboard polls (nothing else is
+// safe to do inside a handler).
 struct SignalState {
   volatile std::sig_atomic_t caught = 0;
 };
@@ -49,19 +50,32 @@ void end_on_signals() {
 }
 
 // The front end's host, with the run's own duties around it: ending the
-// run when a signal came, and letting the outputs watch the run.
+// run when a signal came, and letting the outputs watch the run. Its
+// instant is the earliest of the front end's, the outputs' and the next
+// look for a signal, which comes every kSignalNs of virtual time so that a
+// program that draws without waiting for a key can still be stopped; each
+// of the others is called at its own instants.
 class RunHost : public pc::Host {
  public:
+  static constexpr uint64_t kSignalNs = 10'000'000;
   RunHost(pc::Host& inner, Outputs& outputs) : inner_(inner), outputs_(outputs) {}
 
   std::optional<pc::KeyEvent> key_wanted(pc::Machine& m) override {
     stop_if_signalled();
     return inner_.key_wanted(m);
   }
+  uint64_t next_instant(const pc::Machine& m) override {
+    uint64_t t = std::min(signal_ns_, inner_.next_instant(m));
+    for (auto& o : outputs_) t = std::min(t, o->next_instant(m));
+    return t;
+  }
   void tick(pc::Machine& m) override {
     stop_if_signalled();
-    for (auto& o : outputs_) o->tick(m);
-    inner_.tick(m);
+    const uint64_t now = m.now_ns();
+    if (now >= signal_ns_) signal_ns_ = now + kSignalNs;
+    for (auto& o : outputs_)
+      if (now >= o->next_instant(m)) o->tick(m);
+    if (now >= inner_.next_instant(m)) inner_.tick(m);
   }
   void standard_output(pc::Machine& m, std::string_view bytes) override { inner_.standard_output(m, bytes); }
   void standard_error(pc::Machine& m, std::string_view bytes) override { inner_.standard_error(m, bytes); }
@@ -72,6 +86,7 @@ class RunHost : public pc::Host {
   }
   pc::Host& inner_;
   Outputs& outputs_;
+  uint64_t signal_ns_ = 0;  // the next look for a signal
 };
 
 #ifndef __EMSCRIPTEN__

@@ -53,7 +53,9 @@ class Output {
   // Before the program starts. An error text ("cannot write ...") stops the
   // run before it begins.
   virtual std::string start(pc::Machine&) { return {}; }
-  // Whenever the machine's clock has moved on (the host's tick).
+  // The next instant of virtual time at which the output must see the run
+  // (pc::Host::next_instant), and the call at that instant.
+  virtual uint64_t next_instant(const pc::Machine&) { return pc::Host::kNoInstant; }
   virtual void tick(pc::Machine&) {}
   // After the program has ended, however it ended: writes the file.
   // Returns an error text naming the file and the reason, empty on success.

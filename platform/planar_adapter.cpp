@@ -81,9 +81,13 @@ static bool rows_inside(uint16_t off, std::size_t stride, std::size_t count, std
 
 void PlanarAdapter::store_string(uint16_t off, uint8_t v, std::size_t count) {
   if (count == 0) return;
+  if (!before_stop(count * access_ns_))
+    return in_stretches(
+        count, access_ns_, [&](std::size_t k, std::size_t n) { store_string(static_cast<uint16_t>(off + k), v, n); },
+        [&](std::size_t k) { write(static_cast<uint16_t>(off + k), v); });
   // A store never reads, so the latches stay as they are; the value every
   // byte receives is therefore the same and can be computed once.
-  if (!wraps(off, count) && before_stop(count * access_ns_)) {
+  if (!wraps(off, count)) {
     counted(count);
     wrote(off, off + count);
     uint32_t value = combine(v);
@@ -150,6 +154,11 @@ __attribute__((target("avx512f"))) void fill_rows_avx512(uint32_t* p, std::size_
 
 void PlanarAdapter::store_strings(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines, uint8_t v) {
   if (count == 0 || lines == 0) return;
+  auto line = [&](std::size_t l) { return static_cast<uint16_t>(off + l * stride); };
+  if (!before_stop(count * lines * access_ns_))
+    return in_stretches(
+        lines, count * access_ns_, [&](std::size_t l, std::size_t n) { store_strings(line(l), stride, count, n, v); },
+        [&](std::size_t l) { store_string(line(l), v, count); });
   if (count == stride && rows_inside(off, stride, count, lines)) {
     // Lines without a gap between them: one run of addresses.
     store_string(off, v, count * lines);
@@ -157,8 +166,7 @@ void PlanarAdapter::store_strings(uint16_t off, uint16_t stride, std::size_t cou
   }
   // Without a wrap anywhere the lines are increasing runs that stay in the
   // window; otherwise line by line, each with its own wrap handling.
-  if (map_mask32_ != 0xFFFFFFFFu || !rows_inside(off, stride, count, lines) ||
-      !before_stop(count * lines * access_ns_)) {
+  if (map_mask32_ != 0xFFFFFFFFu || !rows_inside(off, stride, count, lines)) {
     for (std::size_t l = 0; l < lines; ++l, off = static_cast<uint16_t>(off + stride)) store_string(off, v, count);
     return;
   }
@@ -189,7 +197,17 @@ void PlanarAdapter::store_strings(uint16_t off, uint16_t stride, std::size_t cou
 
 void PlanarAdapter::move_string(uint16_t dst, uint16_t src, std::size_t count) {
   if (count == 0) return;
-  if (latch_copy_all() && forward_copy(dst, src, count) && before_stop(2 * count * access_ns_)) {
+  if (!before_stop(2 * count * access_ns_))
+    return in_stretches(
+        count, 2 * access_ns_,
+        [&](std::size_t k, std::size_t n) {
+          move_string(static_cast<uint16_t>(dst + k), static_cast<uint16_t>(src + k), n);
+        },
+        [&](std::size_t k) {
+          read(static_cast<uint16_t>(src + k));
+          write(static_cast<uint16_t>(dst + k), 0);
+        });
+  if (latch_copy_all() && forward_copy(dst, src, count)) {
     // The last byte read is the source's last, which the copy cannot have
     // changed before it was read. Taken before the copy: a load of what the
     // copy has just stored waits for the store to drain.
@@ -215,6 +233,12 @@ void PlanarAdapter::copy_words(uint16_t dst, uint16_t src, std::size_t count) {
 
 void PlanarAdapter::move_rows(uint16_t dst, uint16_t src, std::size_t count, std::size_t lines, int step) {
   if (count == 0 || lines == 0) return;
+  auto at = [step](uint16_t first, std::size_t l) { return static_cast<uint16_t>(first + static_cast<int>(l) * step); };
+  if (!before_stop(2 * count * lines * access_ns_))
+    return in_stretches(
+        lines, 2 * count * access_ns_,
+        [&](std::size_t l, std::size_t n) { move_rows(at(dst, l), at(src, l), count, n, step); },
+        [&](std::size_t l) { move_string(at(dst, l), at(src, l), count); });
   // Where no line wraps, destination and source keep their distance, so
   // whether a line's copy is a memmove is the same for every line: one test
   // for the walk, then the copies, lines in order (a line may read what an
@@ -225,8 +249,7 @@ void PlanarAdapter::move_rows(uint16_t dst, uint16_t src, std::size_t count, std
     return std::min<int64_t>(first, last) >= 0 &&
            std::max<int64_t>(first, last) + static_cast<int64_t>(count) <= static_cast<int64_t>(kPlaneBytes);
   };
-  if (latch_copy_all() && count <= kPlaneBytes && inside(dst) && inside(src) && forward_copy(dst, src, count) &&
-      before_stop(2 * count * lines * access_ns_)) {
+  if (latch_copy_all() && count <= kPlaneBytes && inside(dst) && inside(src) && forward_copy(dst, src, count)) {
     counted(2 * count * lines);
     const int64_t lowest = std::min<int64_t>(dst, dst + span);
     wrote(static_cast<std::size_t>(lowest), static_cast<std::size_t>(lowest + std::abs(span)) + count);
@@ -248,13 +271,23 @@ void PlanarAdapter::move_rows(uint16_t dst, uint16_t src, std::size_t count, std
 
 void PlanarAdapter::move_string_backward(uint16_t dst, uint16_t src, std::size_t count) {
   if (count == 0) return;
+  if (!before_stop(2 * count * access_ns_))
+    return in_stretches(
+        count, 2 * access_ns_,
+        [&](std::size_t k, std::size_t n) {
+          move_string_backward(static_cast<uint16_t>(dst - k), static_cast<uint16_t>(src - k), n);
+        },
+        [&](std::size_t k) {
+          read(static_cast<uint16_t>(src - k));
+          write(static_cast<uint16_t>(dst - k), 0);
+        });
   // Addresses run downwards from dst and src.
   uint16_t dlo = static_cast<uint16_t>(dst - (count - 1));
   uint16_t slo = static_cast<uint16_t>(src - (count - 1));
   bool latch_copy = (write_mode_ == 1 || gc_.bit_mask == 0);
   bool no_wrap = count <= kPlaneBytes && dst >= count - 1 && src >= count - 1;
   bool backward_safe = dst >= src || dst < slo;
-  if (latch_copy && map_mask32_ == 0xFFFFFFFFu && no_wrap && backward_safe && before_stop(2 * count * access_ns_)) {
+  if (latch_copy && map_mask32_ == 0xFFFFFFFFu && no_wrap && backward_safe) {
     counted(2 * count);
     wrote(dlo, dlo + count);
     latch_ = mem_[slo];  // the last byte read, taken before the copy as above
@@ -269,7 +302,12 @@ void PlanarAdapter::move_string_backward(uint16_t dst, uint16_t src, std::size_t
 
 void PlanarAdapter::read_string(uint16_t src, uint8_t* dst, std::size_t count) {
   if (count == 0) return;
-  if (!wraps(src, count) && (gc_.graphics_mode & 0x08) == 0 && before_stop(count * access_ns_)) {
+  if (!before_stop(count * access_ns_))
+    return in_stretches(
+        count, access_ns_,
+        [&](std::size_t k, std::size_t n) { read_string(static_cast<uint16_t>(src + k), dst + k, n); },
+        [&](std::size_t k) { dst[k] = read(static_cast<uint16_t>(src + k)); });
+  if (!wraps(src, count) && (gc_.graphics_mode & 0x08) == 0) {
     counted(count);
     const uint32_t* __restrict p = mem_.data() + src;
     uint8_t* __restrict out = dst;
@@ -283,8 +321,13 @@ void PlanarAdapter::read_string(uint16_t src, uint8_t* dst, std::size_t count) {
 
 void PlanarAdapter::write_string(uint16_t dst, const uint8_t* src, std::size_t count) {
   if (count == 0) return;
+  if (!before_stop(count * access_ns_))
+    return in_stretches(
+        count, access_ns_,
+        [&](std::size_t k, std::size_t n) { write_string(static_cast<uint16_t>(dst + k), src + k, n); },
+        [&](std::size_t k) { write(static_cast<uint16_t>(dst + k), src[k]); });
   if (!wraps(dst, count) && write_mode_ == 0 && esr32_ == 0 && function_ == 0 && (gc_.data_rotate & 7) == 0 &&
-      gc_.bit_mask == 0xFF && before_stop(count * access_ns_)) {
+      gc_.bit_mask == 0xFF) {
     counted(count);
     wrote(dst, dst + count);
     uint32_t* __restrict p = mem_.data() + dst;
@@ -298,6 +341,15 @@ void PlanarAdapter::write_string(uint16_t dst, const uint8_t* src, std::size_t c
 
 void PlanarAdapter::read_write_column(uint16_t off, uint16_t stride, std::size_t count, uint8_t v) {
   if (count == 0) return;
+  if (!before_stop(2 * count * access_ns_))
+    return in_stretches(
+        count, 2 * access_ns_,
+        [&](std::size_t k, std::size_t n) { read_write_column(static_cast<uint16_t>(off + k * stride), stride, n, v); },
+        [&](std::size_t k) {
+          const auto at = static_cast<uint16_t>(off + k * stride);
+          read(at);
+          write(at, v);
+        });
   // With the replace function in write mode 2, or in write mode 0 with
   // set/reset on every plane, each byte written gets one colour under the
   // bit mask, the rest from the latches, which hold that very byte: the new
@@ -311,7 +363,7 @@ void PlanarAdapter::read_write_column(uint16_t off, uint16_t stride, std::size_t
     colour = sr32_;
     same_colour = true;
   }
-  if (!same_colour || !before_stop(2 * count * access_ns_)) {
+  if (!same_colour) {
     for (std::size_t k = 0; k < count; ++k, off = static_cast<uint16_t>(off + stride)) {
       read(off);
       write(off, v);

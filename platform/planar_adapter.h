@@ -456,6 +456,22 @@ class PlanarAdapter {
   // Whether `ns` more of bus time end before the stop: then nothing of the
   // operation taking them is seen until it is whole.
   PC_HOT bool before_stop(uint64_t ns) const { return bus_ns_ + ns < instants_.stop_ns; }
+  // An operation of `n` units of `unit_ns` each that the stop falls inside:
+  // the units that end before it in one stretch (`stretch(first, count)`,
+  // the operation itself on those units), the one it falls in as single
+  // accesses (`unit(index)`, whose access at the stop calls the hook), and
+  // so on to the end.
+  template <class Stretch, class Unit>
+  void in_stretches(std::size_t n, uint64_t unit_ns, Stretch stretch, Unit unit) {
+    for (std::size_t k = 0; k < n;) {
+      const uint64_t room = instants_.stop_ns > bus_ns_ ? instants_.stop_ns - bus_ns_ : 0;
+      const uint64_t fit = unit_ns == 0 ? n - k : room == 0 ? 0 : (room - 1) / unit_ns;
+      const std::size_t whole = static_cast<std::size_t>(std::min<uint64_t>(fit, n - k));
+      if (whole) stretch(k, whole);
+      k += whole;
+      if (k < n) unit(k++);
+    }
+  }
   // `ns` of bus time have passed for one access or OUT.
   PC_HOT void passed(uint64_t ns) {
     bus_ns_ += ns;

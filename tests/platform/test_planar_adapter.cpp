@@ -321,7 +321,8 @@ TEST_F(PlanarOps, RowMovesMatchAStringMovePerLine) {
 // What the instant hook saw: how often it ran, and the adapter as it was
 // the first time. Like the machine, it moves the stop out of the way.
 struct SeenAtInstant {
-  PlanarAdapter* adapter = nullptr;
+  explicit SeenAtInstant(PlanarAdapter* a) : adapter(a) {}
+  PlanarAdapter* adapter;
   int calls = 0;
   std::unique_ptr<PlanarAdapter> state;
   static void hook(void* context) {
@@ -429,7 +430,7 @@ TEST_F(PlanarOps, AnInstantInsideABatchedOperationSeesTheSingleAccesses) {
          a.out_string(0x3CE, words, 6);
        },
        [](PlanarAdapter& a, const uint8_t*) {
-         for (uint16_t w : {0x0205, 0x0F01, 0x0500, 0x1803, 0x3C08, 0x0A02}) a.out_word(0x3CE, w);
+         for (int w : {0x0205, 0x0F01, 0x0500, 0x1803, 0x3C08, 0x0A02}) a.out_word(0x3CE, static_cast<uint16_t>(w));
        }},
   };
   const RegisterPreset presets[] = {
@@ -451,7 +452,7 @@ TEST_F(PlanarOps, AnInstantInsideABatchedOperationSeesTheSingleAccesses) {
       // Every 500 ns: each access and each OUT cycle, the middle of each.
       for (uint64_t at = 500; at <= length + 1'000; at += 500) {
         restart(p);
-        SeenAtInstant fast_seen{&fast}, slow_seen{&slow};
+        SeenAtInstant fast_seen(&fast), slow_seen(&slow);
         fast.set_instant_hook(SeenAtInstant::hook, &fast_seen);
         slow.set_instant_hook(SeenAtInstant::hook, &slow_seen);
         fast.set_stop(fast.bus_ns() + at);
@@ -462,7 +463,9 @@ TEST_F(PlanarOps, AnInstantInsideABatchedOperationSeesTheSingleAccesses) {
                                         << ", instant " << at << " ns in");
         ASSERT_EQ(fast_seen.calls, at <= length ? 1 : 0);
         ASSERT_EQ(slow_seen.calls, fast_seen.calls);
-        if (fast_seen.calls) ASSERT_TRUE(same_state(*fast_seen.state, *slow_seen.state)) << "at the instant";
+        if (fast_seen.calls) {
+          ASSERT_TRUE(same_state(*fast_seen.state, *slow_seen.state)) << "at the instant";
+        }
         ASSERT_TRUE(same_state(fast, slow)) << "at the end";
         fast.set_instant_hook(nullptr, nullptr);
         slow.set_instant_hook(nullptr, nullptr);

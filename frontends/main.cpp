@@ -2,7 +2,6 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -10,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/common/run.h"
 #include "frontends/headless/headless.h"
 #include "platform/profile.h"
 #if OSSENDRA_HAS_WINDOW
@@ -219,9 +219,8 @@ int parse_and_run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A closed pipe on standard output is a write that fails, reported as
-  // such, not a signal that kills the process.
-  std::signal(SIGPIPE, SIG_IGN);
+  // Before anything is read: a signal from now on ends the run in order.
+  frontend::catch_signals();
   try {
     return parse_and_run(argc, argv);
   } catch (const std::bad_alloc&) {

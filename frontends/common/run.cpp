@@ -36,18 +36,32 @@ SignalState g_signals;
 
 extern "C" void note_signal(int signal_number) { g_signals.caught = signal_number; }
 
-void end_on_signals() {
+}  // namespace
+
+void catch_signals() {
 #ifndef __EMSCRIPTEN__
-  g_signals.caught = 0;
   struct sigaction action {};
   action.sa_handler = note_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;  // a write the signal interrupts goes on
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
-  // A closed pipe on standard output is a failed write, reported at the end.
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+    // A signal the process was started with ignored (nohup, a background
+    // job's SIGINT) stays ignored: whoever started us asked for that.
+    struct sigaction current {};
+    if (sigaction(s, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    sigaction(s, &action, nullptr);
+  }
+  // A closed pipe on standard output, and a file grown past the process's
+  // size limit, are failed writes, reported at the end with the file's
+  // name, not signals that end the process with nothing said.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
+
+void forget_signals() { g_signals.caught = 0; }
+
+namespace {
 
 // The front end's host, with the run's own duties around it: ending the
 // run when a signal came, and letting the outputs watch the run. Its
@@ -255,7 +269,7 @@ Ending run(pc::Machine& machine, pc::Host& host, Program program, Outputs& outpu
       return end;  // the outputs started so far are dropped with them
     }
   }
-  end_on_signals();
+  catch_signals();
   end.ran = true;
   RunHost run_host(host, outputs);
   std::string message;

@@ -121,7 +121,19 @@ std::optional<pc::Profile> check_usage(std::string_view adapter, const Outputs& 
 // outputs are unusable (the program then never starts).
 Ending run(pc::Machine& machine, pc::Host& host, Program program, Outputs& outputs);
 
-// True once SIGINT, SIGTERM or SIGHUP has come since the last run started
+// Turns SIGINT, SIGTERM and SIGHUP into a noted request to end the run
+// (each unless the process was started with it ignored, which it then
+// keeps), and ignores SIGPIPE and SIGXFSZ, so that writes fail instead. The
+// front ends call it before they read their options and key script, so
+// that a signal that early ends the run at its first tick; run() calls it
+// too.
+void catch_signals();
+
+// Forgets a signal noted so far (for a process that runs more than once).
+void forget_signals();
+
+// True once SIGINT, SIGTERM or SIGHUP has come since the process started
+// or forget_signals was called
 // (a front end that lingers after the run, showing its last screen, ends
 // when this turns true).
 bool interrupted();

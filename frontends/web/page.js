@@ -26,7 +26,7 @@
   function fromUrl(name) {
     if (!params.has(name)) return undefined;
     const text = params.get(name);
-    if (name === 'volume') return Number(text);
+    if (name === 'volume') return /^[0-9]+$/.test(text) ? Number(text) : NaN;  // decimal, as on the command line
     if (name === 'muted') return text !== '0' && text !== 'false';
     return text;
   }

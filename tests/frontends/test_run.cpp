@@ -101,6 +101,7 @@ class Run : public ::testing::Test {
     probe_ = probe.get();
     outputs.push_back(std::move(probe));
     pc::Machine machine;
+    frontend::forget_signals();  // each run here starts with no signal noted
     end_ = frontend::run(machine, host_, program, outputs);
     finished_ = probe_->finished;
     ticks_ = probe_->ticks;

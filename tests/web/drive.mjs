@@ -590,6 +590,13 @@ async function settings(browser, base) {
   const still = await values();
   check(still.adapter === 'hercules' && still.aspect === 'square' && still.volume === '30',
     'a visit with parameters leaves the kept settings alone', JSON.stringify(still));
+  // ?volume= is decimal digits only, leading zeros meaning nothing; anything
+  // else leaves the kept volume.
+  for (const [given, expected] of [['010', '10'], ['0x20', '30'], ['1e1', '30'], ['', '30'], ['%205', '30'], ['-0', '30']]) {
+    await page.go(`${base}/?speed=max&trace&volume=${given}`);
+    const v = await values();
+    check(v.volume === expected, `?volume=${given} gives ${expected}`, JSON.stringify(v));
+  }
   // The screenshot button names its file by the local time.
   const name = await page.eval(`new Promise((resolve) => {
     const click = HTMLAnchorElement.prototype.click;

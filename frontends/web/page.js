@@ -104,14 +104,17 @@
   // --- from the program ---------------------------------------------------------
 
   let tellQueued = () => {};
-  page.setup = function (keysJson, paletteJson, queued, capacity) {
+  page.setup = function (keysJson, paletteJson, queued, capacity, quick) {
     tellQueued = queued;
+    page.setQuick = quick;
     page.capacity = capacity;
     page.palette = JSON.parse(paletteJson);
     page.table = JSON.parse(keysJson);
     page.table.forEach((entry, index) => page.byCode.set(entry[0], index));
     status.textContent = '';
   };
+
+  page.prompt = function (name) { page.waitingAt = name; };
 
   page.takeKey = function () {
     if (page.queue.length === 0) return -1;

@@ -64,6 +64,11 @@ class Host {
   virtual void standard_output(Machine&, std::string_view bytes);
   // Bytes the program writes to standard error.
   virtual void standard_error(Machine&, std::string_view bytes);
+  // The program names the prompt it is about to wait at ("title",
+  // "question 3", ...), for a front end that offers controls fit for it.
+  // Nothing is drawn and the clock does not move, so a host that ignores
+  // this sees the same run.
+  virtual void prompt(Machine&, std::string_view /*name*/) {}
 };
 
 // One change of the speaker: a tone of `hz` starting at `t_ns`, or silence

@@ -50,10 +50,14 @@ class Host {
   // the virtual clock has moved on; a window front end paces and presents here.
   virtual void tick(Machine&) {}
   // Bytes the program writes to standard output, unbuffered (by default to
-  // the process's; a failure is noted with Machine::console_failed).
+  // the process's descriptor `output_fd`; a failure is noted with
+  // Machine::console_failed).
   virtual void standard_output(Machine&, std::string_view bytes);
   // Bytes the program writes to standard error.
   virtual void standard_error(Machine&, std::string_view bytes);
+  // Where standard_output writes: 1, or 2 when one of the run's output
+  // files has taken the process's standard output for itself.
+  int output_fd = 1;
 };
 
 // One change of the speaker: a tone of `hz` starting at `t_ns`, or silence

@@ -164,6 +164,16 @@ bool files_clash(const Outputs& outputs, const std::vector<NamedFile>& inputs, E
   return true;
 }
 
+// True when an output would be written where the process's standard
+// output goes (--record=/dev/stdout, or the file it is redirected to).
+bool takes_standard_output(const Outputs& outputs) {
+  struct stat out {};
+  if (::fstat(1, &out) != 0) return false;
+  for (const auto& o : outputs)
+    if (auto id = identify(o->path()).inode; id && *id == std::make_pair(out.st_dev, out.st_ino)) return true;
+  return false;
+}
+
 }  // namespace
 
 int run_program(pc::Machine& machine, pc::Host& host, std::string* message, Program program) {
@@ -255,6 +265,9 @@ Ending run(pc::Machine& machine, pc::Host& host, Program program, Outputs& outpu
     }
   }
   catch_signals();
+  // Such an output has the stream to itself: the program's own text (the
+  // farewell) goes to standard error instead of into the file.
+  if (takes_standard_output(outputs)) host.output_fd = 2;
   end.ran = true;
   RunHost run_host(host, outputs);
   std::string message;

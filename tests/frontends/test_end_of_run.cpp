@@ -159,14 +159,34 @@ TEST_F(EndOfRun, AnOutputReplacesTheOldFileWhole) {
   EXPECT_EQ(files(), (std::set<std::string>{"end.png", "real.txt", "link.txt", "new.wav"}));
 }
 
-TEST_F(EndOfRun, TheStandardStreamsAreWrittenInPlace) {
-  // Standard output is a regular file here; the transcript goes into it
-  // beside the program's own output, not over it.
-  ProcessResult r = run_ossendra({"--headless", kAltX, "--transcript=/dev/stdout"});
+TEST_F(EndOfRun, AnOutputOnStandardOutputHasItAlone) {
+  // Standard output is a regular file here. An output written there takes
+  // it whole, in place; the program's own text (the farewell) goes to
+  // standard error, so that the file is the output and nothing else.
+  struct Case {
+    std::string option;
+    std::string starts, ends;
+  };
+  const Case cases[] = {
+      {"--transcript=/dev/stdout", "HE_OUTS_SIZE_XY 25 22 10 OSSENDRA II\n", "\n"},
+      {"--record=/dev/stdout", "GIF89a", ";"},
+      {"--record=/proc/self/fd/1", "GIF89a", ";"},
+  };
+  for (const auto& c : cases) {
+    ProcessResult r = run_ossendra({"--headless", kAltX, c.option});
+    EXPECT_EQ(r.status, 1) << c.option;
+    EXPECT_EQ(r.err, kFarewell) << c.option;
+    EXPECT_EQ(r.out.rfind(c.starts, 0), 0u) << c.option;
+    EXPECT_TRUE(r.out.ends_with(c.ends)) << c.option;
+    EXPECT_EQ(r.out.find(kFarewell), std::string::npos) << c.option;
+  }
+  // A file that standard output is also sent to is the same file.
+  ProcessOptions o;
+  o.stdout_path = path("both.txt");
+  ProcessResult r = run_ossendra({"--headless", kAltX, "--transcript=" + path("both.txt")}, o);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out.rfind("HE_OUTS_SIZE_XY 25 22 10 OSSENDRA II\n", 0), 0u) << r.out;
-  EXPECT_TRUE(r.out.ends_with("\n" + kFarewell)) << r.out;
+  EXPECT_EQ(r.err, kFarewell);
+  EXPECT_EQ(slurp(path("both.txt")).find(kFarewell), std::string::npos);
 }
 
 TEST_F(EndOfRun, TwoOutputsOnOneFileAreAUsageError) {

@@ -48,7 +48,15 @@ ProcessResult run_ossendra(const std::vector<std::string>& args, const ProcessOp
   pid_t pid = ::fork();
   if (pid == 0) {
     switch (o.stdout_mode) {
-      case ProcessOptions::Stdout::kCaptured: ::dup2(out_fd, 1); break;
+      case ProcessOptions::Stdout::kCaptured:
+        if (!o.stdout_path.empty()) {
+          int fd = ::open(o.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+          if (fd < 0) ::_exit(126);
+          ::dup2(fd, 1);
+        } else {
+          ::dup2(out_fd, 1);
+        }
+        break;
       case ProcessOptions::Stdout::kClosed: ::close(1); break;
       case ProcessOptions::Stdout::kBrokenPipe: ::dup2(pipe_write, 1); break;
     }

@@ -29,6 +29,9 @@ struct ProcessOptions {
   // The process's address space in bytes (RLIMIT_AS); 0: no limit.
   long address_space_limit = 0;
   std::string cwd;  // empty: the test's own
+  // Standard output goes to this file (created or emptied) in place of
+  // being captured; empty: captured.
+  std::string stdout_path;
   // Called with the child's pid once it runs, before it is waited for.
   std::function<void(pid_t)> while_running;
 };

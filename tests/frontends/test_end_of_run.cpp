@@ -159,6 +159,54 @@ TEST_F(EndOfRun, AnOutputReplacesTheOldFileWhole) {
   EXPECT_EQ(files(), (std::set<std::string>{"end.png", "real.txt", "link.txt", "new.wav"}));
 }
 
+// A symbolic link at an output's path stays a link, and the file is
+// written where it leads: an existing file is replaced whole, a missing one
+// created (through a chain of links, and a relative link from the link's
+// own folder); a loop of links is one line and status 2, with nothing
+// written.
+TEST_F(EndOfRun, AnOutputIsWrittenThroughALinkToItsTarget) {
+  struct Link {
+    const char* name;
+    const char* to;
+  };
+  struct Case {
+    std::vector<Link> links;
+    const char* written;  // the file the transcript must be in; nullptr: a loop
+    const char* why;
+  };
+  const Case cases[] = {
+      {{{"t.txt", "real.txt"}}, "real.txt", "a dangling relative link"},
+      {{{"t.txt", "sub/../real.txt"}}, "real.txt", "a dangling link through a folder"},
+      {{{"t.txt", "mid.txt"}, {"mid.txt", "real.txt"}}, "real.txt", "a chain of links, the last dangling"},
+      {{{"t.txt", "t.txt"}}, nullptr, "a link to itself"},
+      {{{"t.txt", "b.txt"}, {"b.txt", "t.txt"}}, nullptr, "two links to each other"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "sub");
+    for (const auto& l : c.links) fs::create_symlink(l.to, dir_ / l.name);
+    ProcessResult r = run_ossendra({"--headless", kAltX, "--transcript=" + path("t.txt")});
+    for (const auto& l : c.links) {
+      EXPECT_TRUE(fs::is_symlink(dir_ / l.name)) << c.why << ": " << l.name << " is still a link";
+      std::error_code ec;
+      EXPECT_EQ(fs::read_symlink(dir_ / l.name, ec), l.to) << c.why;
+    }
+    std::set<std::string> expected = {"sub"};
+    for (const auto& l : c.links) expected.insert(l.name);
+    if (c.written) {
+      EXPECT_EQ(r.status, 1) << c.why;
+      EXPECT_EQ(r.err, "") << c.why;
+      EXPECT_EQ(slurp(path(c.written)).rfind("HE_OUTS_SIZE_XY 25 22 10 OSSENDRA II\n", 0), 0u) << c.why;
+      expected.insert(c.written);
+    } else {
+      EXPECT_EQ(r.status, 2) << c.why;
+      EXPECT_EQ(r.err, "ossendra: cannot write transcript " + path("t.txt") + ": Too many levels of symbolic links\n")
+          << c.why;
+    }
+    EXPECT_EQ(files(), expected) << c.why << ": nothing else, no temporary file";
+  }
+}
+
 TEST_F(EndOfRun, AnOutputOnStandardOutputHasItAlone) {
   // Standard output is a regular file here. An output written there takes
   // it whole, in place; the program's own text (the farewell) goes to

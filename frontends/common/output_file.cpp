@@ -139,6 +139,17 @@ bool OutputFile::write(std::string_view bytes) {
   return error_number_ == 0;
 }
 
+bool OutputFile::write_at_start(std::string_view bytes) {
+  if (fd_ < 0 || is_stream() || !flush()) return false;
+  for (std::size_t done = 0; done < bytes.size() && error_number_ == 0;) {
+    ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) failed(n < 0 ? errno : EIO);
+    else done += static_cast<std::size_t>(n);
+  }
+  return error_number_ == 0;
+}
+
 bool OutputFile::commit() {
   if (fd_ < 0) {
     failed(EBADF);

@@ -75,15 +75,15 @@ const OutputCase kOutputs[] = {
 TEST_F(EndOfRun, AWriteThatFailsIsOneLineNamingTheFileAndStatusTwo) {
   struct Case {
     std::string option, target, says;
-    bool runs;  // the transcript, opened before the run, stops it if it cannot be opened
+    bool runs;  // the transcript and the WAV, opened before the run, stop it if they cannot be opened
   };
   std::vector<Case> cases;
   for (const auto& o : kOutputs) {
-    bool transcript = std::string(o.what) == "transcript";
+    bool opened_first = std::string(o.what) == "transcript" || std::string(o.what) == "sound recording";
     cases.push_back(
         {o.option, "/dev/full", std::string("cannot write ") + o.what + " /dev/full: No space left on device", true});
     cases.push_back({o.option, dir_.string(),
-                     std::string("cannot write ") + o.what + " " + dir_.string() + ": Is a directory", !transcript});
+                     std::string("cannot write ") + o.what + " " + dir_.string() + ": Is a directory", !opened_first});
   }
   for (const auto& c : cases) {
     ProcessResult r = run_ossendra({"--headless", kAltX, c.option + c.target});

@@ -80,7 +80,9 @@ ProcessResult run_ossendra(const std::vector<std::string>& args, const ProcessOp
   if (pid > 0 && o.while_running) o.while_running(pid);
   int raw = 0;
   ProcessResult r;
-  if (pid > 0 && ::waitpid(pid, &raw, 0) == pid) {
+  rusage usage{};
+  if (pid > 0 && ::wait4(pid, &raw, 0, &usage) == pid) {
+    r.peak_kb = usage.ru_maxrss;
     if (WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
     if (WIFSIGNALED(raw)) r.signal = WTERMSIG(raw);
   }

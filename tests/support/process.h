@@ -11,8 +11,9 @@
 namespace testing_support {
 
 struct ProcessResult {
-  int status = -1;  // exit status; -1 when a signal ended the process
-  int signal = 0;   // the signal that ended it, if one did
+  int status = -1;   // exit status; -1 when a signal ended the process
+  int signal = 0;    // the signal that ended it, if one did
+  long peak_kb = 0;  // its largest resident size, in KiB
   std::string out, err;
 };
 

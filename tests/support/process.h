@@ -24,6 +24,9 @@ struct ProcessOptions {
   long file_size_limit = 0;
   // The process's address space in bytes (RLIMIT_AS); 0: no limit.
   long address_space_limit = 0;
+  // The process cannot start threads: creating one fails with EAGAIN, as
+  // it does under a container's limit on processes.
+  bool threads_refused = false;
   std::string cwd;  // empty: the test's own
   // Called with the child's pid once it runs, before it is waited for.
   std::function<void(pid_t)> while_running;

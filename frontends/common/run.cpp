@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "frontends/common/output_file.h"
 #include "frontends/common/sound.h"
@@ -19,7 +20,7 @@
 
 #ifndef __EMSCRIPTEN__
 #include "frontends/common/png_io.h"
-#include "frontends/common/recorder.h"
+#include "frontends/common/recording.h"
 #endif
 
 namespace frontend {
@@ -299,6 +300,11 @@ Ending run(pc::Machine& machine, pc::Host& host, Program program, Outputs& outpu
   } catch (const std::bad_alloc&) {
     end.status = 2;
     message = "out of memory";
+  } catch (const std::system_error& e) {
+    // What the system refuses the run itself (a thread where one is needed
+    // and none can start) ends it as running out of memory does.
+    end.status = 2;
+    message = "cannot run: " + e.code().message();
   }
   if (!message.empty()) end.messages.push_back("ossendra: " + message);
   for (auto& o : outputs) {

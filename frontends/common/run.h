@@ -118,7 +118,8 @@ std::optional<pc::Profile> check_usage(std::string_view adapter, const Outputs& 
 // broken standard output does not kill the process), then finishes every
 // output. The status is the program's own (or its host's), or 2 when an
 // output or the program's standard output could not be written, or the
-// outputs are unusable (the program then never starts).
+// outputs are unusable (the program then never starts), or the system
+// refused the run what it needs (memory, a thread).
 Ending run(pc::Machine& machine, pc::Host& host, Program program, Outputs& outputs);
 
 // Turns SIGINT, SIGTERM and SIGHUP into a noted request to end the run

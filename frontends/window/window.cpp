@@ -15,7 +15,7 @@
 #include "frontends/common/key_state.h"
 #include "frontends/common/pacer.h"
 #include "frontends/common/png_io.h"
-#include "frontends/common/recorder.h"
+#include "frontends/common/recording.h"
 #include "frontends/common/run.h"
 #include "frontends/common/sound.h"
 #include "frontends/common/text_console.h"

@@ -11,6 +11,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <system_error>
 
 #include "frontends/common/output_file.h"
 #include "frontends/common/png_io.h"
@@ -46,6 +47,12 @@ void runs_out_of_memory() {
   g_log.ran = true;
   INIT_MODE(0);
   throw std::bad_alloc();
+}
+// What std::thread throws when the system starts no thread at all.
+void cannot_start_a_thread() {
+  g_log.ran = true;
+  INIT_MODE(0);
+  throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
 }
 void host_gives_up() { throw frontend::HostStop{3, "key script ended"}; }
 void is_interrupted() {
@@ -109,7 +116,8 @@ class Run : public ::testing::Test {
 
   // Runs `program` with the three usual outputs and a probe after them.
   frontend::Ending run(frontend::Program program, std::string probe_start = {}, std::string probe_finish = {}) {
-    frontend::Outputs outputs = frontend::outputs_for({path("end.png"), path("t.txt"), path("end.wav")});
+    frontend::Outputs outputs =
+        frontend::outputs_for({path("end.png"), path("t.txt"), path("end.wav"), path("run.gif")});
     auto probe = std::make_unique<ProbeOutput>(probe_start, probe_finish);
     probe_ = probe.get();
     outputs.push_back(std::move(probe));
@@ -122,7 +130,7 @@ class Run : public ::testing::Test {
   }
   bool all_outputs_written() const {
     return png_io::read(path("end.png")).has_value() && slurp(path("end.wav")).substr(0, 4) == "RIFF" &&
-           fs::exists(path("t.txt"));
+           fs::exists(path("t.txt")) && slurp(path("run.gif")).substr(0, 6) == "GIF89a";
   }
 
   fs::path dir_;
@@ -145,6 +153,7 @@ TEST_F(Run, EachWayOfEndingGivesItsStatusAndMessages) {
       {"return", returns, 0, {}},
       {"host", host_gives_up, 3, {"ossendra: key script ended"}},
       {"memory", runs_out_of_memory, 2, {"ossendra: out of memory"}},
+      {"no thread", cannot_start_a_thread, 2, {"ossendra: cannot run: Resource temporarily unavailable"}},
       {"signal", is_interrupted, 1, {}},
   };
   for (const auto& c : cases) {
@@ -155,6 +164,7 @@ TEST_F(Run, EachWayOfEndingGivesItsStatusAndMessages) {
     EXPECT_EQ(end.messages, c.messages) << c.name;
     EXPECT_TRUE(finished_) << c.name << ": every output is finished however the run ended";
     EXPECT_TRUE(all_outputs_written()) << c.name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4) << c.name << ": nothing else";
     EXPECT_EQ(frontend::interrupted(), c.program == is_interrupted) << c.name;
   }
   EXPECT_FALSE(g_log.past_signal) << "the signal ended the run at the next tick";

@@ -148,6 +148,7 @@ class SoundOutput : public Output {
   SoundOutput(std::string path, uint64_t max_data_bytes)
       : Output("sound recording", path), wav_(std::move(path), max_data_bytes) {}
   std::string start(pc::Machine&) override { return wav_.open(); }
+  uint64_t next_instant(const pc::Machine&) override { return next_ns_; }
   void tick(pc::Machine& m) override {
     if (m.now_ns() < next_ns_) return;
     next_ns_ = m.now_ns() + kStepNs;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "frontends/common/recorder.h"
+#include "frontends/common/recording.h"
 #include "hangul/display/display.h"
 #include "hangul/library.h"
 #include "platform/machine.h"

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "frontends/common/png_io.h"
-#include "frontends/common/recorder.h"
+#include "frontends/common/recording.h"
 #include "tests/support/gif_read.h"
 #include "tests/support/golden.h"
 #include "tests/support/test_directory.h"
@@ -181,7 +181,13 @@ TEST_F(Headless, WindowOptionsAreUsageErrorsWithoutAWindow) {
       {{"--headless", "--speed=max"}, "ossendra: --speed is for the window"},
       {{"--headless", "--mute"}, "ossendra: --mute is for the window"},
       {{"--headless", "--volume=30"}, "ossendra: --volume is for the window"},
+      {{"--headless", "--volume=08"}, "ossendra: --volume is for the window"},  // decimal: eight
       {{"--volume=101"}, "ossendra: --volume"},
+      {{"--volume=0x32"}, "ossendra: --volume: '0x32' is not a whole number from 0 to 100"},
+      {{"--volume=+5"}, "ossendra: --volume: '+5' is not a whole number from 0 to 100"},
+      {{"--volume= 5"}, "ossendra: --volume: ' 5' is not a whole number from 0 to 100"},
+      {{"--scale=+2"}, "ossendra: --scale: '+2' is neither 1..16 nor fit"},
+      {{"--scale= 2"}, "ossendra: --scale: ' 2' is neither 1..16 nor fit"},
       {{"--volume=-1"}, "ossendra: --volume"},
       {{"--scale=0"}, "ossendra: --scale"},
       {{"--scale=wide"}, "ossendra: --scale"},

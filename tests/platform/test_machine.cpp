@@ -3,6 +3,8 @@
 // exit) and the virtual clock.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "hangul/display/detail/vga_ports.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
@@ -177,3 +179,57 @@ TEST_F(Machine, HerculesPortsOnlyOnHercules) {
 }
 
 }  // namespace
+
+// A host that names one instant and notes when, and at what, it was called.
+class OneInstant : public pc::Host {
+ public:
+  explicit OneInstant(uint64_t at) : at_(at) {}
+  uint64_t next_instant(const pc::Machine&) override { return ticks.empty() ? at_ : kNoInstant; }
+  void tick(pc::Machine& m) override { ticks.push_back(m.now_ns()); }
+  std::vector<uint64_t> ticks;
+
+ private:
+  uint64_t at_;
+};
+
+// The host runs once at the instant it named, at the access, OUT or
+// machine call that reaches it, whatever the program was doing, and not
+// again when it names none: inside a string instruction on either adapter
+// family, inside a run of OUTs to the planar ports, and at the end of a
+// delay or a BIOS call that jumps past it.
+TEST_F(Machine, TheHostRunsAtTheInstantItNamed) {
+  struct Case {
+    const char* what;
+    const char* profile;
+    uint64_t at_us;    // the instant, after the start
+    uint64_t tick_us;  // when the host ran
+    void (*run)();     // the program
+  };
+  const Case cases[] = {
+      {"a planar string store", "vga", 37, 37, [] { pc::planar().store_string(0x100, 7, 200); }},
+      {"a planar string move, between a read and its write", "vga", 37, 37,
+       [] { pc::planar().move_string(0x100, 0x300, 200); }},
+      {"a Hercules string store", "hercules", 37, 37, [] { pc::hercules().store_string(0x100, 7, 200); }},
+      {"OUTs to the planar ports", "vga", 5, 6,
+       [] {
+         for (int k = 0; k < 10; ++k) pc::machine().out_word(0x3CE, 0xFF08);
+       }},
+      {"a delay", "vga", 2'500, 3'000, [] { pc::machine().delay_ms(3); }},
+      {"past the program's end", "vga", 1'000'000, 0, [] { pc::planar().store_string(0, 1, 100); }},
+  };
+  for (const Case& c : cases) {
+    use_profile(*pc::profile_by_name(c.profile));
+    const uint64_t start = machine().now_ns();
+    OneInstant once(start + c.at_us * 1'000);
+    machine().set_host(&once);
+    c.run();
+    machine().set_host(nullptr);
+    SCOPED_TRACE(c.what);
+    if (c.tick_us == 0) {
+      EXPECT_TRUE(once.ticks.empty());
+      continue;
+    }
+    ASSERT_EQ(once.ticks.size(), 1u);
+    EXPECT_EQ(once.ticks[0] - start, c.tick_us * 1'000);
+  }
+}

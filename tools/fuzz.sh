@@ -33,6 +33,7 @@ cmake --build --preset fuzz --target "fuzz_$target"
 case "$target" in
   editors) max_len=800 ;;   # header, default text, 128 keys of three bytes
   display) max_len=1200 ;;  # 24 calls, the longest with a text of 64 bytes
+  automaton) max_len=256 ;; # a layout byte, then keys: two fields' worth of syllables
   *) max_len=4096 ;;
 esac
 

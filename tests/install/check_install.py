@@ -10,7 +10,10 @@ than the configured one) and everything in it checked by its validator:
 - the hicolor icons: PNGs of 16 ... 256 pixels of their size, an SVG that
   parses;
 - the library: the example under examples/greeting built against the
-  installed copy through its CMake package and through pkg-config, and run.
+  installed copy through its CMake package and through pkg-config, and run;
+- no empty folder anywhere in the tree;
+- the program built with the distribution's hardening: bound at load
+  (BIND_NOW), read-only relocations, fortified string functions.
 
 Every missing tool is a failure (tools/install-deps.sh installs them).
 """
@@ -35,7 +38,7 @@ def ok(cmd, what, **kw):
 
 def main():
     source, build = sys.argv[1], sys.argv[2]
-    for tool in ("cmake", "desktop-file-validate", "appstreamcli", "man", "identify", "pkg-config", "c++"):
+    for tool in ("cmake", "desktop-file-validate", "appstreamcli", "man", "identify", "pkg-config", "c++", "readelf"):
         check(shutil.which(tool), f"{tool} is not installed")
     with tempfile.TemporaryDirectory() as tmp:
         prefix = os.path.join(tmp, "prefix with space")
@@ -43,6 +46,15 @@ def main():
 
         r = ok([os.path.join(prefix, "bin", "ossendra"), "--version"], "the installed program")
         check(r.stdout.startswith(b"ossendra "), f"--version says {r.stdout!r}")
+        empty = [os.path.relpath(d, prefix) for d, subdirs, files in os.walk(prefix) if not subdirs and not files]
+        check(not empty, f"empty folders in the install tree: {empty}")
+        program = os.path.join(prefix, "bin", "ossendra")
+        dynamic = ok(["readelf", "--dynamic", "--wide", program], "readelf --dynamic").stdout.decode()
+        check("BIND_NOW" in dynamic, "the program is not bound at load (no BIND_NOW)")
+        headers = ok(["readelf", "--program-headers", "--wide", program], "readelf --program-headers").stdout.decode()
+        check("GNU_RELRO" in headers, "the program has no read-only relocations (GNU_RELRO)")
+        symbols = ok(["readelf", "--dyn-syms", "--wide", program], "readelf --dyn-syms").stdout.decode()
+        check("_chk@" in symbols, "the program calls no fortified function (_FORTIFY_SOURCE)")
 
         man = os.path.join(prefix, "share", "man", "man1", "ossendra.1.gz")
         r = ok(["man", "--warnings", "-l", man], "man ossendra", env=dict(os.environ, MANWIDTH="80"))

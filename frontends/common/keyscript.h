@@ -45,6 +45,7 @@ struct Script {
   const Token& back() const { return tokens.back(); }
   std::vector<Token>::const_iterator begin() const { return tokens.begin(); }
   std::vector<Token>::const_iterator end() const { return tokens.end(); }
+  bool operator==(const Script&) const = default;
 };
 
 class ParseError : public std::runtime_error {

@@ -54,6 +54,7 @@ max_len_of() {
     editors) echo 800 ;;    # header, default text, 128 keys of three bytes
     display) echo 1200 ;;   # 24 calls, the longest with a text of 64 bytes
     automaton) echo 256 ;;  # a layout byte, then keys: two fields' worth of syllables
+    gif) echo 516 ;;        # header, 64 steps of eight bytes
     *) echo 4096 ;;
   esac
 }

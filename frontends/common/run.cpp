@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "frontends/common/output_file.h"
 #include "frontends/common/sound.h"
@@ -18,7 +20,7 @@
 
 #ifndef __EMSCRIPTEN__
 #include "frontends/common/png_io.h"
-#include "frontends/common/recorder.h"
+#include "frontends/common/recording.h"
 #endif
 
 namespace frontend {
@@ -26,8 +28,8 @@ namespace frontend {
 namespace {
 
 // The signal that asked the run to end, set by the handler and looked at
-// by the run's host at every tick and keyboard poll (nothing else is safe to
-// do inside a handler).
+// by the run's host at its instants and keyboard polls (nothing else is
+// safe to do inside a handler).
 struct SignalState {
   volatile std::sig_atomic_t caught = 0;
 };
@@ -63,19 +65,32 @@ void forget_signals() { g_signals.caught = 0; }
 namespace {
 
 // The front end's host, with the run's own duties around it: ending the
-// run when a signal came, and letting the outputs watch the run.
+// run when a signal came, and letting the outputs watch the run. Its
+// instant is the earliest of the front end's, the outputs' and the next
+// look for a signal, which comes every kSignalNs of virtual time so that a
+// program that draws without waiting for a key can still be stopped; each
+// of the others is called at its own instants.
 class RunHost : public pc::Host {
  public:
+  static constexpr uint64_t kSignalNs = 10'000'000;
   RunHost(pc::Host& inner, Outputs& outputs) : inner_(inner), outputs_(outputs) {}
 
   std::optional<pc::KeyEvent> key_wanted(pc::Machine& m) override {
     stop_if_signalled();
     return inner_.key_wanted(m);
   }
+  uint64_t next_instant(const pc::Machine& m) override {
+    uint64_t t = std::min(signal_ns_, inner_.next_instant(m));
+    for (auto& o : outputs_) t = std::min(t, o->next_instant(m));
+    return t;
+  }
   void tick(pc::Machine& m) override {
     stop_if_signalled();
-    for (auto& o : outputs_) o->tick(m);
-    inner_.tick(m);
+    const uint64_t now = m.now_ns();
+    if (now >= signal_ns_) signal_ns_ = now + kSignalNs;
+    for (auto& o : outputs_)
+      if (now >= o->next_instant(m)) o->tick(m);
+    if (now >= inner_.next_instant(m)) inner_.tick(m);
   }
   void standard_output(pc::Machine& m, std::string_view bytes) override { inner_.standard_output(m, bytes); }
   void standard_error(pc::Machine& m, std::string_view bytes) override { inner_.standard_error(m, bytes); }
@@ -86,6 +101,7 @@ class RunHost : public pc::Host {
   }
   pc::Host& inner_;
   Outputs& outputs_;
+  uint64_t signal_ns_ = 0;  // the next look for a signal
 };
 
 #ifndef __EMSCRIPTEN__
@@ -132,6 +148,7 @@ class SoundOutput : public Output {
   SoundOutput(std::string path, uint64_t max_data_bytes)
       : Output("sound recording", path), wav_(std::move(path), max_data_bytes) {}
   std::string start(pc::Machine&) override { return wav_.open(); }
+  uint64_t next_instant(const pc::Machine&) override { return next_ns_; }
   void tick(pc::Machine& m) override {
     if (m.now_ns() < next_ns_) return;
     next_ns_ = m.now_ns() + kStepNs;
@@ -285,6 +302,11 @@ Ending run(pc::Machine& machine, pc::Host& host, Program program, Outputs& outpu
   } catch (const std::bad_alloc&) {
     end.status = 2;
     message = "out of memory";
+  } catch (const std::system_error& e) {
+    // What the system refuses the run itself (a thread where one is needed
+    // and none can start) ends it as running out of memory does.
+    end.status = 2;
+    message = "cannot run: " + e.code().message();
   }
   if (!message.empty()) end.messages.push_back("ossendra: " + message);
   for (auto& o : outputs) {

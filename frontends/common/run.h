@@ -54,7 +54,9 @@ class Output {
   // Before the program starts. An error text ("cannot write ...") stops the
   // run before it begins.
   virtual std::string start(pc::Machine&) { return {}; }
-  // Whenever the machine's clock has moved on (the host's tick).
+  // The next instant of virtual time at which the output must see the run
+  // (pc::Host::next_instant), and the call at that instant.
+  virtual uint64_t next_instant(const pc::Machine&) { return pc::Host::kNoInstant; }
   virtual void tick(pc::Machine&) {}
   // After the program has ended, however it ended: writes the file.
   // Returns an error text naming the file and the reason, empty on success.
@@ -116,7 +118,8 @@ std::optional<pc::Profile> check_usage(std::string_view adapter, const Outputs& 
 // broken standard output does not kill the process), then finishes every
 // output. The status is the program's own (or its host's), or 2 when an
 // output or the program's standard output could not be written, or the
-// outputs are unusable (the program then never starts).
+// outputs are unusable (the program then never starts), or the system
+// refused the run what it needs (memory, a thread).
 Ending run(pc::Machine& machine, pc::Host& host, Program program, Outputs& outputs);
 
 // Turns SIGINT, SIGTERM and SIGHUP into a noted request to end the run

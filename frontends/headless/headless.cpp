@@ -8,7 +8,7 @@
 #include "frontends/common/keyscript.h"
 #include "frontends/common/output_file.h"
 #include "frontends/common/png_io.h"
-#include "frontends/common/recorder.h"
+#include "frontends/common/recording.h"
 #include "frontends/common/run.h"
 #include "questionnaire/program.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 class ScriptHost : public pc::Host {
  public:
-  ScriptHost(keyscript::Script script, recorder::Recording* recording)
+  ScriptHost(keyscript::Script script, recorder::Sampler* recording)
       : script_(std::move(script)), recording_(recording) {}
 
   std::optional<pc::KeyEvent> key_wanted(pc::Machine& m) override {
@@ -47,7 +47,7 @@ class ScriptHost : public pc::Host {
 
  private:
   keyscript::Script script_;
-  recorder::Recording* recording_;
+  recorder::Sampler* recording_;
   std::size_t next_ = 0;
   std::optional<uint64_t> wait_end_ns_;  // the running wait's end
 };
@@ -61,7 +61,7 @@ int run(const Options& o) {
   frontend::Ending usage;
   auto profile = frontend::check_usage(o.adapter, outputs, inputs, usage);
   if (!profile) return frontend::report(usage);
-  recorder::Recording* recording = nullptr;
+  recorder::Sampler* recording = nullptr;
   for (auto& out : outputs)
     if (auto* r = dynamic_cast<recorder::RecordingOutput*>(out.get())) recording = &r->recording();
   std::string script;

@@ -91,8 +91,7 @@ void Draw_Cursor_H(i16 colour, const uint8_t* text);
 // Blink phase length in keyboard-status polls.
 inline constexpr int kBlinkPolls = 700;
 
-// The Hangul composition automaton's switches.
-// --- switches ----------------------------------------------------------------------
+// --- the Hangul composition automaton's switches -----------------------------------
 // The empty syllable: the fill values of initial (1), medial (2) and final (1).
 inline constexpr u16 kEmptySyllable = (1 << 10) | (2 << 5) | 1;
 

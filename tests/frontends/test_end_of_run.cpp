@@ -450,3 +450,21 @@ TEST_F(EndOfRun, RunningOutOfMemoryIsOneLineNamingTheProgram) {
 }
 
 }  // namespace
+
+TEST_F(EndOfRun, ARecordingWhoseThreadsCannotStartIsMadeWithoutThem) {
+  // The recording compresses and converts on threads of its own when it
+  // can; a process that may start none (a container's limit on processes)
+  // records on the run's own thread, and the file is the same.
+  ProcessResult normal = run_ossendra({"--headless", kAltX, "--record=" + path("threads.gif")});
+  ASSERT_EQ(normal.err, "");  // Alt-X ends the questionnaire with status 1
+  ProcessOptions refused;
+  refused.threads_refused = true;
+  ProcessResult alone = run_ossendra({"--headless", kAltX, "--record=" + path("alone.gif")}, refused);
+  EXPECT_EQ(alone.signal, 0) << "no abort";
+  EXPECT_EQ(alone.status, normal.status);
+  EXPECT_EQ(alone.err, "");
+  EXPECT_EQ(alone.out, kFarewell);
+  EXPECT_GT(slurp(path("threads.gif")).size(), 1000u);
+  EXPECT_TRUE(slurp(path("alone.gif")) == slurp(path("threads.gif")));
+  EXPECT_EQ(files(), (std::set<std::string>{"alone.gif", "threads.gif"})) << "no temporary file left";
+}

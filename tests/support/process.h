@@ -29,6 +29,9 @@ struct ProcessOptions {
   std::vector<int> ignored_signals;
   // The process's address space in bytes (RLIMIT_AS); 0: no limit.
   long address_space_limit = 0;
+  // The process cannot start threads: creating one fails with EAGAIN, as
+  // it does under a container's limit on processes.
+  bool threads_refused = false;
   std::string cwd;  // empty: the test's own
   // Standard output goes to this file (created or emptied) in place of
   // being captured; empty: captured.

@@ -2,6 +2,7 @@
 // a kind of recording, its file written complete or not at all.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "frontends/common/encoder.h"
@@ -32,6 +33,7 @@ class RecordingOutput : public frontend::Output {
   // A GIF recording.
   RecordingOutput(std::string path, frontend::Rgb phosphor);
   std::string start(pc::Machine&) override;
+  uint64_t next_instant(const pc::Machine&) override { return sampler_.next_instant(); }
   void tick(pc::Machine& m) override { sampler_.sample(m); }
   std::string finish(pc::Machine& m) override;
   // For a front end that takes screenshots: they are frames too.

@@ -4,6 +4,7 @@
 // as palette indices, to an encoder (encoder.h).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,8 @@ namespace recorder {
 // How often at most a recording takes the picture: 20 ms, the shortest
 // delay GIF viewers show as written (shorter ones are slowed to 100 ms).
 inline constexpr uint64_t kSampleNs = 20'000'000;
+// How often a recording looks again for a change once a sample is due.
+inline constexpr uint64_t kRecheckNs = 1'000'000;
 
 // The colours a recording of this machine uses: the 16-colour palette, or
 // black and the phosphor's colour on Hercules.
@@ -52,6 +55,10 @@ class Sampler {
   // picture of another size than the recording's is cut or padded with
   // black.
   void sample(pc::Machine& m, bool now = false);
+  // When the next sample may be taken: the latest one's time and
+  // kSampleNs, or while the picture stays as it was, every kRecheckNs
+  // after that.
+  uint64_t next_instant() const { return std::max(next_ns_, checked_ns_ + kRecheckNs); }
   // Takes the final picture and hands the file to `out` (or returns it).
   void finish(pc::Machine& m, const ByteSink& out);
   std::vector<uint8_t> finish(pc::Machine& m);
@@ -93,9 +100,10 @@ class Sampler {
   frontend::Rgb phosphor_;
   pc::Machine::FrameReader reader_;  // how it hears of changes
   ThreadStarter starter_;
-  uint64_t origin_ns_ = 0;  // the recording's time 0 on the machine's clock
-  uint64_t next_ns_ = 0;    // no sample before this
-  uint64_t last_ns_ = 0;    // the latest sample
+  uint64_t origin_ns_ = 0;   // the recording's time 0 on the machine's clock
+  uint64_t next_ns_ = 0;     // no sample before this
+  uint64_t last_ns_ = 0;     // the latest sample
+  uint64_t checked_ns_ = 0;  // the latest look for a change once one was due
   bool hercules_ = false;
   int width_ = 0, height_ = 0;
   // The layout of the latest copy of video memory given to the converter,

@@ -8,11 +8,25 @@ HostKey host_key(SDL_Scancode scancode, uint16_t modifiers) {
   bool ctrl = modifiers & KMOD_CTRL;
   bool shift = modifiers & KMOD_SHIFT;
   switch (scancode) {
-    case SDL_SCANCODE_F11: return ctrl ? HostKey::kVolumeDown : HostKey::kFullscreen;
+    case SDL_SCANCODE_F11:
+      return ctrl && shift ? HostKey::kMute
+             : ctrl        ? HostKey::kVolumeDown
+             : shift       ? HostKey::kScaleRule
+                           : HostKey::kFullscreen;
     case SDL_SCANCODE_F12: return ctrl ? HostKey::kVolumeUp : shift ? HostKey::kRecord : HostKey::kScreenshot;
     case SDL_SCANCODE_VOLUMEDOWN: return HostKey::kVolumeDown;
     case SDL_SCANCODE_VOLUMEUP: return HostKey::kVolumeUp;
+    case SDL_SCANCODE_MUTE:
+    case SDL_SCANCODE_AUDIOMUTE: return HostKey::kMute;
     default: return HostKey::kNone;
+  }
+}
+
+KoreanKey korean_key(SDL_Scancode scancode) {
+  switch (scancode) {
+    case SDL_SCANCODE_LANG1: return KoreanKey::kHangulEnglish;
+    case SDL_SCANCODE_LANG2: return KoreanKey::kHanja;
+    default: return KoreanKey::kNone;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "frontends/common/decimal.h"
 #include "frontends/common/output_file.h"
 #include "frontends/window/shot_folder.h"
 
@@ -21,16 +22,7 @@ bool one_of(std::string_view v, std::initializer_list<std::string_view> names) {
   return false;
 }
 
-// A decimal number within [lo, hi], nothing else around it.
-bool number_in(std::string_view v, int lo, int hi) {
-  if (v.empty() || v.size() > 6) return false;
-  int n = 0;
-  for (char c : v) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + (c - '0');
-  }
-  return n >= lo && n <= hi;
-}
+bool number_in(std::string_view v, uint32_t lo, uint32_t hi) { return frontend::decimal(v, lo, hi).has_value(); }
 
 bool yes_no(std::string_view v) { return one_of(v, {"yes", "no"}); }
 bool scale_rule(std::string_view v) { return one_of(v, {"auto", "integer", "fit"}) || number_in(v, 1, 16); }
@@ -65,7 +57,9 @@ Settings::Settings() {
   for (const SettingKey& k : setting_keys()) values[k.name] = k.default_value;
 }
 
-int Settings::number(const std::string& key) const { return std::atoi(get(key).c_str()); }
+int Settings::number(const std::string& key) const {
+  return static_cast<int>(frontend::decimal(get(key), 0, 1u << 30).value_or(0));
+}
 
 std::string settings_path() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -120,7 +114,7 @@ std::string format_settings(const Settings& s) {
 Settings load_settings(const std::string& path, std::string& warning) {
   warning.clear();
   if (path.empty()) return Settings{};
-  struct stat st{};
+  struct stat st {};
   if (stat(path.c_str(), &st) != 0 && errno == ENOENT) return Settings{};
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;

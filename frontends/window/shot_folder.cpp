@@ -13,7 +13,7 @@ namespace window {
 namespace {
 
 bool is_folder(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -21,8 +21,7 @@ bool is_folder(const std::string& path) {
 // XDG_PICTURES_DIR="$HOME/Pictures" (a path starting with $HOME/ or /).
 std::string desktop_pictures_folder(const std::string& home) {
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  const std::string file =
-      (config && *config == '/' ? std::string(config) : home + "/.config") + "/user-dirs.dirs";
+  const std::string file = (config && *config == '/' ? std::string(config) : home + "/.config") + "/user-dirs.dirs";
   std::ifstream in(file);
   std::string line, found;
   while (std::getline(in, line)) {

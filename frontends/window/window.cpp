@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -16,7 +17,7 @@
 #include "frontends/common/key_state.h"
 #include "frontends/common/pacer.h"
 #include "frontends/common/png_io.h"
-#include "frontends/common/recorder.h"
+#include "frontends/common/recording.h"
 #include "frontends/common/run.h"
 #include "frontends/common/sound.h"
 #include "frontends/common/text_console.h"
@@ -59,6 +60,10 @@ constexpr uint64_t kNoticeNs = 4000 * kMs;
 
 // The line under the farewell, while the window waits for its last key.
 constexpr const char* kCloseHint = "아무 키나 누르면 창이 닫힙니다 · Press any key to close";
+
+// The machine is asked for at each frame of a 60 Hz display, in virtual
+// time: what it holds then is what the frame shows.
+constexpr uint64_t kFrameNs = 1'000'000'000 / 60;
 
 uint64_t real_ns() {
   return static_cast<uint64_t>(
@@ -123,8 +128,6 @@ class WindowHost : public pc::Host {
     return record_error_;
   }
 
-  // The program's standard output goes to the process's, and what it
-  // writes in text mode also to the console screen the window ends on.
   // What the program says on standard error, kept for a message box when
   // it ends before its window was ever shown (no adapter it can use).
   void standard_error(pc::Machine& m, std::string_view bytes) override {
@@ -133,6 +136,8 @@ class WindowHost : public pc::Host {
   }
   const std::string& errors() const { return errors_; }
 
+  // The program's standard output goes to the process's, and what it
+  // writes in text mode also to the console screen the window ends on.
   void standard_output(pc::Machine& m, std::string_view bytes) override {
     pc::Host::standard_output(m, bytes);
     if (frontend::in_text_mode(m)) {
@@ -203,7 +208,12 @@ class WindowHost : public pc::Host {
     return next_key();
   }
 
+  uint64_t next_instant(const pc::Machine&) override {
+    return by_key_ ? std::min(next_frame_ns_, by_key_->next_instant()) : next_frame_ns_;
+  }
+
   void tick(pc::Machine& m) override {
+    if (m.now_ns() >= next_frame_ns_) next_frame_ns_ = m.now_ns() + kFrameNs;
     // The tick that follows a keyboard poll: key_wanted has paced it.
     if (m.now_ns() == polled_at_) return;
     if (by_key_) by_key_->sample(m);
@@ -251,7 +261,9 @@ class WindowHost : public pc::Host {
     if (!notice_.empty()) o.lines.push_back(notice_);
     if (ending_) o.lines.push_back(kCloseHint);
     screen_.set_overlay(std::move(o));
-    redraw_ = true;
+    // Before the window is shown the notice waits for the first picture
+    // (drawing it now would open the window at the text mode's size).
+    if (screen_.shown()) redraw_ = true;
   }
 
   // Takes the notice away once its time is up; true when it did.
@@ -468,6 +480,7 @@ class WindowHost : public pc::Host {
   std::deque<pc::KeyEvent> queue_;  // unbounded: typing ahead never loses a key
   uint64_t last_service_ = 0;
   uint64_t polled_at_ = ~uint64_t{0};  // virtual time of the latest keyboard poll
+  uint64_t next_frame_ns_ = 0;         // the next frame's instant
   bool quit_ = false, redraw_ = false;
   frontend::Rgb phosphor_;
   std::optional<recorder::Recording> by_key_;  // Shift+F12's
@@ -595,7 +608,7 @@ int run(const Options& o) {
   std::string failed;  // why the program could not start, for a message box
   {
     Screen screen(win, o);
-    Speaker speaker(o.mute, o.audio_out.has_value(), o.muted ? 0 : o.volume);
+    Speaker speaker(o.mute, o.muted ? 0 : o.volume);
     WindowHost host(win, screen, speaker, o);
     if (!o.settings_warning.empty()) host.notify("설정을 읽지 못해 기본값으로 시작합니다", o.settings_warning);
     // SDL falls back to its silent driver when no device answers (the
@@ -605,8 +618,9 @@ int run(const Options& o) {
       if (!asked || std::string(asked) != "dummy") host.notify("소리 장치가 없어 소리 없이 실행합니다");
     }
     pc::Machine machine(*profile);
-    // The WAV holds the samples the window played.
-    frontend::Outputs outputs = frontend::outputs_for(paths, [&](pc::Machine& m) { return speaker.finish(m); });
+    // The WAV holds the samples the window plays: the same rendering of
+    // the same log, written as the run goes.
+    frontend::Outputs outputs = frontend::outputs_for(paths);
     end = frontend::run(machine, host, program_main, outputs);
     // Shift+F12's recording ends where the program did.
     if (!host.finish_recordings(machine).empty()) end.status = 2;

@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
   }
   std::vector<uint32_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   window::Scaler scaler;
-  scaler.draw(image->pixels.data(), image->width, image->height, palette, out.data(), w, window::Rect{0, 0, w, h}, 0,
-              0, image->width, image->height);
+  scaler.draw(image->pixels.data(), image->width, image->height, palette, out.data(), w, window::Rect{0, 0, w, h}, 0, 0,
+              image->width, image->height);
   std::printf("P6\n%d %d\n255\n", w, h);
   std::vector<unsigned char> rgb;
   rgb.reserve(out.size() * 3);

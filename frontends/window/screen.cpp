@@ -22,7 +22,8 @@ Screen::Screen(SDL_Window* w, const Options& o)
       scale_(o.scale),
       start_w_(o.window_w),
       start_h_(o.window_h),
-      start_fullscreen_(o.fullscreen) {
+      start_fullscreen_(o.fullscreen),
+      phosphor_(o.phosphor) {
   for (int k = 0; k < 16; ++k) {
     const auto& c = frontend::kPalette[static_cast<std::size_t>(k)];
     colours_[static_cast<std::size_t>(k)] = static_cast<uint32_t>(c.r << 16 | c.g << 8 | c.b);
@@ -141,6 +142,17 @@ void Screen::set_overlay(Overlay o) {
   overlay_ = std::move(o);
   overlay_for_w_ = -1;  // laid out anew
   full_ = true;         // and what the old lines covered shown again
+}
+
+void Screen::set_aspect(Aspect a) {
+  aspect_ = a;
+  full_ = true;
+}
+
+void Screen::set_phosphor(Phosphor p) {
+  phosphor_ = p;
+  hercules_lit_ = phosphor_rgb(p);
+  full_ = true;
 }
 
 void Screen::set_fill(Fill f) {

@@ -39,7 +39,11 @@ class Screen {
   bool fullscreen() const;
   // The rule the picture fills the window by, changed while it runs.
   Fill fill() const { return fill_; }
-  int fixed_scale() const { return scale_; }  // --scale=N until the rule is changed; 0 otherwise
+  int fixed_scale() const { return scale_; }
+  Aspect aspect() const { return aspect_; }
+  void set_aspect(Aspect a);
+  Phosphor phosphor() const { return phosphor_; }
+  void set_phosphor(Phosphor p);  // --scale=N until the rule is changed; 0 otherwise
   bool shown() const { return shown_; }
   void set_fill(Fill f);
   // The lines drawn over the picture (none: the picture alone).
@@ -66,6 +70,7 @@ class Screen {
   int overlay_for_w_ = -1, overlay_for_h_ = -1, overlay_for_scale_ = -1;
   int normal_w_ = 0, normal_h_ = 0;
   std::array<uint32_t, 16> colours_{};
+  Phosphor phosphor_;
   uint32_t hercules_lit_ = 0xFFFFFF;
   SDL_Surface* shadow_ = nullptr;
   std::vector<uint8_t> previous_;

@@ -376,6 +376,24 @@ class WindowHost : public pc::Host {
         redraw_ = true;
         break;
       }
+      case HostKey::kAspect:
+        screen_.set_aspect(screen_.aspect() == Aspect::k4x3 ? Aspect::kSquare : Aspect::k4x3);
+        notify(screen_.aspect() == Aspect::k4x3 ? "화면 비율: 4:3 (그때의 모니터처럼)" : "화면 비율: 정사각형 화소");
+        redraw_ = true;
+        break;
+      case HostKey::kPhosphor:
+        if (m.profile().adapter != pc::Adapter::kHercules) {
+          notify("인광색은 허큘리스 화면에서만 바꿀 수 있습니다");
+          break;
+        }
+        screen_.set_phosphor(next_phosphor(screen_.phosphor()));
+        phosphor_ = frontend::phosphor_colour(screen_.phosphor());  // Shift+F12's next recording
+        notify(std::string("인광색: ") + (screen_.phosphor() == Phosphor::kWhite        ? "흰색"
+                                          : screen_.phosphor() == Phosphor::kPaperWhite ? "종이 흰색"
+                                          : screen_.phosphor() == Phosphor::kAmber      ? "호박색"
+                                                                                        : "초록색"));
+        redraw_ = true;
+        break;
       case HostKey::kScreenshot: screenshot(m); break;
       case HostKey::kRecord:
         if (run_over_) break;
@@ -547,6 +565,8 @@ void keep_settings(const Options& o, const Screen& screen, const WindowHost& hos
                 : fill == Fill::kInteger ? std::string("integer")
                                          : std::string("fit"));
   keep("fullscreen", screen.fullscreen());
+  keep("aspect", std::string(screen.aspect() == Aspect::k4x3 ? "4:3" : "square"));
+  keep("phosphor", std::string(phosphor_name(screen.phosphor())));
   int w = 0, h = 0;
   screen.normal_size(w, h);
   if (w >= 64 && h >= 64) {

@@ -39,7 +39,8 @@ CASE is one of:
                   makes it from the headless screenshot, black around;
                   Shift+F11 changes the rule
   settings        what the window was left as comes back at the next start
-                  (full screen, scale rule, volume, size); the command line
+                  (full screen, scale rule, aspect, volume, size, phosphor
+                  on Hercules); the command line
                   wins without being kept; a broken or unreadable file is
                   one line and the defaults; --reset-settings forgets
   korean          the 한/영 and 한자 keys switch the input mode and the
@@ -882,7 +883,7 @@ def settings_case(binary, tmp):
         proc, wid = start()
         try:
             first_size = window_size_of(wid)
-            for k in ("ctrl+F11", "shift+F11", "F11"):
+            for k in ("ctrl+F11", "shift+F11", "alt+F11", "alt+F12", "F11"):
                 press(K(k, None))
             wait_size(wid, (sw, sh), "full screen")
             lines = stop_run(proc)
@@ -891,7 +892,7 @@ def settings_case(binary, tmp):
         check(lines == [], f"stderr {lines}")
         kept = read_settings()
         check(kept == dict(scale="integer", fullscreen="yes", width=str(first_size[0]), height=str(first_size[1]),
-                           volume="40", muted="no", phosphor="white", aspect="4:3"), f"kept {kept}")
+                           volume="40", muted="no", phosphor="white", aspect="square"), f"kept {kept}")
         # It comes back full screen; out of it, at a size of its own.
         proc, wid = start()
         try:
@@ -961,6 +962,16 @@ def settings_case(binary, tmp):
             stop(proc)
         kept = read_settings()
         check((kept["volume"], kept["fullscreen"]) == ("50", "no"), f"kept {kept}")
+        # The phosphor steps on Hercules, and is kept.
+        proc, wid = start(["--adapter=hercules"])
+        try:
+            press(K("alt+F12", None))
+            press(K("alt+F12", None))
+            time.sleep(0.3)
+            stop_run(proc)
+        finally:
+            stop(proc)
+        check(read_settings()["phosphor"] == "amber", f"kept {read_settings()}")
 
     with_openbox(body)
 

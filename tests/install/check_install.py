@@ -6,7 +6,8 @@ than the configured one) and everything in it checked by its validator:
 
 - the program runs from there, and its manual page formats without warnings;
 - the desktop entry passes desktop-file-validate, the AppStream metainfo
-  appstreamcli validate (offline), naming the entry and a screenshot;
+  appstreamcli validate (offline), naming the entry and a screenshot; the
+  entry's id, its StartupWMClass and the metainfo's id agree;
 - the hicolor icons: PNGs of 16 ... 256 pixels of their size, an SVG that
   parses;
 - the library: the examples under examples/ built against the installed
@@ -73,9 +74,14 @@ def main():
         root = ET.parse(metainfo).getroot()
         check(root.findtext("launchable") == os.path.basename(desktop), "the metainfo names another desktop entry")
         check(root.find("screenshots/screenshot/image") is not None, "the metainfo has no screenshot")
-        icon = [l.split("=", 1)[1] for l in open(desktop, encoding="utf-8").read().splitlines()
-                if l.startswith("Icon=")]
-        check(icon == ["ossendra"], f"the desktop entry's icon is {icon}")
+        entry = dict(l.split("=", 1) for l in open(desktop, encoding="utf-8").read().splitlines() if "=" in l)
+        check(entry.get("Icon") == "ossendra", f"the desktop entry's icon is {entry.get('Icon')}")
+        # One id for the entry, the metainfo and the window's class (which
+        # the window tests read from a real window), so that docks group the
+        # window with its launcher.
+        app_id = os.path.basename(desktop)[:-len(".desktop")]
+        check(root.findtext("id") == app_id, f"the metainfo's id {root.findtext('id')} is not {app_id}")
+        check(entry.get("StartupWMClass") == app_id, f"StartupWMClass is {entry.get('StartupWMClass')}, not {app_id}")
 
         hicolor = os.path.join(prefix, "share", "icons", "hicolor")
         for size in (16, 22, 24, 32, 48, 64, 128, 256):

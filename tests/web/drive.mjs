@@ -748,9 +748,15 @@ async function text(browser, base) {
     for (let k = 0; k < 100 && !document.getElementById('copied').textContent; k++) await new Promise((r) => setTimeout(r, 20));
     return [document.getElementById('copied').textContent, await navigator.clipboard.readText()];
   })()`);
+  // The copied text: the title and the details, then the paragraphs, each
+  // screen line joined to the next; blanks aside, the screen's text whole.
   const copiedLines = copied[1].split('\n').filter((l) => l);
-  check(copied[0] === '복사했습니다 · Copied' && JSON.stringify(copiedLines) === JSON.stringify(paragraphs) && paragraphs.length > 30,
-    `the copy button puts the whole report (${paragraphs.length} lines of three pages) on the clipboard`,
+  const bare = (lines) => lines.join('').replace(/♠/g, '').replace(/ /g, '');
+  const firstOfParagraph = paragraphs.filter((l) => l.startsWith('♠')).length;
+  check(copied[0] === '복사했습니다 · Copied' && copiedLines[0] === 'OSSENDRA II 성격 검사 결과' &&
+    /^이름 홍길동, 성별 \S+, 혈액형 AB형$/.test(copiedLines[1]) && copiedLines.length === 2 + firstOfParagraph &&
+    bare(copiedLines.slice(2)) === bare(paragraphs) && paragraphs.length > 30,
+    `the copy button puts the whole report (${paragraphs.length} screen lines of three pages, ${firstOfParagraph} paragraphs) on the clipboard`,
     copied[0] + '\n' + copied[1] + '\n---\n' + paragraphs.join('\n'));
   await type('<Enter>');
   check(!(await shown()).copy, 'the play-again prompt: no copy button');

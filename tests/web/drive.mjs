@@ -47,7 +47,8 @@ function check(ok, what, detail) {
 
 // --- a static server for the page ----------------------------------------------------
 
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.png': 'image/png' };
 function serve(dir) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -385,8 +386,9 @@ async function keytable(browser, base) {
     'the page\'s key table is keymap\'s, key for key');
   const expected = [];
   let presses = 0;
+  // F6 is the page's own: the way out of the picture (checked below).
   for (const key of table) {
-    if (key.modifier) continue;
+    if (key.modifier || key.code === 'F6') continue;
     for (const c of key.cases) {
       // Lock states come from the browser's own lock keys; leave them to a person.
       if (c.flags & 0x60) continue;
@@ -410,6 +412,29 @@ async function keytable(browser, base) {
   await page.eval(`ossendraPage.whenIdle(${presses + 2})`);
   const shifts = (await page.eval('ossendraPage.keystrokes')).slice(before).map((k) => k[2]);
   check(JSON.stringify(shifts) === '[1,2]', 'Right Shift+Space and Left Shift+Space carry their own shift bit', JSON.stringify(shifts));
+  // A Korean keyboard's 한/영 (Lang1) and 한자 (Lang2) keys: Left and Right
+  // Shift+Space, the shift going down and up around the Space.
+  const lang = await page.eval(`(() => {
+    const before = ossendraPage.keystrokes.length;
+    for (const code of ['Lang1', 'Lang2'])
+      for (const type of ['keydown', 'keyup']) window.dispatchEvent(new KeyboardEvent(type, { code, bubbles: true, cancelable: true }));
+    return ossendraPage.whenIdle(ossendraPage.taken + 2).then(() => ossendraPage.keystrokes.slice(before));
+  })()`);
+  check(JSON.stringify(lang) === '[[32,57,2],[32,57,1]]', '한/영 (Lang1) is Left Shift+Space, 한자 (Lang2) Right Shift+Space',
+    JSON.stringify(lang));
+  // F6 never reaches the program: it takes the focus out of the picture to
+  // the page's first control, and back.
+  const f6 = await page.eval(`(() => {
+    const before = ossendraPage.queue.length + ossendraPage.taken;
+    document.getElementById('screen').focus();
+    const key = () => window.dispatchEvent(new KeyboardEvent('keydown', { code: 'F6', key: 'F6', bubbles: true, cancelable: true }));
+    key();
+    const out = document.activeElement.id || document.activeElement.tagName;
+    key();
+    return [out, document.activeElement.id, ossendraPage.queue.length + ossendraPage.taken - before];
+  })()`);
+  check(f6[0] !== 'screen' && f6[1] === 'screen' && f6[2] === 0, 'F6 takes the focus out of the picture and back, and never reaches the program',
+    JSON.stringify(f6));
   // A Shift released where the page could not see it (another window had the
   // keyboard): the next key says Shift is up, so it is let go; and losing
   // the focus lets go of everything.
@@ -672,7 +697,7 @@ async function text(browser, base) {
   };
   const lastWipe = (lines) => lines.findLastIndex((l) => l.startsWith('WHE_OUTS ') && l.endsWith('\\x0A')) + 1;
   const shown = () => page.eval('({ rows: ossendraPage.screenText(), mode: document.getElementById("mode-text").textContent, ' +
-    'copy: !document.getElementById("report-row").hidden, live: document.getElementById("screen-text").getAttribute("aria-live"), ' +
+    'copy: !document.getElementById("report-row").hidden, live: document.getElementById("reading").getAttribute("aria-live"), ' +
     'focus: document.activeElement && document.activeElement.id })');
   const compare = (got, want, name) =>
     check(JSON.stringify(got.rows) === JSON.stringify(want), name, 'page:\n' + got.rows.join('\n') + '\ntranscript:\n' + want.join('\n'));
@@ -801,7 +826,8 @@ async function a11y(browser, base) {
   await page.close();
 }
 
-// Touch on a 360 x 640 phone in portrait: touching the page brings the
+// Touch on a 360 x 640 phone in portrait: a tap on the picture starts the
+// test and brings the touch controls, whose toggle brings the full
 // on-screen keyboard (no key came from a keyboard); a name typed on it in
 // 2-set Hangul with the Hangul/English switch, the details, an answer on the
 // second panel. The keystrokes equal those of the same keys typed on a
@@ -821,8 +847,13 @@ async function touch(browser, base) {
   };
   const box = (selector) => page.eval(`(() => { const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
     return [r.left, r.top, r.width, r.height]; })()`);
+  // A tap on the picture at the title is the key it waits for; the touch
+  // controls come up, and their toggle brings the full keyboard.
   const canvasBox = await box('#screen');
   await tapAt(canvasBox[0] + canvasBox[2] / 2, canvasBox[1] + canvasBox[3] / 2);
+  await page.eval(`ossendraPage.whenIdle(1)`);
+  const toggle = await box('#keyboard-toggle');
+  await tapAt(toggle[0] + toggle[2] / 2, toggle[1] + toggle[3] / 2);
   await page.eval(`new Promise((r) => { const t = setInterval(() => { if (document.getElementById('keyboard')) { clearInterval(t); r(); } }, 20); setTimeout(r, 3000); })`);
   const geometry = await page.eval(`(() => {
     const keys = Array.from(document.querySelectorAll('#keyboard button')).filter((b) => b.offsetParent && getComputedStyle(b.closest('.panel')).visibility !== 'hidden');
@@ -849,10 +880,8 @@ async function touch(browser, base) {
     await tapAt(b[0] + b[2] / 2, b[1] + b[3] / 2);
   };
   const letters = async (text) => { for (const ch of text) await tap('Key' + ch.toUpperCase()); };
-  await tap('Space');
   const labels = () => page.eval(`[document.getElementById('mode-text').textContent,
     document.querySelector('#keyboard button[data-code=KeyR]').getAttribute('aria-label')]`);
-  await page.eval(`ossendraPage.whenIdle(1)`);
   const twoSet = await labels();
   await tap('Space', 'ShiftRight');       // to the 3-set layout
   await page.eval(`ossendraPage.whenIdle(2)`);
@@ -893,10 +922,155 @@ async function touch(browser, base) {
     JSON.stringify(tapped) + '\n' + JSON.stringify(typed));
   await typedPage.close();
   check(mode === '영문 · English', 'the input mode after the blood type: English', mode);
-  // A key from a keyboard: the device has one, the on-screen keyboard goes.
+  // Back to the touch controls; then a key from a keyboard: the device has
+  // one, and the touch controls go.
+  const toggleAgain = await box('#keyboard-toggle');
+  await tapAt(toggleAgain[0] + toggleAgain[2] / 2, toggleAgain[1] + toggleAgain[3] / 2);
+  const back = await page.eval('[document.getElementById("keyboard").hidden, document.getElementById("controls").hidden]');
   await press(page, 'Space', 0);
-  check(await page.eval('document.getElementById("keyboard").hidden'), 'a key from a physical keyboard hides the on-screen keyboard');
+  const gone = await page.eval('[document.getElementById("controls").hidden, document.body.classList.contains("touching")]');
+  check(back[0] && !back[1] && gone[0] && !gone[1], 'the toggle again: the touch controls; a key from a physical keyboard hides them',
+    JSON.stringify([back, gone]));
   await page.close();
+}
+
+// --- the test on a phone -----------------------------------------------------------
+
+const phones = [
+  { w: 390, h: 844 }, { w: 360, h: 640 }, { w: 844, h: 390 }, { w: 820, h: 1180 },
+];
+// A phone: its viewport, touch, and a screen of twice its CSS pixels.
+const phoneSetup = (v) => async (send) => {
+  await send('Emulation.setDeviceMetricsOverride', { width: v.w, height: v.h, deviceScaleFactor: 2, mobile: true });
+  await send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+};
+
+// Waits until the program has taken every key queued and waits again (or
+// has ended).
+const settled = (page) => page.eval(`new Promise((resolve) => {
+  const t0 = Date.now();
+  const t = setInterval(() => {
+    const p = ossendraPage;
+    if ((p.queue.length === 0 && p.idleAfter === p.taken && p.idlePrompt === p.waitingAt) || p.exitStatus !== null || Date.now() - t0 > 20000) {
+      clearInterval(t);
+      resolve(p.running ? p.idlePrompt : 'ended');
+    }
+  }, 10);
+})`, 30000);
+
+async function tap(page, x, y) {
+  await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+// The rectangle of the first element `selector` picks, and whether it and
+// every button of the touch controls lie inside the viewport.
+const placed = (page, selector) => page.eval(`(() => {
+  const e = document.querySelector(${JSON.stringify(selector)});
+  if (!e) return null;
+  const inside = (r) => r.left >= 0 && r.top >= 0 && r.right <= innerWidth + 0.5 && r.bottom <= innerHeight + 0.5;
+  const r = e.getBoundingClientRect();
+  const all = Array.from(document.querySelectorAll('#controls button')).map((b) => b.getBoundingClientRect());
+  const c = document.getElementById('screen').getBoundingClientRect();
+  return { at: [r.left + r.width / 2, r.top + r.height / 2], inside: inside(r), all: all.every(inside), buttons: all.length,
+           small: all.filter((b) => b.height < 44).length, picture: [c.width, c.height], scrolled: scrollY };
+})()`);
+
+// The taps of a whole session (selectors of what is tapped, in order) and
+// the same keys as a key script. The answers pick paragraphs whose screen
+// lines break words: 4-3 ("지" / "나친"), 9-2 ("아웃" / "사이더").
+const answers = [1, 2, 3, 3, 1, 2, 3, 1, 2, 3, 1, 2];
+function tapSession(pages) {
+  const taps = [['#screen', 'title'], ['[data-code=KeyD]', 'name'], ['[data-code=KeyL]', 'name'], ['[data-code=Enter]', 'name'],
+    ['[data-value=남]', 'sex'], ['[data-value=AB]', 'blood'], ['.next', 'pager'], ['.next', 'pager']];
+  let script = '<Space> dl<Enter> ska<Enter> AB<Enter> <Space> <Space> ';
+  answers.forEach((a, k) => {
+    taps.push([`[data-answer="${a}"]`, 'question ' + (k + 1)]);
+    script += a + ' <Space> ';
+    if (k === 4 || k === 7 || k === 11) {
+      taps.push(['.next', 'interlude']);
+      script += '<Space> ';
+    }
+  });
+  for (let p = 1; p <= pages; p++) {
+    taps.push(['.next', 'report ' + p]);
+    script += '<Enter> ';
+  }
+  taps.push(['[data-value=n]', 'play-again']);
+  return { taps, script: script + 'n' };
+}
+
+async function canvasRgba(page) {
+  return page.eval(`(() => {
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let bin = '';
+    for (let k = 0; k < d.length; k += 0x8000) bin += String.fromCharCode.apply(null, d.subarray(k, k + 0x8000));
+    return { width: c.width, height: c.height, rgba: btoa(bin) };
+  })()`);
+}
+function comparePixels(s, png, name) {
+  const raw = path.join(workDir, name + '.page.rgba');
+  fs.writeFileSync(raw, Buffer.from(s.rgba, 'base64'));
+  const r = spawnSyncSafe(helperBin, ['compare', raw, String(s.width), String(s.height), png, path.join(workDir, name + '.page')]);
+  return r;
+}
+
+// A whole session by taps alone on each phone, from the title to "아니요".
+async function phone(browser, base) {
+  const { taps, script } = tapSession(3);
+  const endPng = path.join(workDir, 'phone-end.headless.png');
+  const h = spawnSyncSafe(headlessBin, ['--headless', '--adapter=vga', '--keys-text=' + script, '--shot-at-end=' + endPng]);
+  check(h.status === 0, 'the headless run of the tapped keys ends with N (status 0)', h.stderr);
+  for (const v of phones) {
+    const name = `${v.w}x${v.h}`;
+    const page = await openPage(browser, `${base}/?speed=max&trace`, phoneSetup(v));
+    await page.eval('ossendraPage.whenIdle(0)');
+    const misplaced = [], small = [], prompts = [];
+    let lowest = Infinity, reading = null;
+    for (const [selector, prompt] of taps) {
+      const at = await settled(page);
+      prompts.push(at);
+      const where = await placed(page, selector);
+      if (!where || !where.inside || !where.all || where.scrolled) misplaced.push(`${prompt} ${selector}: ${JSON.stringify(where)}`);
+      if (where && where.small) small.push(`${prompt}: ${where.small} of ${where.buttons}`);
+      if (at !== 'title') lowest = Math.min(lowest, where ? where.picture[1] : 0);
+      if (at === 'report 1') {
+        reading = await page.eval(`(() => {
+          const r = document.getElementById('reading');
+          const p = Array.from(r.querySelectorAll('p')).find((e) => e.textContent.includes('나르키소스'));
+          if (p) p.scrollIntoView({ block: 'center' });
+          const b = p && p.getBoundingClientRect();
+          const out = { size: parseFloat(getComputedStyle(r).fontSize), text: r.innerText, heading: r.querySelector('h2') && r.querySelector('h2').textContent,
+                        reached: !!b && b.top >= 0 && b.bottom <= innerHeight };
+          scrollTo(0, 0);
+          return out;
+        })()`);
+      }
+      if (process.env.OSSENDRA_WEB_SHOTS) {
+        const shot = await page.send('Page.captureScreenshot', { format: 'png' });
+        fs.writeFileSync(path.join(workDir, `${name}-${prompts.length}.png`), Buffer.from(shot.data, 'base64'));
+      }
+      if (!where) break;
+      await tap(page, ...where.at);
+    }
+    const end = await settled(page);
+    const expected = taps.map((t) => t[1]);
+    check(JSON.stringify(prompts) === JSON.stringify(expected) && end === 'ended',
+      `${name}: a whole session in ${taps.length} taps (at most 30), each at the prompt the program named`,
+      JSON.stringify(prompts) + ' then ' + end);
+    check(taps.length <= 30 && misplaced.length === 0, `${name}: at every prompt its controls lie inside the viewport, unscrolled`, misplaced.join('\n'));
+    check(small.length === 0, `${name}: every touch control is at least 44 px high`, small.join('\n'));
+    if (v.w > v.h) check(lowest >= 280, `${name}: in landscape the picture is at least 280 px high beside the controls`, lowest);
+    const joined = ['지나친 자기애', '아웃사이더입니다', '뜻밖의 소질을', '잊어버리기도', '좀 더 대담하게'];
+    check(reading && reading.size >= 16 && reading.reached && reading.heading === 'OSSENDRA II 성격 검사 결과' &&
+      reading.text.includes('이름 이, 성별 남, 혈액형 AB형') && joined.every((w) => reading.text.includes(w)),
+      `${name}: the report's text to read at ${reading && reading.size} px under its title and the name, words the screen split whole`,
+      JSON.stringify(reading));
+    const shown = await canvasRgba(page);
+    const r = comparePixels(shown, endPng, `phone-${name}-end`);
+    check(r.status === 0, `${name}: the pixels at the end equal the headless run of the same keys`, r.stderr);
+    await page.close();
+  }
 }
 
 async function startup(browser, base) {
@@ -937,10 +1111,9 @@ async function startup(browser, base) {
       `waiting for a key costs ${((b1 - b0) / 2 * 100).toFixed(1)} % of a core`);
     await page.close();
   }
-  const size = ['ossendra.js', 'ossendra.wasm', 'page.js', 'index.html'].map((f) => fs.statSync(path.join(webDir, f)).size);
-  const total = size.reduce((a, b) => a + b, 0);
-  console.log(`size: ossendra.js ${size[0]} + ossendra.wasm ${size[1]} + page.js ${size[2]} + index.html ${size[3]} = ` +
-    `${total} bytes (goal < 409600)`);
+  const files = ['ossendra.wasm', 'ossendra.js', 'index.html', ...fs.readdirSync(webDir).filter((f) => f.endsWith('.js') && !f.startsWith('ossendra') && f !== 'sw.js')];
+  const sizes = (suffix) => files.reduce((n, f) => n + fs.statSync(path.join(webDir, f + suffix)).size, 0);
+  console.log(`size of the first load (${files.length} files): ${sizes('')} bytes, ${sizes('.gz')} with gzip, ${sizes('.br')} with Brotli`);
   passed++;
 }
 
@@ -958,7 +1131,7 @@ async function main() {
   const base = `http://127.0.0.1:${server.address().port}`;
   const browser = await launchChromium();
   try {
-    const tests = { screens, farewell, keytable, whole, startup, layout, settings, text, a11y, touch };
+    const tests = { screens, farewell, keytable, whole, startup, layout, settings, text, a11y, touch, phone };
     if (!tests[test]) throw new Error('no test ' + test);
     await tests[test](browser, base);
   } catch (e) {

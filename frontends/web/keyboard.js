@@ -55,10 +55,11 @@ function onKeyDown(event) {
   }
   startSound();
   if (!page.running) return;  // the page's own buttons work as usual
-  if (event.isTrusted && page.byCode.has(event.code)) sawPhysicalKey();
   // Keys typed into the page's own controls are theirs (Enter and Space
   // press a button, the arrows move among buttons), not the program's.
   if (onControl()) return;
+  // A key for the program from a keyboard: the device has one.
+  if (event.isTrusted && page.byCode.has(event.code)) sawPhysicalKey();
   if ((event.code === 'Lang1' || event.code === 'Lang2') && !event.repeat) {
     event.preventDefault();
     pressKey('Space', [event.code === 'Lang1' ? 'ShiftLeft' : 'ShiftRight']);

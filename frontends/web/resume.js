@@ -25,7 +25,7 @@ function save() {
     if (keys.length) sessionStorage.setItem(storageKey, JSON.stringify({ adapter, keys }));
     else sessionStorage.removeItem(storageKey);
   } catch { /* storage full or refused: this visit only */ }
-  startOver.hidden = !keys.length;
+  startOver.hidden = !keys.some(isPress);
 }
 
 // Unpaced while replaying, or always when boxes are to open at once.

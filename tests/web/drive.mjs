@@ -155,6 +155,18 @@ async function openPage(browser, url, setup) {
       }
       throw new Error('the page did not start the program: ' + to);
     },
+    // Reloads this tab (its sessionStorage stays) and waits for the program.
+    async reload() {
+      await page.eval('window.ossendraOld = true');
+      await send('Page.reload', {});
+      for (let k = 0; k < 200; k++) {
+        try {
+          if (await page.eval('!window.ossendraOld && !!(window.ossendraPage && ossendraPage.table.length)')) return;
+        } catch { /* still loading */ }
+        await sleep(50);
+      }
+      throw new Error('the page did not start the program again');
+    },
     close: () => browser.send('Target.closeTarget', { targetId }),
   };
   await page.go(url);
@@ -196,6 +208,14 @@ async function press(page, code, flags) {
     modifiers &= ~m.mod;
     await page.send('Input.dispatchKeyEvent', { type: 'keyUp', code: m.code, key: m.key, windowsVirtualKeyCode: m.vk, location: m.location, modifiers });
   }
+}
+
+// Enter or Space as a keyboard types them, with their characters (what a
+// focused button takes).
+async function typeKey(page, code) {
+  const [key, text, vk] = code === 'Enter' ? ['Enter', '\r', 13] : [' ', ' ', 32];
+  await page.send('Input.dispatchKeyEvent', { type: 'keyDown', code, key, text, unmodifiedText: text, windowsVirtualKeyCode: vk });
+  await page.send('Input.dispatchKeyEvent', { type: 'keyUp', code, key, windowsVirtualKeyCode: vk });
 }
 
 function helper(...a) { return execFileSync(helperBin, a, { encoding: 'utf8' }); }
@@ -1073,6 +1093,136 @@ async function phone(browser, base) {
   }
 }
 
+// Never lost: a reload at each of the twelve questions and at each report
+// page brings back that screen (the keys so far replayed), equal to the
+// headless run's; "Start over" goes back to the title.
+async function resume(browser, base) {
+  const page = await openPage(browser, `${base}/?speed=max&trace`, (send) => send('Emulation.setDeviceMetricsOverride', metrics(390, 844)));
+  await page.eval('ossendraPage.whenIdle(0)');
+  let script = '', typed = 0;
+  const type = async (keys) => {
+    const events = JSON.parse(helper('events', keys));
+    for (const e of events) await press(page, e.code, e.flags);
+    typed += events.length;
+    script += ' ' + keys;
+    await page.eval(`ossendraPage.whenIdle(${typed})`, 60000);
+  };
+  const reloadAt = async (name) => {
+    await page.reload();
+    const replayed = await page.eval('ossendraPage.replayed');
+    await compareScreen(page, typed, 'vga', script, `resume-${name}`);
+    return replayed;
+  };
+  await type('<Space> dl<Enter> ska<Enter> AB<Enter> <Space> <Space>');
+  const points = [];
+  for (let n = 1; n <= 12; n++) {
+    points.push([`question ${n}`, await reloadAt(`question-${n}`), await page.eval('ossendraPage.idlePrompt')]);
+    await type(answers[n - 1] + ' <Space>' + (n === 5 || n === 8 || n === 12 ? ' <Space>' : ''));
+  }
+  for (let p = 1; p <= 3; p++) {
+    points.push([`report ${p}`, await reloadAt(`report-${p}`), await page.eval('ossendraPage.idlePrompt')]);
+    await type('<Enter>');
+  }
+  check(points.every(([want, replayed, at]) => at === want && replayed > 0),
+    'after each reload the program waits at the same prompt, the keys so far replayed', JSON.stringify(points));
+  await page.eval(`document.getElementById('start-over').click()`);
+  await page.eval('new Promise((r) => setTimeout(r, 200))');
+  await page.reload().catch(() => {});
+  const fresh = await page.eval('ossendraPage.whenIdle(0).then(() => [ossendraPage.replayed, ossendraPage.idlePrompt])');
+  check(fresh[0] === 0 && fresh[1] === 'title', '"Start over": the title again, nothing replayed', JSON.stringify(fresh));
+  await page.close();
+}
+
+// Offline: after one visit (the service worker has kept the files), a
+// reload with no network runs a whole session.
+async function offline(browser, base) {
+  const page = await openPage(browser, `${base}/?speed=max&trace`);
+  const ready = await page.eval(`navigator.serviceWorker.ready.then((r) => new Promise((resolve) => {
+    const w = r.active;
+    if (w.state === 'activated') resolve(w.state);
+    w.addEventListener('statechange', () => { if (w.state === 'activated') resolve(w.state); });
+  }))`, 30000);
+  // The worker has kept every file once it is active.
+  await page.send('Network.enable', {});
+  await page.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: 0, uploadThroughput: 0 });
+  await page.reload();
+  const controlled = await page.eval('!!navigator.serviceWorker.controller');
+  const { script } = tapSession(3);
+  const events = JSON.parse(helper('events', script));
+  for (const e of events) await press(page, e.code, e.flags);
+  const end = await page.eval(`new Promise((resolve) => { const t = setInterval(() => {
+    if (ossendraPage.exitStatus !== null) { clearInterval(t); resolve([ossendraPage.exitStatus, document.getElementById('farewell-text').textContent]); } }, 20); })`, 60000);
+  check(ready === 'activated' && controlled && end[0] === 0 && end[1] === 'Thanks You...',
+    'offline after one visit: the page comes from the service worker and a whole session runs to "Thanks You..."',
+    JSON.stringify([ready, controlled, end]));
+  // A new build replaces the old one cleanly: one cache, named by the hash.
+  const caches = await page.eval('caches.keys()');
+  check(caches.length === 1 && /^ossendra-[0-9a-f]{16}$/.test(caches[0]), 'one cache, named by the build\'s content hash', JSON.stringify(caches));
+  await page.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  await page.close();
+}
+
+// A keyboard user: from the picture F6 leads out to the page's controls,
+// Tab reaches every one of them, and a button works with Enter and Space.
+// On a phone, the touch controls work from the keyboard too: the arrows
+// move between the answers, Enter and Space give one.
+async function keys(browser, base) {
+  const page = await openPage(browser, `${base}/?speed=max&trace`, (send) => send('Emulation.setDeviceMetricsOverride', metrics(1366, 768)));
+  await page.eval('ossendraPage.whenIdle(0)');
+  await press(page, 'F6', 0);
+  const first = await page.eval('document.activeElement.id');
+  const reached = new Set();
+  // Round the page once: Tab in the picture is the program's again.
+  for (let k = 0; k < 60; k++) {
+    const id = await page.eval('document.activeElement.id || document.activeElement.tagName');
+    if (id === 'screen' || id === 'BODY') break;
+    reached.add(id);
+    await press(page, 'Tab', 0);
+  }
+  const all = await page.eval(`Array.from(document.querySelectorAll('button, select, input')).filter((e) => e.offsetParent !== null && !e.disabled).map((e) => e.id)`);
+  const missed = all.filter((id) => !reached.has(id));
+  check(first !== 'screen' && missed.length === 0 && all.length >= 8, `F6 leads out of the picture; Tab reaches all ${all.length} controls`,
+    'first ' + first + ', missed ' + missed.join(', '));
+  const toggled = [];
+  for (const key of ['Enter', 'Space']) {
+    await page.eval(`document.getElementById('mute').focus()`);
+    await typeKey(page, key);
+    toggled.push(await page.eval(`document.getElementById('mute').getAttribute('aria-pressed')`));
+  }
+  check(JSON.stringify(toggled) === '["true","false"]', 'a button works with Enter and with Space', JSON.stringify(toggled));
+  const focusVisible = await page.eval(`(() => { const s = getComputedStyle(document.getElementById('mute'), ':focus-visible'); return document.getElementById('mute').matches(':focus-visible'); })()`);
+  check(focusVisible, 'the focus is visible on a control reached by the keyboard');
+  await press(page, 'F6', 0);
+  check(await page.eval('document.activeElement.id') === 'screen', 'F6 again: back to the picture');
+  await page.close();
+
+  // The touch controls from a keyboard (a tablet with one).
+  const tablet = await openPage(browser, `${base}/?speed=max&trace`, phoneSetup({ w: 820, h: 1180 }));
+  await tablet.eval('ossendraPage.whenIdle(0)');
+  const c = await placed(tablet, '#screen');
+  await tap(tablet, ...c.at);
+  for (const [selector] of tapSession(3).taps.slice(1, 8)) {
+    await settled(tablet);
+    await tap(tablet, ...(await placed(tablet, selector)).at);
+  }
+  const atQuestion = await settled(tablet);
+  await tablet.eval(`document.getElementById('screen').focus()`);
+  await press(tablet, 'F6', 0);
+  const out = await tablet.eval('document.activeElement.dataset.answer || document.activeElement.id');
+  await press(tablet, 'ArrowDown', 0);
+  await typeKey(tablet, 'Enter');
+  const second = await settled(tablet);
+  await tablet.eval(`document.querySelector('#controls [data-answer="3"]').focus()`);
+  await typeKey(tablet, 'Space');
+  const third = await settled(tablet);
+  const given = await tablet.eval('ossendraPage.keystrokes.slice(-4).map((k) => k[0])');
+  check(atQuestion === 'question 1' && out === '1' && second === 'question 2' && third === 'question 3' &&
+    JSON.stringify(given) === '[50,32,51,32]',
+    'on the touch controls, F6 leads to the first answer, an arrow to the next, Enter and Space give it with its Space',
+    JSON.stringify([atQuestion, out, second, third, given]));
+  await tablet.close();
+}
+
 async function startup(browser, base) {
   // The reference, in the same browser and run: a blank page's load in a
   // fresh tab (the machine's load shows in both).
@@ -1131,7 +1281,7 @@ async function main() {
   const base = `http://127.0.0.1:${server.address().port}`;
   const browser = await launchChromium();
   try {
-    const tests = { screens, farewell, keytable, whole, startup, layout, settings, text, a11y, touch, phone };
+    const tests = { screens, farewell, keytable, whole, startup, layout, settings, text, a11y, touch, phone, resume, offline, keys };
     if (!tests[test]) throw new Error('no test ' + test);
     await tests[test](browser, base);
   } catch (e) {

@@ -300,7 +300,7 @@ function buildKeyboard() {
       const toOthers = others.classList.contains('off');
       others.classList.toggle('off', !toOthers);
       letters.classList.toggle('off', toOthers);
-      (toOthers ? others : letters).querySelector('button').focus({ preventScroll: true });
+      if (k.contains(document.activeElement)) (toOthers ? others : letters).querySelector('button').focus({ preventScroll: true });
       return;
     } else {
       const mods = b.dataset.mods ? b.dataset.mods.split(' ') : [];
@@ -317,10 +317,10 @@ function buildKeyboard() {
 }
 
 export function setUpControls() {
-  // Where the controls are not the keyboard's way in, a tap on a button
-  // leaves the focus where it was, so a keyboard's keys still reach the
-  // picture.
-  document.getElementById('dock').addEventListener('mousedown', (event) => { if (event.target.closest('#controls, #keyboard')) event.preventDefault(); });
+  // A tap or a click on the dock's buttons leaves the focus where it was
+  // (the picture, as a rule), so a keyboard's keys still reach the program;
+  // from the keyboard they are reached with F6 and Tab.
+  document.getElementById('dock').addEventListener('mousedown', (event) => { if (event.target.closest('button')) event.preventDefault(); });
   controls.addEventListener('keydown', arrows);
   window.addEventListener('touchstart', touched, { passive: true, capture: true });
   window.addEventListener('pointerdown', (event) => { if (event.pointerType === 'touch') touched(); }, true);

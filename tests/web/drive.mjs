@@ -841,6 +841,18 @@ async function a11y(browser, base) {
   await page.go(`${base}/?speed=max&trace`);
   await page.eval('ossendraPage.whenIdle(0)');
   states.push(['a 360 x 640 phone in portrait', await axeViolations(page)]);
+  // The touch controls at the prompts a phone meets them, portrait and landscape.
+  for (const v of [{ w: 390, h: 844 }, { w: 844, h: 390 }]) {
+    const phone = await openPage(browser, `${base}/?speed=max&trace`, phoneSetup(v));
+    await phone.eval('ossendraPage.whenIdle(0)');
+    const wanted = new Set(['name', 'blood', 'question 1', 'report 1', 'play-again']);
+    for (const [selector, prompt] of tapSession(3).taps) {
+      const at = await settled(phone);
+      if (wanted.has(at)) states.push([`the touch controls at "${at}" on a ${v.w} x ${v.h} phone`, await axeViolations(phone)]);
+      await tap(phone, ...(await placed(phone, selector)).at);
+    }
+    await phone.close();
+  }
   for (const [what, violations] of states)
     check(violations.length === 0, `axe-core, WCAG 2 A and AA: no violations on ${what}`, violations.join('\n'));
   await page.close();
@@ -1045,7 +1057,7 @@ async function phone(browser, base) {
     const name = `${v.w}x${v.h}`;
     const page = await openPage(browser, `${base}/?speed=max&trace`, phoneSetup(v));
     await page.eval('ossendraPage.whenIdle(0)');
-    const misplaced = [], small = [], prompts = [];
+    const misplaced = [], small = [], prompts = [], liveFaults = [];
     let lowest = Infinity, reading = null;
     for (const [selector, prompt] of taps) {
       const at = await settled(page);
@@ -1054,6 +1066,9 @@ async function phone(browser, base) {
       if (!where || !where.inside || !where.all || where.scrolled) misplaced.push(`${prompt} ${selector}: ${JSON.stringify(where)}`);
       if (where && where.small) small.push(`${prompt}: ${where.small} of ${where.buttons}`);
       if (at !== 'title') lowest = Math.min(lowest, where ? where.picture[1] : 0);
+      const live = await page.eval(`[document.getElementById('reading').getAttribute('aria-live'), document.getElementById('reading').innerText]`);
+      if (live[0] !== 'polite' || /[@‼]/.test(live[1]) || live[1].split('\n').some((r) => ['새빛', '컴퓨', '만든 팀'].includes(r.trim())))
+        liveFaults.push(`${at}: ${JSON.stringify(live)}`);
       if (at === 'report 1') {
         reading = await page.eval(`(() => {
           const r = document.getElementById('reading');
@@ -1080,6 +1095,7 @@ async function phone(browser, base) {
       JSON.stringify(prompts) + ' then ' + end);
     check(taps.length <= 30 && misplaced.length === 0, `${name}: at every prompt its controls lie inside the viewport, unscrolled`, misplaced.join('\n'));
     check(small.length === 0, `${name}: every touch control is at least 44 px high`, small.join('\n'));
+    check(liveFaults.length === 0, `${name}: the live region never holds "@" hints, "‼" or half-covered fragments`, liveFaults.join('\n'));
     if (v.w > v.h) check(lowest >= 280, `${name}: in landscape the picture is at least 280 px high beside the controls`, lowest);
     const joined = ['지나친 자기애', '아웃사이더입니다', '뜻밖의 소질을', '잊어버리기도', '좀 더 대담하게'];
     check(reading && reading.size >= 16 && reading.reached && reading.heading === 'OSSENDRA II 성격 검사 결과' &&

@@ -11,7 +11,7 @@
 #include "bench/fixture.h"
 #include "bench/ratios.h"
 #include "frontends/common/keyscript.h"
-#include "frontends/common/recorder.h"
+#include "frontends/common/recording.h"
 #include "frontends/common/run.h"
 #include "hangul/input/detail/automaton.h"
 #include "hangul/input/input.h"
@@ -87,6 +87,7 @@ BENCHMARK(BM_whole_session)->RangeMultiplier(10)->Range(1, 100)->Unit(benchmark:
 class RecordingHost : public ListHost {
  public:
   using ListHost::ListHost;
+  uint64_t next_instant(const pc::Machine&) override { return recording.next_instant(); }
   void tick(pc::Machine& m) override { recording.sample(m); }
   recorder::Recording recording;
 };

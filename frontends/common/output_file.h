@@ -28,6 +28,9 @@ class OutputFile {
   // Appends bytes; false once anything has failed (the first failure is
   // kept). A stream gets them at once; a file in large pieces.
   bool write(std::string_view bytes);
+  // Writes bytes over the file's first bytes (a header whose sizes are
+  // known only at the end), after what is buffered; not for a stream.
+  bool write_at_start(std::string_view bytes);
   // Records a failure of a writer's own (the first one is kept).
   void failed(int error_number);
   // Flushes the file to disk and puts it in place. False, with error() set,

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "frontends/common/output_file.h"
 #include "frontends/common/sound.h"
@@ -18,7 +20,7 @@
 
 #ifndef __EMSCRIPTEN__
 #include "frontends/common/png_io.h"
-#include "frontends/common/recorder.h"
+#include "frontends/common/recording.h"
 #endif
 
 namespace frontend {
@@ -26,8 +28,8 @@ namespace frontend {
 namespace {
 
 // The signal that asked the run to end, set by the handler and looked at
-// by the run's host at every tick and keyboard poll (nothing else is safe to
-// do inside a handler).
+// by the run's host at its instants and keyboard polls (nothing else is
+// safe to do inside a handler).
 struct SignalState {
   volatile std::sig_atomic_t caught = 0;
 };
@@ -35,33 +37,60 @@ SignalState g_signals;
 
 extern "C" void note_signal(int signal_number) { g_signals.caught = signal_number; }
 
-void end_on_signals() {
+}  // namespace
+
+void catch_signals() {
 #ifndef __EMSCRIPTEN__
-  g_signals.caught = 0;
   struct sigaction action {};
   action.sa_handler = note_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;  // a write the signal interrupts goes on
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
-  // A closed pipe on standard output is a failed write, reported at the end.
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+    // A signal the process was started with ignored (nohup, a background
+    // job's SIGINT) stays ignored: whoever started us asked for that.
+    struct sigaction current {};
+    if (sigaction(s, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    sigaction(s, &action, nullptr);
+  }
+  // A closed pipe on standard output, and a file grown past the process's
+  // size limit, are failed writes, reported at the end with the file's
+  // name, not signals that end the process with nothing said.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
 
+void forget_signals() { g_signals.caught = 0; }
+
+namespace {
+
 // The front end's host, with the run's own duties around it: ending the
-// run when a signal came, and letting the outputs watch the run.
+// run when a signal came, and letting the outputs watch the run. Its
+// instant is the earliest of the front end's, the outputs' and the next
+// look for a signal, which comes every kSignalNs of virtual time so that a
+// program that draws without waiting for a key can still be stopped; each
+// of the others is called at its own instants.
 class RunHost : public pc::Host {
  public:
+  static constexpr uint64_t kSignalNs = 10'000'000;
   RunHost(pc::Host& inner, Outputs& outputs) : inner_(inner), outputs_(outputs) {}
 
   std::optional<pc::KeyEvent> key_wanted(pc::Machine& m) override {
     stop_if_signalled();
     return inner_.key_wanted(m);
   }
+  uint64_t next_instant(const pc::Machine& m) override {
+    uint64_t t = std::min(signal_ns_, inner_.next_instant(m));
+    for (auto& o : outputs_) t = std::min(t, o->next_instant(m));
+    return t;
+  }
   void tick(pc::Machine& m) override {
     stop_if_signalled();
-    for (auto& o : outputs_) o->tick(m);
-    inner_.tick(m);
+    const uint64_t now = m.now_ns();
+    if (now >= signal_ns_) signal_ns_ = now + kSignalNs;
+    for (auto& o : outputs_)
+      if (now >= o->next_instant(m)) o->tick(m);
+    if (now >= inner_.next_instant(m)) inner_.tick(m);
   }
   void standard_output(pc::Machine& m, std::string_view bytes) override { inner_.standard_output(m, bytes); }
   void standard_error(pc::Machine& m, std::string_view bytes) override { inner_.standard_error(m, bytes); }
@@ -73,6 +102,7 @@ class RunHost : public pc::Host {
   }
   pc::Host& inner_;
   Outputs& outputs_;
+  uint64_t signal_ns_ = 0;  // the next look for a signal
 };
 
 #ifndef __EMSCRIPTEN__
@@ -112,16 +142,25 @@ class TranscriptOutput : public Output, public TranscriptSink {
   std::string line_;
 };
 
+// The WAV file goes out as the run goes, a piece every kStepNs of virtual
+// time; a run too long for it ends there, with status 2 and the file's line.
 class SoundOutput : public Output {
  public:
-  SoundOutput(std::string path, Samples samples)
-      : Output("sound recording", std::move(path)), samples_(std::move(samples)) {}
-  std::string finish(pc::Machine& m) override {
-    return sound::write_wav(path(), samples_ ? samples_(m) : sound::render_all(m.sound_events(), m.now_ns()));
+  SoundOutput(std::string path, uint64_t max_data_bytes)
+      : Output("sound recording", path), wav_(std::move(path), max_data_bytes) {}
+  std::string start(pc::Machine&) override { return wav_.open(); }
+  uint64_t next_instant(const pc::Machine&) override { return next_ns_; }
+  void tick(pc::Machine& m) override {
+    if (m.now_ns() < next_ns_) return;
+    next_ns_ = m.now_ns() + kStepNs;
+    if (!wav_.write_until(m.now_ns(), m.sound_events())) throw HostStop{2, ""};
   }
+  std::string finish(pc::Machine& m) override { return wav_.finish(m.now_ns(), m.sound_events()); }
 
  private:
-  Samples samples_;
+  static constexpr uint64_t kStepNs = 100'000'000;
+  sound::WavWriter wav_;
+  uint64_t next_ns_ = 0;
 };
 
 // The file a path names, for telling two paths apart: the path with its
@@ -149,6 +188,16 @@ bool files_clash(const Outputs& outputs, const std::vector<NamedFile>& inputs, E
   end.status = 2;
   end.messages.push_back("ossendra: " + clash + " (see --help)");
   return true;
+}
+
+// True when an output would be written where the process's standard
+// output goes (--record=/dev/stdout, or the file it is redirected to).
+bool takes_standard_output(const Outputs& outputs) {
+  struct stat out {};
+  if (::fstat(1, &out) != 0) return false;
+  for (const auto& o : outputs)
+    if (auto id = identify(o->path()).inode; id && *id == std::make_pair(out.st_dev, out.st_ino)) return true;
+  return false;
 }
 
 }  // namespace
@@ -185,17 +234,17 @@ std::unique_ptr<Output> screenshot_output(std::string path) {
 std::unique_ptr<Output> transcript_output(std::string path) {
   return std::make_unique<TranscriptOutput>(std::move(path));
 }
-std::unique_ptr<Output> sound_output(std::string path, Samples samples) {
-  return std::make_unique<SoundOutput>(std::move(path), std::move(samples));
+std::unique_ptr<Output> sound_output(std::string path, uint64_t max_data_bytes) {
+  return std::make_unique<SoundOutput>(std::move(path), max_data_bytes);
 }
 
-Outputs outputs_for(const OutputPaths& paths, Samples samples) {
+Outputs outputs_for(const OutputPaths& paths) {
   Outputs outputs;
 #ifndef __EMSCRIPTEN__
   if (paths.shot_at_end) outputs.push_back(screenshot_output(*paths.shot_at_end));
 #endif
   if (paths.transcript) outputs.push_back(transcript_output(*paths.transcript));
-  if (paths.audio_out) outputs.push_back(sound_output(*paths.audio_out, std::move(samples)));
+  if (paths.audio_out) outputs.push_back(sound_output(*paths.audio_out));
 #ifndef __EMSCRIPTEN__
   if (paths.record) outputs.push_back(std::make_unique<recorder::RecordingOutput>(*paths.record, paths.phosphor));
 #endif
@@ -241,7 +290,10 @@ Ending run(pc::Machine& machine, pc::Host& host, Program program, Outputs& outpu
       return end;  // the outputs started so far are dropped with them
     }
   }
-  end_on_signals();
+  catch_signals();
+  // Such an output has the stream to itself: the program's own text (the
+  // farewell) goes to standard error instead of into the file.
+  if (takes_standard_output(outputs)) host.output_fd = 2;
   end.ran = true;
   RunHost run_host(host, outputs);
   std::string message;
@@ -250,6 +302,11 @@ Ending run(pc::Machine& machine, pc::Host& host, Program program, Outputs& outpu
   } catch (const std::bad_alloc&) {
     end.status = 2;
     message = "out of memory";
+  } catch (const std::system_error& e) {
+    // What the system refuses the run itself (a thread where one is needed
+    // and none can start) ends it as running out of memory does.
+    end.status = 2;
+    message = "cannot run: " + e.code().message();
   }
   if (!message.empty()) end.messages.push_back("ossendra: " + message);
   for (auto& o : outputs) {

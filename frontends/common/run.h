@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "frontends/common/palette.h"
+#include "frontends/common/sound.h"
 #include "platform/machine.h"
 #include "platform/profile.h"
 
@@ -53,7 +54,9 @@ class Output {
   // Before the program starts. An error text ("cannot write ...") stops the
   // run before it begins.
   virtual std::string start(pc::Machine&) { return {}; }
-  // Whenever the machine's clock has moved on (the host's tick).
+  // The next instant of virtual time at which the output must see the run
+  // (pc::Host::next_instant), and the call at that instant.
+  virtual uint64_t next_instant(const pc::Machine&) { return pc::Host::kNoInstant; }
   virtual void tick(pc::Machine&) {}
   // After the program has ended, however it ended: writes the file.
   // Returns an error text naming the file and the reason, empty on success.
@@ -69,14 +72,13 @@ using Outputs = std::vector<std::unique_ptr<Output>>;
 std::unique_ptr<Output> screenshot_output(std::string path);
 // One line per text operation that draws, recorded as the program runs.
 std::unique_ptr<Output> transcript_output(std::string path);
-// Every tone and bell as a WAV file. `samples` gives them when the run has
-// ended (a window hands over what it played); by default they are rendered
-// from the machine's log.
-using Samples = std::function<std::vector<int16_t>(pc::Machine&)>;
-std::unique_ptr<Output> sound_output(std::string path, Samples samples = {});
+// Every tone and bell as a WAV file, rendered from the machine's log as the
+// run goes (the samples a window plays are the same: sound::ToneSynth). A
+// run whose samples would pass `max_data_bytes` ends there with status 2.
+std::unique_ptr<Output> sound_output(std::string path, uint64_t max_data_bytes = sound::kMaxWavDataBytes);
 
 // The outputs a front end's command line asks for, in the order they are
-// written; `samples` as for sound_output.
+// written.
 struct OutputPaths {
   std::optional<std::string> shot_at_end;            // --shot-at-end
   std::optional<std::string> transcript;             // --transcript
@@ -84,7 +86,7 @@ struct OutputPaths {
   std::optional<std::string> record = std::nullopt;  // --record
   Rgb phosphor = kPalette[15];                       // a Hercules recording's lit pixels
 };
-Outputs outputs_for(const OutputPaths& paths, Samples samples = {});
+Outputs outputs_for(const OutputPaths& paths);
 
 // A usage error ("the transcript and the screenshot would both be written
 // to x") when two outputs would write one file, or an output a file the run
@@ -116,10 +118,23 @@ std::optional<pc::Profile> check_usage(std::string_view adapter, const Outputs& 
 // broken standard output does not kill the process), then finishes every
 // output. The status is the program's own (or its host's), or 2 when an
 // output or the program's standard output could not be written, or the
-// outputs are unusable (the program then never starts).
+// outputs are unusable (the program then never starts), or the system
+// refused the run what it needs (memory, a thread).
 Ending run(pc::Machine& machine, pc::Host& host, Program program, Outputs& outputs);
 
-// True once SIGINT, SIGTERM or SIGHUP has come since the last run started
+// Turns SIGINT, SIGTERM and SIGHUP into a noted request to end the run
+// (each unless the process was started with it ignored, which it then
+// keeps), and ignores SIGPIPE and SIGXFSZ, so that writes fail instead. The
+// front ends call it before they read their options and key script, so
+// that a signal that early ends the run at its first tick; run() calls it
+// too.
+void catch_signals();
+
+// Forgets a signal noted so far (for a process that runs more than once).
+void forget_signals();
+
+// True once SIGINT, SIGTERM or SIGHUP has come since the process started
+// or forget_signals was called
 // (a front end that lingers after the run, showing its last screen, ends
 // when this turns true).
 bool interrupted();

@@ -7,7 +7,7 @@
 
 #include "frontends/common/keyscript.h"
 #include "frontends/common/png_io.h"
-#include "frontends/common/recorder.h"
+#include "frontends/common/recording.h"
 #include "frontends/common/run.h"
 #include "questionnaire/program.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 class ScriptHost : public pc::Host {
  public:
-  ScriptHost(std::vector<keyscript::Token> tokens, recorder::Recording* recording)
+  ScriptHost(std::vector<keyscript::Token> tokens, recorder::Sampler* recording)
       : tokens_(std::move(tokens)), recording_(recording) {}
 
   std::optional<pc::KeyEvent> key_wanted(pc::Machine& m) override {
@@ -46,7 +46,7 @@ class ScriptHost : public pc::Host {
 
  private:
   std::vector<keyscript::Token> tokens_;
-  recorder::Recording* recording_;
+  recorder::Sampler* recording_;
   std::size_t next_ = 0;
   std::optional<uint64_t> wait_end_ns_;  // the running wait's end
 };
@@ -60,7 +60,7 @@ int run(const Options& o) {
   frontend::Ending usage;
   auto profile = frontend::check_usage(o.adapter, outputs, inputs, usage);
   if (!profile) return frontend::report(usage);
-  recorder::Recording* recording = nullptr;
+  recorder::Sampler* recording = nullptr;
   for (auto& out : outputs)
     if (auto* r = dynamic_cast<recorder::RecordingOutput*>(out.get())) recording = &r->recording();
   std::string script;

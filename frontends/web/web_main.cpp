@@ -126,7 +126,11 @@ class PageHost : public pc::Host {
     return std::nullopt;
   }
 
+  // The page's animation frames, in virtual time: the machine is asked for
+  // at each frame of a 60 Hz display.
+  uint64_t next_instant(const pc::Machine&) override { return next_frame_ns_; }
   void tick(pc::Machine& m) override {
+    if (m.now_ns() >= next_frame_ns_) next_frame_ns_ = m.now_ns() + kFrameNs;
     send_sounds(m);
     pace(m);
   }
@@ -250,7 +254,9 @@ class PageHost : public pc::Host {
     }
   }
 
+  static constexpr uint64_t kFrameNs = 1'000'000'000 / 60;
   bool max_speed_;
+  uint64_t next_frame_ns_ = 0;  // the next animation frame's instant
   web::ScreenText* text_;
   std::string prompt_;  // the prompt the program named last
   std::string told_text_;

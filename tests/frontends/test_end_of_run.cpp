@@ -75,15 +75,15 @@ const OutputCase kOutputs[] = {
 TEST_F(EndOfRun, AWriteThatFailsIsOneLineNamingTheFileAndStatusTwo) {
   struct Case {
     std::string option, target, says;
-    bool runs;  // the transcript, opened before the run, stops it if it cannot be opened
+    bool runs;  // the transcript and the WAV, opened before the run, stop it if they cannot be opened
   };
   std::vector<Case> cases;
   for (const auto& o : kOutputs) {
-    bool transcript = std::string(o.what) == "transcript";
+    bool opened_first = std::string(o.what) == "transcript" || std::string(o.what) == "sound recording";
     cases.push_back(
         {o.option, "/dev/full", std::string("cannot write ") + o.what + " /dev/full: No space left on device", true});
     cases.push_back({o.option, dir_.string(),
-                     std::string("cannot write ") + o.what + " " + dir_.string() + ": Is a directory", !transcript});
+                     std::string("cannot write ") + o.what + " " + dir_.string() + ": Is a directory", !opened_first});
   }
   for (const auto& c : cases) {
     ProcessResult r = run_ossendra({"--headless", kAltX, c.option + c.target});
@@ -159,14 +159,82 @@ TEST_F(EndOfRun, AnOutputReplacesTheOldFileWhole) {
   EXPECT_EQ(files(), (std::set<std::string>{"end.png", "real.txt", "link.txt", "new.wav"}));
 }
 
-TEST_F(EndOfRun, TheStandardStreamsAreWrittenInPlace) {
-  // Standard output is a regular file here; the transcript goes into it
-  // beside the program's own output, not over it.
-  ProcessResult r = run_ossendra({"--headless", kAltX, "--transcript=/dev/stdout"});
+// A symbolic link at an output's path stays a link, and the file is
+// written where it leads: an existing file is replaced whole, a missing one
+// created (through a chain of links, and a relative link from the link's
+// own folder); a loop of links is one line and status 2, with nothing
+// written.
+TEST_F(EndOfRun, AnOutputIsWrittenThroughALinkToItsTarget) {
+  struct Link {
+    const char* name;
+    const char* to;
+  };
+  struct Case {
+    std::vector<Link> links;
+    const char* written;  // the file the transcript must be in; nullptr: a loop
+    const char* why;
+  };
+  const Case cases[] = {
+      {{{"t.txt", "real.txt"}}, "real.txt", "a dangling relative link"},
+      {{{"t.txt", "sub/../real.txt"}}, "real.txt", "a dangling link through a folder"},
+      {{{"t.txt", "mid.txt"}, {"mid.txt", "real.txt"}}, "real.txt", "a chain of links, the last dangling"},
+      {{{"t.txt", "t.txt"}}, nullptr, "a link to itself"},
+      {{{"t.txt", "b.txt"}, {"b.txt", "t.txt"}}, nullptr, "two links to each other"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "sub");
+    for (const auto& l : c.links) fs::create_symlink(l.to, dir_ / l.name);
+    ProcessResult r = run_ossendra({"--headless", kAltX, "--transcript=" + path("t.txt")});
+    for (const auto& l : c.links) {
+      EXPECT_TRUE(fs::is_symlink(dir_ / l.name)) << c.why << ": " << l.name << " is still a link";
+      std::error_code ec;
+      EXPECT_EQ(fs::read_symlink(dir_ / l.name, ec), l.to) << c.why;
+    }
+    std::set<std::string> expected = {"sub"};
+    for (const auto& l : c.links) expected.insert(l.name);
+    if (c.written) {
+      EXPECT_EQ(r.status, 1) << c.why;
+      EXPECT_EQ(r.err, "") << c.why;
+      EXPECT_EQ(slurp(path(c.written)).rfind("HE_OUTS_SIZE_XY 25 22 10 OSSENDRA II\n", 0), 0u) << c.why;
+      expected.insert(c.written);
+    } else {
+      EXPECT_EQ(r.status, 2) << c.why;
+      EXPECT_EQ(r.err, "ossendra: cannot write transcript " + path("t.txt") + ": Too many levels of symbolic links\n")
+          << c.why;
+    }
+    EXPECT_EQ(files(), expected) << c.why << ": nothing else, no temporary file";
+  }
+}
+
+TEST_F(EndOfRun, AnOutputOnStandardOutputHasItAlone) {
+  // Standard output is a regular file here. An output written there takes
+  // it whole, in place; the program's own text (the farewell) goes to
+  // standard error, so that the file is the output and nothing else.
+  struct Case {
+    std::string option;
+    std::string starts, ends;
+  };
+  const Case cases[] = {
+      {"--transcript=/dev/stdout", "HE_OUTS_SIZE_XY 25 22 10 OSSENDRA II\n", "\n"},
+      {"--record=/dev/stdout", "GIF89a", ";"},
+      {"--record=/proc/self/fd/1", "GIF89a", ";"},
+  };
+  for (const auto& c : cases) {
+    ProcessResult r = run_ossendra({"--headless", kAltX, c.option});
+    EXPECT_EQ(r.status, 1) << c.option;
+    EXPECT_EQ(r.err, kFarewell) << c.option;
+    EXPECT_EQ(r.out.rfind(c.starts, 0), 0u) << c.option;
+    EXPECT_TRUE(r.out.ends_with(c.ends)) << c.option;
+    EXPECT_EQ(r.out.find(kFarewell), std::string::npos) << c.option;
+  }
+  // A file that standard output is also sent to is the same file.
+  ProcessOptions o;
+  o.stdout_path = path("both.txt");
+  ProcessResult r = run_ossendra({"--headless", kAltX, "--transcript=" + path("both.txt")}, o);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out.rfind("HE_OUTS_SIZE_XY 25 22 10 OSSENDRA II\n", 0), 0u) << r.out;
-  EXPECT_TRUE(r.out.ends_with("\n" + kFarewell)) << r.out;
+  EXPECT_EQ(r.err, kFarewell);
+  EXPECT_EQ(slurp(path("both.txt")).find(kFarewell), std::string::npos);
 }
 
 TEST_F(EndOfRun, TwoOutputsOnOneFileAreAUsageError) {
@@ -225,8 +293,16 @@ TEST_F(EndOfRun, AnEmptyOptionValueTakesNoNextArgument) {
 TEST_F(EndOfRun, ASignalEndsTheRunWithStatusOneAfterItsOutputs) {
   // The transcript goes to a small pipe that this test reads: once the run
   // has drawn its first text it is certainly under way, and it cannot end
-  // before the pipe is read.
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  // before the pipe is read. A signal the process was started with ignored
+  // (nohup, a background job's SIGINT) stays ignored: that run goes on to
+  // its farewell.
+  struct Case {
+    int sig;
+    bool started_ignored;
+  };
+  const Case cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGHUP, true}, {SIGINT, true}};
+  for (const auto& c : cases) {
+    const std::string name = std::string(strsignal(c.sig)) + (c.started_ignored ? ", started ignored" : "");
     std::string fifo = path("transcript.fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
@@ -235,12 +311,13 @@ TEST_F(EndOfRun, ASignalEndsTheRunWithStatusOneAfterItsOutputs) {
     std::string transcript;
     ProcessOptions o;
     o.cwd = dir_.string();  // the script's own screenshots go here
+    if (c.started_ignored) o.ignored_signals = {c.sig};
     o.while_running = [&](pid_t pid) {
       pollfd p{fd, POLLIN, 0};
       bool started = false;
       for (int k = 0; k < 200 && !started; ++k) started = ::poll(&p, 1, 50) > 0 && (p.revents & POLLIN);
       EXPECT_TRUE(started) << "no transcript came";
-      ::kill(pid, sig);
+      ::kill(pid, c.sig);
       ::fcntl(fd, F_SETFL, 0);
       char buf[4096];
       for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) transcript.append(buf, static_cast<std::size_t>(n));
@@ -250,18 +327,52 @@ TEST_F(EndOfRun, ASignalEndsTheRunWithStatusOneAfterItsOutputs) {
                       "--transcript=" + fifo, "--shot-at-end=" + path("end.png"), "--audio-out=" + path("end.wav")},
                      o);
     ::close(fd);
+    EXPECT_EQ(r.signal, 0) << name;
+    EXPECT_EQ(r.status, c.started_ignored ? 0 : 1) << name;
+    EXPECT_EQ(r.err, "") << name;
+    EXPECT_EQ(r.out.find("Thanks") != std::string::npos, c.started_ignored) << name << ": the farewell";
+    EXPECT_FALSE(transcript.empty());
+    EXPECT_EQ(transcript.back(), '\n') << "the transcript ends with a whole line";
+    EXPECT_TRUE(png_io::read(path("end.png"))) << name;
+    EXPECT_EQ(slurp(path("end.wav")).substr(0, 4), "RIFF") << name;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().extension() == ".png" || e.path().extension() == ".wav") fs::remove(e.path());
+    fs::remove(fifo);
+  }
+}
+
+TEST_F(EndOfRun, ASignalWhileTheKeyScriptIsReadEndsTheRunAtItsStart) {
+  // The key script comes through a pipe that this test writes only after
+  // the signal: the program has opened it (a writer that does not wait
+  // finds a reader) and waits for its text. A program the signal ended
+  // leaves this test writing to a pipe with no reader: a failed write here.
+  const auto old_pipe_action = std::signal(SIGPIPE, SIG_IGN);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    std::string fifo = path("keys.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ProcessOptions o;
+    o.while_running = [&](pid_t pid) {
+      int fd = -1;
+      for (int k = 0; k < 400 && fd < 0; ++k) {
+        fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0) ::usleep(5000);
+      }
+      ASSERT_GE(fd, 0) << "the program never opened its key script";
+      ::kill(pid, sig);
+      ::usleep(20000);
+      const std::string script = "x ghdrlfehd<Enter> ska<Enter> AB<Enter> <Space><Space> <Alt-X>";
+      EXPECT_EQ(::write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+      ::close(fd);
+    };
+    ProcessResult r = run_ossendra({"--headless", "--keys=" + fifo, "--shot-at-end=" + path("end.png")}, o);
     EXPECT_EQ(r.signal, 0) << strsignal(sig);
     EXPECT_EQ(r.status, 1) << strsignal(sig);
     EXPECT_EQ(r.err, "") << strsignal(sig);
-    EXPECT_EQ(r.out.find("Thanks"), std::string::npos) << "interrupted before the farewell";
-    EXPECT_FALSE(transcript.empty());
-    EXPECT_EQ(transcript.back(), '\n') << "the transcript ends with a whole line";
-    EXPECT_TRUE(png_io::read(path("end.png"))) << strsignal(sig);
-    EXPECT_EQ(slurp(path("end.wav")).substr(0, 4), "RIFF") << strsignal(sig);
+    EXPECT_TRUE(png_io::read(path("end.png"))) << strsignal(sig) << ": the outputs are written";
     fs::remove(fifo);
     fs::remove(path("end.png"));
-    fs::remove(path("end.wav"));
   }
+  std::signal(SIGPIPE, old_pipe_action);
 }
 
 TEST_F(EndOfRun, AClosedStandardOutputIsAWriteError) {
@@ -306,3 +417,21 @@ TEST_F(EndOfRun, RunningOutOfMemoryIsOneLineNamingTheProgram) {
 }
 
 }  // namespace
+
+TEST_F(EndOfRun, ARecordingWhoseThreadsCannotStartIsMadeWithoutThem) {
+  // The recording compresses and converts on threads of its own when it
+  // can; a process that may start none (a container's limit on processes)
+  // records on the run's own thread, and the file is the same.
+  ProcessResult normal = run_ossendra({"--headless", kAltX, "--record=" + path("threads.gif")});
+  ASSERT_EQ(normal.err, "");  // Alt-X ends the questionnaire with status 1
+  ProcessOptions refused;
+  refused.threads_refused = true;
+  ProcessResult alone = run_ossendra({"--headless", kAltX, "--record=" + path("alone.gif")}, refused);
+  EXPECT_EQ(alone.signal, 0) << "no abort";
+  EXPECT_EQ(alone.status, normal.status);
+  EXPECT_EQ(alone.err, "");
+  EXPECT_EQ(alone.out, kFarewell);
+  EXPECT_GT(slurp(path("threads.gif")).size(), 1000u);
+  EXPECT_TRUE(slurp(path("alone.gif")) == slurp(path("threads.gif")));
+  EXPECT_EQ(files(), (std::set<std::string>{"alone.gif", "threads.gif"})) << "no temporary file left";
+}

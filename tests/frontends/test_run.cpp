@@ -11,6 +11,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <system_error>
 
 #include "frontends/common/output_file.h"
 #include "frontends/common/png_io.h"
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 struct ProgramLog {
   bool ran = false;
   bool past_signal = false;
+  bool reached_end = false;
 };
 ProgramLog g_log;
 
@@ -46,12 +48,32 @@ void runs_out_of_memory() {
   INIT_MODE(0);
   throw std::bad_alloc();
 }
+// What std::thread throws when the system starts no thread at all.
+void cannot_start_a_thread() {
+  g_log.ran = true;
+  INIT_MODE(0);
+  throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+}
 void host_gives_up() { throw frontend::HostStop{3, "key script ended"}; }
 void is_interrupted() {
   INIT_MODE(0);
-  std::raise(SIGTERM);  // the handler only notes it; the next tick ends the run
-  pc::dos::delay(5);
+  // The handler only notes it; the run looks for a signal at least every
+  // 10 ms of virtual time and ends there.
+  std::raise(SIGTERM);
+  pc::dos::delay(20);
   g_log.past_signal = true;  // never reached
+}
+
+// Sounds for a virtual minute, a tone a second.
+void sounds_a_minute() {
+  g_log.ran = true;
+  for (int k = 0; k < 60; ++k) {
+    pc::dos::sound(440);
+    pc::dos::delay(500);
+    pc::dos::nosound();
+    pc::dos::delay(500);
+  }
+  g_log.reached_end = true;
 }
 
 std::string slurp(const fs::path& p) {
@@ -65,7 +87,12 @@ class ProbeOutput : public frontend::Output {
   ProbeOutput(std::string start_error, std::string finish_error)
       : Output("probe", "probe"), start_error_(std::move(start_error)), finish_error_(std::move(finish_error)) {}
   std::string start(pc::Machine&) override { return start_error_; }
-  void tick(pc::Machine&) override { ++ticks; }
+  // Every millisecond of virtual time.
+  uint64_t next_instant(const pc::Machine&) override { return next_ns_; }
+  void tick(pc::Machine& m) override {
+    ++ticks;
+    next_ns_ = m.now_ns() + 1'000'000;
+  }
   std::string finish(pc::Machine&) override {
     finished = true;
     return finish_error_;
@@ -75,6 +102,7 @@ class ProbeOutput : public frontend::Output {
 
  private:
   std::string start_error_, finish_error_;
+  uint64_t next_ns_ = 0;
 };
 
 class Run : public ::testing::Test {
@@ -88,11 +116,13 @@ class Run : public ::testing::Test {
 
   // Runs `program` with the three usual outputs and a probe after them.
   frontend::Ending run(frontend::Program program, std::string probe_start = {}, std::string probe_finish = {}) {
-    frontend::Outputs outputs = frontend::outputs_for({path("end.png"), path("t.txt"), path("end.wav")});
+    frontend::Outputs outputs =
+        frontend::outputs_for({path("end.png"), path("t.txt"), path("end.wav"), path("run.gif")});
     auto probe = std::make_unique<ProbeOutput>(probe_start, probe_finish);
     probe_ = probe.get();
     outputs.push_back(std::move(probe));
     pc::Machine machine;
+    frontend::forget_signals();  // each run here starts with no signal noted
     end_ = frontend::run(machine, host_, program, outputs);
     finished_ = probe_->finished;
     ticks_ = probe_->ticks;
@@ -100,7 +130,7 @@ class Run : public ::testing::Test {
   }
   bool all_outputs_written() const {
     return png_io::read(path("end.png")).has_value() && slurp(path("end.wav")).substr(0, 4) == "RIFF" &&
-           fs::exists(path("t.txt"));
+           fs::exists(path("t.txt")) && slurp(path("run.gif")).substr(0, 6) == "GIF89a";
   }
 
   fs::path dir_;
@@ -123,6 +153,7 @@ TEST_F(Run, EachWayOfEndingGivesItsStatusAndMessages) {
       {"return", returns, 0, {}},
       {"host", host_gives_up, 3, {"ossendra: key script ended"}},
       {"memory", runs_out_of_memory, 2, {"ossendra: out of memory"}},
+      {"no thread", cannot_start_a_thread, 2, {"ossendra: cannot run: Resource temporarily unavailable"}},
       {"signal", is_interrupted, 1, {}},
   };
   for (const auto& c : cases) {
@@ -133,6 +164,7 @@ TEST_F(Run, EachWayOfEndingGivesItsStatusAndMessages) {
     EXPECT_EQ(end.messages, c.messages) << c.name;
     EXPECT_TRUE(finished_) << c.name << ": every output is finished however the run ended";
     EXPECT_TRUE(all_outputs_written()) << c.name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4) << c.name << ": nothing else";
     EXPECT_EQ(frontend::interrupted(), c.program == is_interrupted) << c.name;
   }
   EXPECT_FALSE(g_log.past_signal) << "the signal ended the run at the next tick";
@@ -200,6 +232,26 @@ TEST_F(Run, UsageErrorsComeBeforeTheRun) {
     }
   }
   EXPECT_TRUE(fs::is_empty(dir_)) << "a check touches no file";
+}
+
+TEST_F(Run, ARunLongerThanItsWavFileHoldsEndsThere) {
+  // A file that holds ten seconds of samples: the run ends soon after them,
+  // the file is not written, and the other outputs are.
+  std::ofstream(path("end.wav"), std::ios::binary) << "old";
+  frontend::Outputs outputs = frontend::outputs_for({path("end.png"), path("t.txt"), std::nullopt});
+  outputs.push_back(frontend::sound_output(path("end.wav"), 2 * 10 * sound::kSampleRate));
+  pc::Machine machine;
+  frontend::forget_signals();
+  frontend::Ending end = frontend::run(machine, host_, sounds_a_minute, outputs);
+  EXPECT_EQ(end.status, 2);
+  EXPECT_EQ(end.messages, (std::vector<std::string>{"ossendra: cannot write sound recording " + path("end.wav") +
+                                                    ": the run is longer than a WAV file holds"}));
+  EXPECT_TRUE(g_log.ran);
+  EXPECT_FALSE(g_log.reached_end) << "the run ended when the file was full";
+  EXPECT_LT(machine.now_ns(), 11'000'000'000u);
+  EXPECT_EQ(slurp(path("end.wav")), "old");
+  EXPECT_TRUE(png_io::read(path("end.png")));
+  EXPECT_TRUE(fs::exists(path("t.txt")));
 }
 
 TEST_F(Run, AnOutputFileIsCompleteOrAbsent) {

@@ -3,7 +3,7 @@
 # Does nothing that is already there; needs root (or sudo) otherwise.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
+  cmake ninja-build g++ clang clang-format libclang-rt-14-dev llvm pkg-config binutils
   libsdl2-dev libpng-dev libgif-dev libcli11-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   libhangul-dev libfreetype-dev doxygen
   xfonts-baekmuk xfonts-unifont console-setup-linux tesseract-ocr tesseract-ocr-kor debian-faq-ko

@@ -28,6 +28,9 @@ class OutputFile {
   // Appends bytes; false once anything has failed (the first failure is
   // kept). A stream gets them at once; a file in large pieces.
   bool write(std::string_view bytes);
+  // Writes bytes over the file's first bytes (a header whose sizes are
+  // known only at the end), after what is buffered; not for a stream.
+  bool write_at_start(std::string_view bytes);
   // Records a failure of a writer's own (the first one is kept).
   void failed(int error_number);
   // Flushes the file to disk and puts it in place. False, with error() set,
@@ -51,6 +54,11 @@ class OutputFile {
   bool flush();
   bool write_out(std::string_view bytes);  // to the descriptor, all of it
 };
+
+// A path as a message shows it, on one line: as it is, or, when it holds
+// a control character, in single quotes with that character written as
+// \n, \t, \r or \xHH (and a quote or backslash with a backslash before it).
+std::string shown_path(std::string_view path);
 
 // Writes a whole file through `write`, which returns false when a write of
 // its own failed (with errno set). Returns an error text, empty on success.

@@ -94,6 +94,7 @@ class RunHost : public pc::Host {
   }
   void standard_output(pc::Machine& m, std::string_view bytes) override { inner_.standard_output(m, bytes); }
   void standard_error(pc::Machine& m, std::string_view bytes) override { inner_.standard_error(m, bytes); }
+  void prompt(pc::Machine& m, std::string_view name) override { inner_.prompt(m, name); }
 
  private:
   static void stop_if_signalled() {
@@ -141,16 +142,25 @@ class TranscriptOutput : public Output, public TranscriptSink {
   std::string line_;
 };
 
+// The WAV file goes out as the run goes, a piece every kStepNs of virtual
+// time; a run too long for it ends there, with status 2 and the file's line.
 class SoundOutput : public Output {
  public:
-  SoundOutput(std::string path, Samples samples)
-      : Output("sound recording", std::move(path)), samples_(std::move(samples)) {}
-  std::string finish(pc::Machine& m) override {
-    return sound::write_wav(path(), samples_ ? samples_(m) : sound::render_all(m.sound_events(), m.now_ns()));
+  SoundOutput(std::string path, uint64_t max_data_bytes)
+      : Output("sound recording", path), wav_(std::move(path), max_data_bytes) {}
+  std::string start(pc::Machine&) override { return wav_.open(); }
+  uint64_t next_instant(const pc::Machine&) override { return next_ns_; }
+  void tick(pc::Machine& m) override {
+    if (m.now_ns() < next_ns_) return;
+    next_ns_ = m.now_ns() + kStepNs;
+    if (!wav_.write_until(m.now_ns(), m.sound_events())) throw HostStop{2, ""};
   }
+  std::string finish(pc::Machine& m) override { return wav_.finish(m.now_ns(), m.sound_events()); }
 
  private:
-  Samples samples_;
+  static constexpr uint64_t kStepNs = 100'000'000;
+  sound::WavWriter wav_;
+  uint64_t next_ns_ = 0;
 };
 
 // The file a path names, for telling two paths apart: the path with its
@@ -178,6 +188,16 @@ bool files_clash(const Outputs& outputs, const std::vector<NamedFile>& inputs, E
   end.status = 2;
   end.messages.push_back("ossendra: " + clash + " (see --help)");
   return true;
+}
+
+// True when an output would be written where the process's standard
+// output goes (--record=/dev/stdout, or the file it is redirected to).
+bool takes_standard_output(const Outputs& outputs) {
+  struct stat out {};
+  if (::fstat(1, &out) != 0) return false;
+  for (const auto& o : outputs)
+    if (auto id = identify(o->path()).inode; id && *id == std::make_pair(out.st_dev, out.st_ino)) return true;
+  return false;
 }
 
 }  // namespace
@@ -214,17 +234,17 @@ std::unique_ptr<Output> screenshot_output(std::string path) {
 std::unique_ptr<Output> transcript_output(std::string path) {
   return std::make_unique<TranscriptOutput>(std::move(path));
 }
-std::unique_ptr<Output> sound_output(std::string path, Samples samples) {
-  return std::make_unique<SoundOutput>(std::move(path), std::move(samples));
+std::unique_ptr<Output> sound_output(std::string path, uint64_t max_data_bytes) {
+  return std::make_unique<SoundOutput>(std::move(path), max_data_bytes);
 }
 
-Outputs outputs_for(const OutputPaths& paths, Samples samples) {
+Outputs outputs_for(const OutputPaths& paths) {
   Outputs outputs;
 #ifndef __EMSCRIPTEN__
   if (paths.shot_at_end) outputs.push_back(screenshot_output(*paths.shot_at_end));
 #endif
   if (paths.transcript) outputs.push_back(transcript_output(*paths.transcript));
-  if (paths.audio_out) outputs.push_back(sound_output(*paths.audio_out, std::move(samples)));
+  if (paths.audio_out) outputs.push_back(sound_output(*paths.audio_out));
 #ifndef __EMSCRIPTEN__
   if (paths.record) outputs.push_back(std::make_unique<recorder::RecordingOutput>(*paths.record, paths.phosphor));
 #endif
@@ -242,8 +262,9 @@ std::string same_file_twice(const Outputs& outputs, const std::vector<NamedFile>
       bool same = ids[a].inode && ids[b].inode ? *ids[a].inode == *ids[b].inode : ids[a].resolved == ids[b].resolved;
       if (!same) continue;
       if (b < inputs.size())
-        return "the " + files[a].what + " would be written over the " + files[b].what + " " + files[a].path;
-      return "the " + files[b].what + " and the " + files[a].what + " would both be written to " + files[a].path;
+        return "the " + files[a].what + " would be written over the " + files[b].what + " " + shown_path(files[a].path);
+      return "the " + files[b].what + " and the " + files[a].what + " would both be written to " +
+             shown_path(files[a].path);
     }
   return {};
 }
@@ -271,6 +292,9 @@ Ending run(pc::Machine& machine, pc::Host& host, Program program, Outputs& outpu
     }
   }
   catch_signals();
+  // Such an output has the stream to itself: the program's own text (the
+  // farewell) goes to standard error instead of into the file.
+  if (takes_standard_output(outputs)) host.output_fd = 2;
   end.ran = true;
   RunHost run_host(host, outputs);
   std::string message;

@@ -112,12 +112,6 @@ struct AutomatonState {
   i16 HANMETHOD = 3;           ///< 2 the 2-set layout, 3 the 3-set layout
   u16 hanin = kEmptySyllable;  ///< syllable under composition
   i16 h_code = 0;              ///< jamo code of the key being processed
-  /// Not part of the composition: the class of `hanin` for the 2-set step
-  /// table, noted by the key that left it, with the hanin and h_code (read
-  /// as one little-endian word) it was noted for. A key that finds the two
-  /// changed since takes the general path, which notes the class afresh.
-  uint32_t step_class = 0;
-  uint32_t step_class_of = 0;  ///< the hanin and h_code step_class was noted for
 };
 /// The automaton's state in the running program.
 extern AutomatonState automaton;

@@ -30,6 +30,7 @@ namespace fs = std::filesystem;
 struct ProgramLog {
   bool ran = false;
   bool past_signal = false;
+  bool reached_end = false;
 };
 ProgramLog g_log;
 
@@ -61,6 +62,18 @@ void is_interrupted() {
   std::raise(SIGTERM);
   pc::dos::delay(20);
   g_log.past_signal = true;  // never reached
+}
+
+// Sounds for a virtual minute, a tone a second.
+void sounds_a_minute() {
+  g_log.ran = true;
+  for (int k = 0; k < 60; ++k) {
+    pc::dos::sound(440);
+    pc::dos::delay(500);
+    pc::dos::nosound();
+    pc::dos::delay(500);
+  }
+  g_log.reached_end = true;
 }
 
 std::string slurp(const fs::path& p) {
@@ -219,6 +232,26 @@ TEST_F(Run, UsageErrorsComeBeforeTheRun) {
     }
   }
   EXPECT_TRUE(fs::is_empty(dir_)) << "a check touches no file";
+}
+
+TEST_F(Run, ARunLongerThanItsWavFileHoldsEndsThere) {
+  // A file that holds ten seconds of samples: the run ends soon after them,
+  // the file is not written, and the other outputs are.
+  std::ofstream(path("end.wav"), std::ios::binary) << "old";
+  frontend::Outputs outputs = frontend::outputs_for({path("end.png"), path("t.txt"), std::nullopt});
+  outputs.push_back(frontend::sound_output(path("end.wav"), 2 * 10 * sound::kSampleRate));
+  pc::Machine machine;
+  frontend::forget_signals();
+  frontend::Ending end = frontend::run(machine, host_, sounds_a_minute, outputs);
+  EXPECT_EQ(end.status, 2);
+  EXPECT_EQ(end.messages, (std::vector<std::string>{"ossendra: cannot write sound recording " + path("end.wav") +
+                                                    ": the run is longer than a WAV file holds"}));
+  EXPECT_TRUE(g_log.ran);
+  EXPECT_FALSE(g_log.reached_end) << "the run ended when the file was full";
+  EXPECT_LT(machine.now_ns(), 11'000'000'000u);
+  EXPECT_EQ(slurp(path("end.wav")), "old");
+  EXPECT_TRUE(png_io::read(path("end.png")));
+  EXPECT_TRUE(fs::exists(path("t.txt")));
 }
 
 TEST_F(Run, AnOutputFileIsCompleteOrAbsent) {

@@ -6,12 +6,16 @@ than the configured one) and everything in it checked by its validator:
 
 - the program runs from there, and its manual page formats without warnings;
 - the desktop entry passes desktop-file-validate, the AppStream metainfo
-  appstreamcli validate (offline), naming the entry and a screenshot;
+  appstreamcli validate (offline), naming the entry and a screenshot; the
+  entry's id, its StartupWMClass and the metainfo's id agree;
 - the hicolor icons: PNGs of 16 ... 256 pixels of their size, an SVG that
   parses;
 - the library: the examples under examples/ built against the installed
   copy through its CMake package and through pkg-config, and run;
-- with --docs, the library's reference installed with it.
+- with --docs, the library's reference installed with it;
+- no empty folder anywhere in the tree;
+- the program built with the distribution's hardening: bound at load
+  (BIND_NOW), read-only relocations, fortified string functions.
 
 Every missing tool is a failure (tools/install-deps.sh installs them).
 """
@@ -37,7 +41,7 @@ def ok(cmd, what, **kw):
 def main():
     source, build = sys.argv[1], sys.argv[2]
     docs = sys.argv[3:] == ["--docs"]
-    for tool in ("cmake", "desktop-file-validate", "appstreamcli", "man", "identify", "pkg-config", "c++"):
+    for tool in ("cmake", "desktop-file-validate", "appstreamcli", "man", "identify", "pkg-config", "c++", "readelf"):
         check(shutil.which(tool), f"{tool} is not installed")
     with tempfile.TemporaryDirectory() as tmp:
         prefix = os.path.join(tmp, "prefix with space")
@@ -45,6 +49,15 @@ def main():
 
         r = ok([os.path.join(prefix, "bin", "ossendra"), "--version"], "the installed program")
         check(r.stdout.startswith(b"ossendra "), f"--version says {r.stdout!r}")
+        empty = [os.path.relpath(d, prefix) for d, subdirs, files in os.walk(prefix) if not subdirs and not files]
+        check(not empty, f"empty folders in the install tree: {empty}")
+        program = os.path.join(prefix, "bin", "ossendra")
+        dynamic = ok(["readelf", "--dynamic", "--wide", program], "readelf --dynamic").stdout.decode()
+        check("BIND_NOW" in dynamic, "the program is not bound at load (no BIND_NOW)")
+        headers = ok(["readelf", "--program-headers", "--wide", program], "readelf --program-headers").stdout.decode()
+        check("GNU_RELRO" in headers, "the program has no read-only relocations (GNU_RELRO)")
+        symbols = ok(["readelf", "--dyn-syms", "--wide", program], "readelf --dyn-syms").stdout.decode()
+        check("_chk@" in symbols, "the program calls no fortified function (_FORTIFY_SOURCE)")
 
         man = os.path.join(prefix, "share", "man", "man1", "ossendra.1.gz")
         r = ok(["man", "--warnings", "-l", man], "man ossendra", env=dict(os.environ, MANWIDTH="80"))
@@ -61,9 +74,14 @@ def main():
         root = ET.parse(metainfo).getroot()
         check(root.findtext("launchable") == os.path.basename(desktop), "the metainfo names another desktop entry")
         check(root.find("screenshots/screenshot/image") is not None, "the metainfo has no screenshot")
-        icon = [l.split("=", 1)[1] for l in open(desktop, encoding="utf-8").read().splitlines()
-                if l.startswith("Icon=")]
-        check(icon == ["ossendra"], f"the desktop entry's icon is {icon}")
+        entry = dict(l.split("=", 1) for l in open(desktop, encoding="utf-8").read().splitlines() if "=" in l)
+        check(entry.get("Icon") == "ossendra", f"the desktop entry's icon is {entry.get('Icon')}")
+        # One id for the entry, the metainfo and the window's class (which
+        # the window tests read from a real window), so that docks group the
+        # window with its launcher.
+        app_id = os.path.basename(desktop)[:-len(".desktop")]
+        check(root.findtext("id") == app_id, f"the metainfo's id {root.findtext('id')} is not {app_id}")
+        check(entry.get("StartupWMClass") == app_id, f"StartupWMClass is {entry.get('StartupWMClass')}, not {app_id}")
 
         hicolor = os.path.join(prefix, "share", "icons", "hicolor")
         for size in (16, 22, 24, 32, 48, 64, 128, 256):

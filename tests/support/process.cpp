@@ -78,7 +78,15 @@ ProcessResult run_ossendra(const std::vector<std::string>& args, const ProcessOp
   pid_t pid = ::fork();
   if (pid == 0) {
     switch (o.stdout_mode) {
-      case ProcessOptions::Stdout::kCaptured: ::dup2(out_fd, 1); break;
+      case ProcessOptions::Stdout::kCaptured:
+        if (!o.stdout_path.empty()) {
+          int fd = ::open(o.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+          if (fd < 0) ::_exit(126);
+          ::dup2(fd, 1);
+        } else {
+          ::dup2(out_fd, 1);
+        }
+        break;
       case ProcessOptions::Stdout::kClosed: ::close(1); break;
       case ProcessOptions::Stdout::kBrokenPipe: ::dup2(pipe_write, 1); break;
     }
@@ -103,7 +111,9 @@ ProcessResult run_ossendra(const std::vector<std::string>& args, const ProcessOp
   if (pid > 0 && o.while_running) o.while_running(pid);
   int raw = 0;
   ProcessResult r;
-  if (pid > 0 && ::waitpid(pid, &raw, 0) == pid) {
+  rusage usage{};
+  if (pid > 0 && ::wait4(pid, &raw, 0, &usage) == pid) {
+    r.peak_kb = usage.ru_maxrss;
     if (WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
     if (WIFSIGNALED(raw)) r.signal = WTERMSIG(raw);
   }

@@ -94,6 +94,7 @@ class RunHost : public pc::Host {
   }
   void standard_output(pc::Machine& m, std::string_view bytes) override { inner_.standard_output(m, bytes); }
   void standard_error(pc::Machine& m, std::string_view bytes) override { inner_.standard_error(m, bytes); }
+  void prompt(pc::Machine& m, std::string_view name) override { inner_.prompt(m, name); }
 
  private:
   static void stop_if_signalled() {

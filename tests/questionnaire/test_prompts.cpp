@@ -54,7 +54,10 @@ Runs runs_of(const std::vector<std::string>& prompts) {
 std::pair<int, Runs> prompts_of(const std::string& script, const char* profile) {
   pc::Machine machine(*pc::profile_by_name(profile));
   PromptHost host(keyscript::parse(script));
-  int status = frontend::run_program(machine, host, nullptr);
+  // As the front ends start a run, so that whatever stands between the
+  // program and their host passes the names on.
+  frontend::Outputs none;
+  int status = frontend::run(machine, host, program_main, none).status;
   return {status, runs_of(host.at_key)};
 }
 

@@ -124,6 +124,16 @@ TEST(WindowSettings, UnreadableOrUnwritableFile) {
             "ossendra: cannot read the settings " + path.string() + ": Is a directory; starting with the defaults");
   EXPECT_EQ(s.values, Settings{}.values);
   EXPECT_EQ(window::save_settings(path.string(), s).rfind("cannot write the settings " + path.string() + ": ", 0), 0u);
+  // A file far larger than any settings (a log written over it, say) is
+  // not read whole: one line, and the defaults.
+  write(dir / "large", "volume=3\n" + std::string(70000, '#') + "\n");
+  s = window::load_settings((dir / "large").string(), warning);
+  EXPECT_EQ(warning,
+            "ossendra: settings " + (dir / "large").string() + " is larger than 64 KiB; starting with the defaults");
+  EXPECT_EQ(s.values, Settings{}.values);
+  // Something that is no file (a device, a pipe) is not read at all.
+  s = window::load_settings("/dev/zero", warning);
+  EXPECT_EQ(warning, "ossendra: settings /dev/zero is not a regular file; starting with the defaults");
   // A file where its folder should be.
   write(dir / "file", "x");
   std::string err = window::save_settings((dir / "file" / "settings").string(), s);

@@ -186,6 +186,11 @@ TEST(WindowShotFolder, PicturesFolderFirst) {
   write(config / "user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/\"\n");
   EXPECT_EQ(window::shot_folder(""), (home / "Pictures" / "ossendra").string());
 
+  // A pipe in its place is not read (it would wait for a writer).
+  fs::remove(config / "user-dirs.dirs");
+  ASSERT_EQ(mkfifo((config / "user-dirs.dirs").c_str(), 0600), 0);
+  EXPECT_EQ(window::shot_folder(""), (home / "Pictures" / "ossendra").string());
+
   EXPECT_EQ(window::make_folders((dir / "a" / "b" / "c").string()), "");
   EXPECT_TRUE(fs::is_directory(dir / "a" / "b" / "c"));
   EXPECT_EQ(window::make_folders((dir / "a" / "b" / "c").string()), "");  // already there

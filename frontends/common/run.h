@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "frontends/common/palette.h"
+#include "hangul/text/text.h"
 #include "platform/machine.h"
 #include "platform/profile.h"
 
@@ -58,12 +59,25 @@ class Output {
   // After the program has ended, however it ended: writes the file.
   // Returns an error text naming the file and the reason, empty on success.
   virtual std::string finish(pc::Machine&) = 0;
+  // An output that wants the transcript's lines as the program draws.
+  virtual TranscriptSink* transcript() { return nullptr; }
 
  private:
   std::string what_, path_;
 };
 
 using Outputs = std::vector<std::unique_ptr<Output>>;
+
+// The text the screen shows during a run, a line per text row (see
+// ScreenText), as the transcript of the running run tells it; empty when no
+// run is going on. With `frame`, the text on that picture of the machine's
+// screen (taken just now), without scanning the picture out again.
+std::string visible_text(pc::Machine& m);
+std::string visible_text(const pc::Machine::Frame& frame);
+// A PNG of the visible screen with its text and the virtual time now
+// (png_io::Notes): an error text naming the file and the reason, empty on
+// success.
+std::string write_screenshot(const std::string& path, pc::Machine& m);
 
 // A PNG of the visible screen as the run left it.
 std::unique_ptr<Output> screenshot_output(std::string path);

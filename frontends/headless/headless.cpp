@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "frontends/common/keyscript.h"
-#include "frontends/common/png_io.h"
 #include "frontends/common/recorder.h"
 #include "frontends/common/run.h"
 #include "questionnaire/program.h"
@@ -25,7 +24,7 @@ class ScriptHost : public pc::Host {
     while (next_ < tokens_.size()) {
       if (tokens_[next_].is_shot()) {
         if (recording_) recording_->sample(m, true);  // the screenshot is a frame
-        std::string err = png_io::write(tokens_[next_].shot, png_io::from_frame(m.visible_frame()));
+        std::string err = frontend::write_screenshot(tokens_[next_].shot, m);
         if (!err.empty()) throw frontend::HostStop{2, err};
         ++next_;
         continue;

@@ -22,7 +22,7 @@
 #include "frontends/common/pacer.h"
 #include "frontends/common/palette.h"
 #include "frontends/common/run.h"
-#include "frontends/web/screen_text.h"
+#include "frontends/common/screen_text.h"
 #include "hangul/input/input.h"
 #include "hangul/text/text.h"
 #include "questionnaire/catalogue.h"
@@ -120,7 +120,7 @@ std::string report_text() {
 
 class PageHost : public pc::Host {
  public:
-  PageHost(bool max_speed, web::ScreenText* text) : max_speed_(max_speed), text_(text) {}
+  PageHost(bool max_speed, frontend::ScreenText* text) : max_speed_(max_speed), text_(text) {}
 
   std::optional<pc::KeyEvent> key_wanted(pc::Machine& m) override {
     send_sounds(m);
@@ -259,7 +259,7 @@ class PageHost : public pc::Host {
   }
 
   bool max_speed_;
-  web::ScreenText* text_;
+  frontend::ScreenText* text_;
   std::string told_text_;
   int told_input_ = -1;
   frontend::Pacer pacer_;
@@ -299,11 +299,11 @@ int main(int argc, char** argv) {
       for (const auto& line : usage.messages) say(line + "\n", 2);
     } else {
       pc::Machine machine(*profile);
-      web::ScreenText text;
+      frontend::ScreenText text;
       pc::Machine::Frame frame;
       text.watch([&] {
         frame = machine.visible_frame();
-        return web::ScreenText::Picture{frame.pixels.data(), frame.width, frame.height};
+        return frontend::ScreenText::Picture{frame.pixels.data(), frame.width, frame.height};
       });
       PageHost host(max_speed, echo_keys ? nullptr : &text);
       if (echo_keys) {

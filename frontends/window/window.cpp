@@ -13,7 +13,6 @@
 #include "frontends/common/input_mode.h"
 #include "frontends/common/key_state.h"
 #include "frontends/common/pacer.h"
-#include "frontends/common/png_io.h"
 #include "frontends/common/recorder.h"
 #include "frontends/common/run.h"
 #include "frontends/common/sound.h"
@@ -326,7 +325,7 @@ class WindowHost : public pc::Host {
 
   void screenshot(pc::Machine& m) {
     std::string name = timestamped_name(".png");
-    std::string err = png_io::write(name, png_io::from_frame(m.visible_frame()));
+    std::string err = frontend::write_screenshot(name, m);
     if (err.empty()) std::cerr << "ossendra: screenshot saved as " << name << "\n";
     else std::cerr << "ossendra: " << err << "\n";
   }

@@ -311,6 +311,8 @@ class TranscriptSink {
  public:
   virtual ~TranscriptSink() = default;
   virtual void line(std::string_view text) = 0;  // without the line end
+  // The operation of the latest line has drawn its text (and returned).
+  virtual void drawn() {}
 };
 
 namespace hgl {

@@ -89,8 +89,9 @@ double seconds(const std::string& file) {
 }
 
 TEST_F(ScreenshotText, HeadlessScreenshotsCarryTheScreensText) {
-  const std::string script = "<shot:" + path("title.png") + "> x ghdrlfehd<Enter> ska<Enter> AB<Enter> <Space> <shot:" +
-                             path("intro.png") + "> <Space> <Alt-H> <shot:" + path("help.png") + "> <Space>";
+  const std::string script = "<shot:" + path("title.png") +
+                             "> x ghdrlfehd<Enter> ska<Enter> AB<Enter> <Space> <shot:" + path("intro.png") +
+                             "> <Space> <Alt-H> <shot:" + path("help.png") + "> <Space>";
   const std::string status = "♣ 이 름 : 홍길동 성 별 : 남 혈액형 : AB형 Q&J 동아리가 만들었습니다\n";
   const std::string menu = "Q&J\nQ&J란‼ @C\n도움말 @H\n끝내기 @X\n";
   std::string intro = row(catalogue::kIntroHeading);
@@ -102,8 +103,8 @@ TEST_F(ScreenshotText, HeadlessScreenshotsCarryTheScreensText) {
   q1 += status;
   for (const char* adapter : {"vga", "ega", "hercules"}) {
     SCOPED_TRACE(adapter);
-    auto r = testing_support::run_ossendra({"--headless", std::string("--adapter=") + adapter,
-                                            "--keys-text=" + script, "--shot-at-end=" + path("end.png")});
+    auto r = testing_support::run_ossendra({"--headless", std::string("--adapter=") + adapter, "--keys-text=" + script,
+                                            "--shot-at-end=" + path("end.png")});
     EXPECT_EQ(r.status, 3) << r.err;  // the script ends while question 1 waits
     EXPECT_EQ(description(path("title.png")),
               "OSSENDRA II\n새빛 고등학교\n컴퓨터 동아리 Q&J 제3기\n만든이 : Q&J 프로그램 개발팀\nQ&J 기획 및 "

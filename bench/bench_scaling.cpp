@@ -87,6 +87,7 @@ BENCHMARK(BM_whole_session)->RangeMultiplier(10)->Range(1, 100)->Unit(benchmark:
 class RecordingHost : public ListHost {
  public:
   using ListHost::ListHost;
+  uint64_t next_instant(const pc::Machine&) override { return recording.next_instant(); }
   void tick(pc::Machine& m) override { recording.sample(m); }
   recorder::Recording recording;
 };

@@ -2,7 +2,6 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -10,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/common/decimal.h"
+#include "frontends/common/run.h"
 #include "frontends/headless/headless.h"
 #include "platform/profile.h"
 #if OSSENDRA_HAS_WINDOW
@@ -101,21 +102,14 @@ int parse_and_run(int argc, char** argv) {
   std::string scale;
   std::string aspect = "4:3", phosphor = "white", speed = "normal";
   bool mute = false;
-  int volume = 50;
+  std::string volume;
   auto* scale_opt = app.add_option("--scale", scale,
                                    "Whole-number scale of the picture, or fit: as large as the window allows, "
                                    "any scale (default: the largest whole scale whose window fits the desktop)")
                         ->check(CLI::Validator(
                             [](std::string& v) {
-                              if (v == "fit") return std::string();
-                              std::size_t end = 0;
-                              int n = -1;
-                              try {
-                                n = std::stoi(v, &end);
-                              } catch (const std::exception&) {
-                              }
-                              if (end != v.size() || n < 1 || n > 16) return "'" + v + "' is neither 1..16 nor fit";
-                              return std::string();
+                              if (v == "fit" || frontend::decimal(v, 1, 16)) return std::string();
+                              return "'" + v + "' is neither 1..16 nor fit";
                             },
                             ""))
                         ->type_name("N|fit")
@@ -137,7 +131,12 @@ int parse_and_run(int argc, char** argv) {
   auto* volume_opt = app.add_option("--volume", volume,
                                     "Listening volume in percent (default 50); Ctrl+F11 and Ctrl+F12 "
                                     "turn it down and up while the window runs")
-                         ->check(CLI::Range(0, 100).description(""))
+                         ->check(CLI::Validator(
+                             [](std::string& v) {
+                               if (frontend::decimal(v, 0, 100)) return std::string();
+                               return "'" + v + "' is not a whole number from 0 to 100";
+                             },
+                             ""))
                          ->type_name("0..100")
                          ->group(window_group);
 
@@ -198,8 +197,8 @@ int parse_and_run(int argc, char** argv) {
   window::Options o;
   o.adapter = adapter;
   if (scale == "fit") o.fill = window::Fill::kFit;
-  else if (!scale.empty()) o.scale = std::stoi(scale);
-  o.volume = volume;
+  else if (!scale.empty()) o.scale = static_cast<int>(*frontend::decimal(scale, 1, 16));
+  if (volume_opt->count()) o.volume = static_cast<int>(*frontend::decimal(volume, 0, 100));
   o.aspect = aspect == "square" ? window::Aspect::kSquare : window::Aspect::k4x3;
   o.phosphor = phosphors.at(phosphor);
   o.max_speed = speed == "max";
@@ -219,9 +218,8 @@ int parse_and_run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A closed pipe on standard output is a write that fails, reported as
-  // such, not a signal that kills the process.
-  std::signal(SIGPIPE, SIG_IGN);
+  // Before anything is read: a signal from now on ends the run in order.
+  frontend::catch_signals();
   try {
     return parse_and_run(argc, argv);
   } catch (const std::bad_alloc&) {

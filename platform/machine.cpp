@@ -89,12 +89,17 @@ uint8_t Machine::in(uint16_t port) {
   return 0xFF;
 }
 
-void Machine::tick() {
-  if (!host_) return;
-  uint64_t t = now_ns();
-  if (t - last_tick_ns_ < 1'000'000) return;
-  last_tick_ns_ = t;
+void Machine::set_host(Host* host) {
+  host_ = host;
+  instant_ns_ = host_ ? host_->next_instant(*this) : Host::kNoInstant;
+}
+
+void Machine::reach_instant() {
+  // The host may name an instant that has already come (one it missed
+  // while the clock jumped, in a delay): it runs once, then names the next.
+  instant_ns_ = Host::kNoInstant;
   host_->tick(*this);
+  instant_ns_ = host_->next_instant(*this);
 }
 
 bool Machine::mode_exists(uint8_t mode) const {
@@ -140,6 +145,7 @@ bool Machine::key_waiting() {
     clock_.advance(clock_.costs().keyboard_poll_ns);
     if (host_) {
       if (auto e = host_->key_wanted(*this)) push_key(*e);
+      instant_ns_ = host_->next_instant(*this);
     }
     tick();
   }

@@ -39,21 +39,36 @@ struct KeyEvent {
 
 // What a front end supplies. Every callback runs on the program's thread,
 // from inside the call the program is making.
+//
+// A host says when it needs the machine: next_instant names an instant of
+// virtual time (on the scale of Machine::now_ns), and the machine calls tick
+// once its clock has reached it. The machine asks again after every tick
+// and every keyboard poll. A host that needs the machine only when the
+// program waits for a key names no instant.
 class Host {
  public:
+  static constexpr uint64_t kNoInstant = UINT64_MAX;
   virtual ~Host() = default;
   // The program polls an empty keyboard buffer. Return the next keystroke to
   // queue, or nothing when none is to be had yet. A host that can never
   // deliver another key ends the run from here (by throwing).
   virtual std::optional<KeyEvent> key_wanted(Machine&) { return std::nullopt; }
-  // Called at safe points (port writes, BIOS calls, polls, delays) whenever
-  // the virtual clock has moved on; a window front end paces and presents here.
+  // The next instant at which the host must run (a window's next frame, a
+  // recorder's next sample), or kNoInstant.
+  virtual uint64_t next_instant(const Machine&) { return kNoInstant; }
+  // The clock has reached the instant the host named: what the machine
+  // holds is its state at that instant. A window paces and presents here.
   virtual void tick(Machine&) {}
   // Bytes the program writes to standard output, unbuffered (by default to
   // the process's; a failure is noted with Machine::console_failed).
   virtual void standard_output(Machine&, std::string_view bytes);
   // Bytes the program writes to standard error.
   virtual void standard_error(Machine&, std::string_view bytes);
+  // The program names the prompt it is about to wait at ("title",
+  // "question 3", ...), for a front end that offers controls fit for it.
+  // Nothing is drawn and the clock does not move, so a host that ignores
+  // this sees the same run.
+  virtual void prompt(Machine&, std::string_view /*name*/) {}
 };
 
 // One change of the speaker: a tone of `hz` starting at `t_ns`, or silence
@@ -117,7 +132,8 @@ class Machine {
   Clock& clock() { return clock_; }
   uint64_t now_ns() const { return clock_.now(planar_.accesses() + hercules_.accesses()); }
 
-  void set_host(Host* host) { host_ = host; }
+  // Installs the host (or none) and asks it for its first instant.
+  void set_host(Host* host);
   Host* host() const { return host_; }
 
   // --- I/O ports --------------------------------------------------------------
@@ -125,7 +141,7 @@ class Machine {
     clock_.advance(clock_.costs().port_write_ns);
     if (planar_ports_ && (port & 0xFFF0) == 0x3C0) planar_.out(port, value);
     else out_other(port, value);
-    if (host_) tick();
+    tick();
   }
   // OUT DX, AX: the low byte to the port, the high byte to the next one, in
   // one bus operation of two cycles.
@@ -137,7 +153,7 @@ class Machine {
       out_other(port, static_cast<uint8_t>(value & 0xFF));
       out_other(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
     }
-    if (host_) tick();
+    tick();
   }
   uint8_t in(uint16_t port);
 
@@ -196,8 +212,10 @@ class Machine {
   // of it after a mode set: outside it, the memory is what the reader saw.
   WrittenMemory take_written(FrameReader reader);
 
-  // Let the host run (pacing, presenting) if the clock moved on.
-  void tick();
+  // Lets the host run if the clock has reached the instant it named.
+  void tick() {
+    if (now_ns() >= instant_ns_) reach_instant();
+  }
 
  private:
   bool mode_exists(uint8_t mode) const;
@@ -218,7 +236,8 @@ class Machine {
   int pending_scan_ = -1;                     // getch: scan code owed after a 0
   std::vector<SoundEvent> sound_events_;
   ConsoleError console_error_;
-  uint64_t last_tick_ns_ = 0;
+  uint64_t instant_ns_ = Host::kNoInstant;  // the host's next instant
+  void reach_instant();
 };
 
 // The machine the library drives. Front ends and tests install one.

@@ -18,14 +18,17 @@ void start2(Session& s) {
 
   s.name[0] = 0;
   HE_OUTS(29, l.field_rows[0], ink(14), kNamePrompt);
+  announce(Prompt::kName);
   HE_GETS(38, l.field_rows[0], 1, ink(14), 6, s.name);
 
   s.sex[0] = 0;
   HE_OUTS(29, l.field_rows[1], ink(14), kSexPrompt);
+  announce(Prompt::kSex);
   HE_GETS(38, l.field_rows[1], 1, ink(14), 2, s.sex);
 
   s.p[0] = 0;
   HE_OUTS(29, l.field_rows[2], ink(14), kBloodPrompt);
+  announce(Prompt::kBlood);
   ENG_GETS(38, l.field_rows[2], 1, ink(14), 2, s.p);
 
   HE_OUTS_F(1, l.status_row, ink(14), kStatusFormat, s.name, s.sex, s.p);

@@ -24,6 +24,7 @@ void finish(const Session& s) {
       for (int j = 0; j < par.lines(); ++j)
         HE_OUTS(kParagraphColumn, static_cast<i16>(l.block_row[n] + 2 * j), ink(14), par.line[j]);
     }
+    announce(Prompt::kReport, page + 1);
     scroll2(s);
   }
 }

@@ -18,6 +18,18 @@ inline i16 ink(i16 colour) { return hgl::display.MODE_FLAG == 1 && colour != 0 ?
 // given as -1, so that its scan code is never mistaken for a character.
 int console_key();
 
+// The prompts the program waits at, as it names them to the front end (see
+// pc::Host::prompt): the title, each details field, the pagers (the plain
+// one, over an Alt-key overlay, after an interlude), a question and a
+// report page with their numbers, and the play-again prompt.
+enum class Prompt { kTitle, kName, kSex, kBlood, kPager, kOverlay, kInterlude, kQuestion, kReport, kPlayAgain };
+
+// Names `prompt` to the front end: "title", "name", "sex", "blood",
+// "pager", "overlay", "interlude", "question N", "report N", "play-again".
+// It never throws, so that the screens that call it need no unwinding
+// paths for it (which the page's build would pay for at every call).
+void announce(Prompt prompt, int number = 0) noexcept;
+
 // The shutdown sequence: text mode, the farewell on standard output with no
 // line end, and the exit status.
 [[noreturn]] void shutdown(const char* farewell, int status);

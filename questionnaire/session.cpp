@@ -22,13 +22,15 @@ constexpr int kSpace = 32;
 
 // Shows `screen` over the question, waits for the space bar and brings the
 // question back. When the region buffer cannot be had, the question box is
-// drawn anew from the catalogue instead of restored.
-void overlay(const Session& s, IMAGE_BUF& buffer, void (*screen)(const Session&)) {
+// drawn anew from the catalogue instead of restored. Kept out of line: the
+// page's build instruments every wait of a function for unwinding, and two
+// copies of this one inlined into the answer wait cost it 20 KB of code.
+[[gnu::noinline]] void overlay(const Session& s, IMAGE_BUF& buffer, void (*screen)(const Session&)) {
   const layout::Box& r = s.grid->overlay_saved;
   bool saved = IMAGE_BUF_MALLOC(r.x1, r.y1, r.x2, r.y2, &buffer) == 0;
   if (saved) IMAGE_GET(r.x1, r.y1, r.x2, r.y2, &buffer);
   screen(s);
-  scroll(s);
+  scroll(s, Prompt::kOverlay);
   if (saved) {
     IMAGE_PUT(r.x1, r.y1, r.x2, r.y2, &buffer);
     IMAGE_BUF_FREE(&buffer);
@@ -51,6 +53,7 @@ void main2(Session& s) {
     SET_WINDOW(w.x1, w.y1, w.x2, w.y2);
     s.m = 0;
     start(s);
+    announce(Prompt::kTitle);
     console_key();
     start2(s);
     scroll(s);
@@ -68,7 +71,7 @@ void main2(Session& s) {
     mun5(s);
     scroll(s);
     cont1(s);
-    scroll(s);
+    scroll(s, Prompt::kInterlude);
     mun6(s);
     scroll(s);
     mun7(s);
@@ -76,7 +79,7 @@ void main2(Session& s) {
     mun8(s);
     scroll(s);
     cont2(s);
-    scroll(s);
+    scroll(s, Prompt::kInterlude);
     mun9(s);
     scroll(s);
     mun10(s);
@@ -86,15 +89,16 @@ void main2(Session& s) {
     mun12(s);
     scroll(s);
     end(s);
-    scroll(s);
+    scroll(s, Prompt::kInterlude);
     finish(s);
     try_again(s);
   }
 }
 
-void scroll(const Session& s) {
+void scroll(const Session& s, Prompt waiting) {
   const layout::Layout& l = *s.grid;
   HE_OUTS(27, l.prompt_row, ink(10), catalogue::kSpacePrompt);
+  announce(waiting);
   while (console_key() != kSpace) {
   }
   SET_WINDOW_Y(l.wipe.line);
@@ -119,6 +123,7 @@ void key(Session& s) {
   int b = 1;
   ++s.m;
   while (b != 0) {
+    announce(Prompt::kQuestion, s.m);  // again after an overlay or a bell
     switch (KEY_GETC()) {
       case kKey1:
         dap(s, 1);
@@ -158,6 +163,7 @@ void cc(const Session& s) {
 
 void try_again(const Session& s) {
   HE_OUTS(24, s.grid->play_again_row, ink(14), catalogue::kPlayAgainPrompt);
+  announce(Prompt::kPlayAgain);
   for (;;) {
     int c = console_key();
     if (c < 0) continue;

@@ -3,13 +3,16 @@
 // and the play-again prompt.
 #pragma once
 
+#include "questionnaire/runtime.h"
 #include "questionnaire/state.h"
 
 namespace questionnaire {
 
 [[noreturn]] void main2(Session& s);  // the session loop
-void scroll(const Session& s);        // pager: space-bar prompt, wait, wipe of the question window
-void mun1(Session& s);                // question screens: the box, then key
+// pager: space-bar prompt, wait, wipe of the question window; `waiting` is
+// the prompt it names to the front end
+void scroll(const Session& s, Prompt waiting = Prompt::kPager);
+void mun1(Session& s);  // question screens: the box, then key
 void mun2(Session& s);
 void mun3(Session& s);
 void mun4(Session& s);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "frontends/common/decimal.h"
 #include "frontends/common/keymap.h"
 
 namespace keyscript {
@@ -97,16 +98,9 @@ class Parser {
       return Token{{}, path};
     }
     if (body.starts_with("wait:")) {
-      std::string_view digits = body.substr(5);
-      uint32_t ms = 0;
-      bool ok = !digits.empty() && digits.size() <= 6;
-      for (char c : digits) {
-        ok = ok && c >= '0' && c <= '9';
-        if (ok) ms = ms * 10 + static_cast<uint32_t>(c - '0');
-      }
-      if (!ok || ms == 0 || ms > kMaxWaitMs)
-        fail(line, col, "<wait:MS> needs a whole number of milliseconds from 1 to 600000");
-      return Token{{}, {}, ms};
+      const auto ms = frontend::decimal(body.substr(5), 1, kMaxWaitMs);
+      if (!ms) fail(line, col, "<wait:MS> needs a whole number of milliseconds from 1 to 600000");
+      return Token{{}, {}, *ms};
     }
     if (body.empty()) fail(line, col, "empty <>");
 

@@ -992,6 +992,7 @@ void Recording::start(pc::Machine& m) {
   origin_ns_ = m.now_ns();
   next_ns_ = origin_ns_ + kSampleNs;
   last_ns_ = origin_ns_;
+  checked_ns_ = origin_ns_;
   m.take_frame_dirty(reader_);
   const pc::Machine::Frame frame = m.visible_frame();
   if (!gif_) begin(m, frame);
@@ -1007,6 +1008,7 @@ void Recording::sample(pc::Machine& m, bool now) {
     // would not be shown as written.
     stamp = last_ns_;
   }
+  if (t >= next_ns_) checked_ns_ = t;
   if (!m.take_frame_dirty(reader_)) return;
   if (!gif_ && !m.shows_graphics()) return;
   if (stamp == t) {

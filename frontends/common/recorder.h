@@ -19,6 +19,7 @@
 // safe points the host sees, no more often than a GIF viewer can show.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -140,6 +141,8 @@ class GifRecorder {
 // How often at most a recording takes the picture: 20 ms, the shortest
 // delay GIF viewers show as written (shorter ones are slowed to 100 ms).
 inline constexpr uint64_t kSampleNs = 20'000'000;
+// How often a recording looks again for a change once a sample is due.
+inline constexpr uint64_t kRecheckNs = 1'000'000;
 
 // The colours a recording of this machine uses: the 16-colour palette, or
 // black and the phosphor's colour on Hercules.
@@ -166,6 +169,10 @@ class Recording {
   // size is that of the first graphics mode shown (text modes show an
   // empty screen); a picture of another size is cut or padded with black.
   void sample(pc::Machine& m, bool now = false);
+  // When the next sample may be taken: the latest one's time and
+  // kSampleNs, or while the picture stays as it was, every kRecheckNs
+  // after that.
+  uint64_t next_instant() const { return std::max(next_ns_, checked_ns_ + kRecheckNs); }
   // Takes the final picture and returns the file, or hands it to `out`.
   std::vector<uint8_t> finish(pc::Machine& m);
   void finish(pc::Machine& m, const GifRecorder::Sink& out);
@@ -204,6 +211,7 @@ class Recording {
   uint64_t origin_ns_ = 0;           // the recording's time 0 on the machine's clock
   uint64_t next_ns_ = 0;             // no sample before this
   uint64_t last_ns_ = 0;             // the latest sample
+  uint64_t checked_ns_ = 0;          // the latest look for a change once one was due
   bool hercules_ = false;
   // The layout of the latest copy of video memory given to the converter,
   // if no whole picture came after it, and that copy (a line after the
@@ -226,6 +234,7 @@ class RecordingOutput : public frontend::Output {
  public:
   RecordingOutput(std::string path, Rgb phosphor);
   std::string start(pc::Machine&) override;
+  uint64_t next_instant(const pc::Machine&) override { return recording_.next_instant(); }
   void tick(pc::Machine& m) override { recording_.sample(m); }
   std::string finish(pc::Machine& m) override;
   // For a front end that takes screenshots: they are frames too.

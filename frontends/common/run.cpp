@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -27,8 +28,8 @@ namespace frontend {
 namespace {
 
 // The signal that asked the run to end, set by the handler and looked at
-// by the run's host at every tick and keyboard poll (nothing else is safe to
-// do inside a handler).
+// by the run's host at its instants and keyboard polls (nothing else is
+// safe to do inside a handler).
 struct SignalState {
   volatile std::sig_atomic_t caught = 0;
 };
@@ -36,18 +37,32 @@ SignalState g_signals;
 
 extern "C" void note_signal(int signal_number) { g_signals.caught = signal_number; }
 
-void end_on_signals() {
+}  // namespace
+
+void catch_signals() {
 #ifndef __EMSCRIPTEN__
-  g_signals.caught = 0;
   struct sigaction action {};
   action.sa_handler = note_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;  // a write the signal interrupts goes on
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
-  // A closed pipe on standard output is a failed write, reported at the end.
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+    // A signal the process was started with ignored (nohup, a background
+    // job's SIGINT) stays ignored: whoever started us asked for that.
+    struct sigaction current {};
+    if (sigaction(s, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    sigaction(s, &action, nullptr);
+  }
+  // A closed pipe on standard output, and a file grown past the process's
+  // size limit, are failed writes, reported at the end with the file's
+  // name, not signals that end the process with nothing said.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
+
+void forget_signals() { g_signals.caught = 0; }
+
+namespace {
 
 // The screen's text over a run: every transcript line goes to the run's
 // ScreenText, to the outputs that want it and to the sink installed before
@@ -75,19 +90,32 @@ struct RunTextState {
 RunTextState g_run_text;
 
 // The front end's host, with the run's own duties around it: ending the
-// run when a signal came, and letting the outputs watch the run.
+// run when a signal came, and letting the outputs watch the run. Its
+// instant is the earliest of the front end's, the outputs' and the next
+// look for a signal, which comes every kSignalNs of virtual time so that a
+// program that draws without waiting for a key can still be stopped; each
+// of the others is called at its own instants.
 class RunHost : public pc::Host {
  public:
+  static constexpr uint64_t kSignalNs = 10'000'000;
   RunHost(pc::Host& inner, Outputs& outputs) : inner_(inner), outputs_(outputs) {}
 
   std::optional<pc::KeyEvent> key_wanted(pc::Machine& m) override {
     stop_if_signalled();
     return inner_.key_wanted(m);
   }
+  uint64_t next_instant(const pc::Machine& m) override {
+    uint64_t t = std::min(signal_ns_, inner_.next_instant(m));
+    for (auto& o : outputs_) t = std::min(t, o->next_instant(m));
+    return t;
+  }
   void tick(pc::Machine& m) override {
     stop_if_signalled();
-    for (auto& o : outputs_) o->tick(m);
-    inner_.tick(m);
+    const uint64_t now = m.now_ns();
+    if (now >= signal_ns_) signal_ns_ = now + kSignalNs;
+    for (auto& o : outputs_)
+      if (now >= o->next_instant(m)) o->tick(m);
+    if (now >= inner_.next_instant(m)) inner_.tick(m);
   }
   void standard_output(pc::Machine& m, std::string_view bytes) override { inner_.standard_output(m, bytes); }
   void standard_error(pc::Machine& m, std::string_view bytes) override { inner_.standard_error(m, bytes); }
@@ -98,6 +126,7 @@ class RunHost : public pc::Host {
   }
   pc::Host& inner_;
   Outputs& outputs_;
+  uint64_t signal_ns_ = 0;  // the next look for a signal
 };
 
 #ifndef __EMSCRIPTEN__
@@ -277,7 +306,7 @@ Ending run(pc::Machine& machine, pc::Host& host, Program program, Outputs& outpu
       return end;  // the outputs started so far are dropped with them
     }
   }
-  end_on_signals();
+  catch_signals();
   end.ran = true;
   RunHost run_host(host, outputs);
   // The screen's text is kept while the program runs and read until every

@@ -54,7 +54,9 @@ class Output {
   // Before the program starts. An error text ("cannot write ...") stops the
   // run before it begins.
   virtual std::string start(pc::Machine&) { return {}; }
-  // Whenever the machine's clock has moved on (the host's tick).
+  // The next instant of virtual time at which the output must see the run
+  // (pc::Host::next_instant), and the call at that instant.
+  virtual uint64_t next_instant(const pc::Machine&) { return pc::Host::kNoInstant; }
   virtual void tick(pc::Machine&) {}
   // After the program has ended, however it ended: writes the file.
   // Returns an error text naming the file and the reason, empty on success.
@@ -133,7 +135,19 @@ std::optional<pc::Profile> check_usage(std::string_view adapter, const Outputs& 
 // outputs are unusable (the program then never starts).
 Ending run(pc::Machine& machine, pc::Host& host, Program program, Outputs& outputs);
 
-// True once SIGINT, SIGTERM or SIGHUP has come since the last run started
+// Turns SIGINT, SIGTERM and SIGHUP into a noted request to end the run
+// (each unless the process was started with it ignored, which it then
+// keeps), and ignores SIGPIPE and SIGXFSZ, so that writes fail instead. The
+// front ends call it before they read their options and key script, so
+// that a signal that early ends the run at its first tick; run() calls it
+// too.
+void catch_signals();
+
+// Forgets a signal noted so far (for a process that runs more than once).
+void forget_signals();
+
+// True once SIGINT, SIGTERM or SIGHUP has come since the process started
+// or forget_signals was called
 // (a front end that lingers after the run, showing its last screen, ends
 // when this turns true).
 bool interrupted();

@@ -16,8 +16,18 @@
   };
   const defaults = { adapter: 'vga', phosphor: 'white', aspect: '4:3', scale: 'auto', volume: 50, muted: false };
   const storageKey = 'ossendra.settings';
-  let stored = {};
-  try { stored = JSON.parse(localStorage.getItem(storageKey) || '{}') || {}; } catch { stored = {}; }
+  // Only what the page itself writes is read back: a plain object of known
+  // names. Anything else stored under the key (another page's value, a hand
+  // edit, JSON that is not an object) is dropped for the defaults.
+  function readStored() {
+    let value;
+    try { value = JSON.parse(localStorage.getItem(storageKey) || '{}'); } catch { return {}; }
+    if (typeof value !== 'object' || value === null || Array.isArray(value)) return {};
+    const kept = {};
+    for (const name of Object.keys(defaults)) if (valid(name, value[name])) kept[name] = value[name];
+    return kept;
+  }
+  const stored = readStored();
   function valid(name, value) {
     if (name === 'volume') return Number.isFinite(value) && value >= 0 && value <= 100;
     if (name === 'muted') return typeof value === 'boolean';
@@ -26,7 +36,7 @@
   function fromUrl(name) {
     if (!params.has(name)) return undefined;
     const text = params.get(name);
-    if (name === 'volume') return Number(text);
+    if (name === 'volume') return /^[0-9]+$/.test(text) ? Number(text) : NaN;  // decimal, as on the command line
     if (name === 'muted') return text !== '0' && text !== 'false';
     return text;
   }
@@ -94,14 +104,17 @@
   // --- from the program ---------------------------------------------------------
 
   let tellQueued = () => {};
-  page.setup = function (keysJson, paletteJson, queued, capacity) {
+  page.setup = function (keysJson, paletteJson, queued, capacity, quick) {
     tellQueued = queued;
+    page.setQuick = quick;
     page.capacity = capacity;
     page.palette = JSON.parse(paletteJson);
     page.table = JSON.parse(keysJson);
     page.table.forEach((entry, index) => page.byCode.set(entry[0], index));
     status.textContent = '';
   };
+
+  page.prompt = function (name) { page.waitingAt = name; };
 
   page.takeKey = function () {
     if (page.queue.length === 0) return -1;

@@ -38,12 +38,16 @@
 // table.
 // `queued` is a cell the page keeps at the length of its key queue, so that
 // the program's polls look at memory instead of calling out; the queue holds
-// no more than the BIOS buffer did (`capacity`). The palette (16 RGB
+// no more than the BIOS buffer did (`capacity`). `quick` is a cell the page
+// sets while the program is to run unpaced (a session replayed after a
+// reload, or boxes opened at once). The palette (16 RGB
 // triples) is the one the screenshots are written with.
-EM_JS(void, page_setup, (const char* keys_json, const char* palette_json, int* queued, int capacity), {
+EM_JS(void, page_setup, (const char* keys_json, const char* palette_json, int* queued, int capacity, int* quick), {
   ossendraPage.setup(UTF8ToString(keys_json), UTF8ToString(palette_json), function(n) { HEAP32[queued >> 2] = n; },
-                     capacity);
+                     capacity, function(on) { HEAP32[quick >> 2] = on ? 1 : 0; });
 });
+// The prompt the program is about to wait at, as the program names it.
+EM_JS(void, page_prompt, (const char* name), { ossendraPage.prompt(UTF8ToString(name)); });
 // Next queued key event (see PageHost::next_key), or -1.
 EM_JS(int, page_take_key, (), { return ossendraPage.takeKey(); });
 EM_JS(void, page_present, (const uint8_t* rgba, int width, int height), {
@@ -76,8 +80,10 @@ EM_ASYNC_JS(void, page_wait_restart, (), { await ossendraPage.waitRestart(); });
 
 namespace {
 
-// Keys waiting in the page's queue (written by the page, see page_setup).
+// Keys waiting in the page's queue, and whether to run unpaced (both
+// written by the page, see page_setup).
 volatile int g_keys_queued = 0;
+volatile int g_quick = 0;
 
 uint64_t real_ns() { return static_cast<uint64_t>(emscripten_get_now() * 1e6); }
 
@@ -138,10 +144,16 @@ class PageHost : public pc::Host {
     return std::nullopt;
   }
 
+  // The page's animation frames, in virtual time: the machine is asked for
+  // at each frame of a 60 Hz display.
+  uint64_t next_instant(const pc::Machine&) override { return next_frame_ns_; }
   void tick(pc::Machine& m) override {
+    if (m.now_ns() >= next_frame_ns_) next_frame_ns_ = m.now_ns() + kFrameNs;
     send_sounds(m);
     pace(m);
   }
+
+  void prompt(pc::Machine&, std::string_view name) override { page_prompt(std::string(name).c_str()); }
 
   void standard_output(pc::Machine&, std::string_view bytes) override {
     page_output(bytes.data(), static_cast<int>(bytes.size()), 1);
@@ -221,9 +233,9 @@ class PageHost : public pc::Host {
 
   void pace(pc::Machine& m) {
     uint64_t r = real_ns();
-    // Unpaced (?speed=max): the clocks are kept level while the program
+    // Unpaced (?speed=max, or quick at the page's word): the clocks are kept level while the program
     // works, so it only takes the turns the page needs; key waits still sleep.
-    if (max_speed_ && !waiting_) pacer_.level(m.now_ns(), r);
+    if ((max_speed_ || g_quick) && !waiting_) pacer_.level(m.now_ns(), r);
     frontend::Pacer::Step s = pacer_.step(m.now_ns(), r, waiting_);
     if (!s.yield) return;
     present(m, waiting_);
@@ -258,7 +270,9 @@ class PageHost : public pc::Host {
     }
   }
 
+  static constexpr uint64_t kFrameNs = 1'000'000'000 / 60;
   bool max_speed_;
+  uint64_t next_frame_ns_ = 0;  // the next animation frame's instant
   frontend::ScreenText* text_;
   std::string told_text_;
   int told_input_ = -1;
@@ -288,7 +302,7 @@ int main(int argc, char** argv) {
     else if (a == "--speed=max") max_speed = true;
   }
   page_setup(key_table_json().c_str(), palette_json().c_str(), const_cast<int*>(&g_keys_queued),
-             pc::KeyboardBuffer::kCapacity);
+             pc::KeyboardBuffer::kCapacity, const_cast<int*>(&g_quick));
 
   for (;;) {
     frontend::Outputs none;  // a page writes no files

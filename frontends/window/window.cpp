@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,9 @@ constexpr uint64_t kKeySlackNs = 20 * kMs;
 // However the program runs, events are taken in and the screen shown at
 // least this often.
 constexpr uint64_t kServiceNs = 16 * kMs;
+// The machine is asked for at each frame of a 60 Hz display, in virtual
+// time: what it holds then is what the frame shows.
+constexpr uint64_t kFrameNs = 1'000'000'000 / 60;
 
 uint64_t real_ns() {
   return static_cast<uint64_t>(
@@ -161,7 +165,12 @@ class WindowHost : public pc::Host {
     return next_key();
   }
 
+  uint64_t next_instant(const pc::Machine&) override {
+    return by_key_ ? std::min(next_frame_ns_, by_key_->next_instant()) : next_frame_ns_;
+  }
+
   void tick(pc::Machine& m) override {
+    if (m.now_ns() >= next_frame_ns_) next_frame_ns_ = m.now_ns() + kFrameNs;
     // The tick that follows a keyboard poll: key_wanted has paced it.
     if (m.now_ns() == polled_at_) return;
     if (by_key_) by_key_->sample(m);
@@ -343,6 +352,7 @@ class WindowHost : public pc::Host {
   std::deque<pc::KeyEvent> queue_;  // unbounded: typing ahead never loses a key
   uint64_t last_service_ = 0;
   uint64_t polled_at_ = ~uint64_t{0};  // virtual time of the latest keyboard poll
+  uint64_t next_frame_ns_ = 0;         // the next frame's instant
   bool quit_ = false, redraw_ = false;
   frontend::Rgb phosphor_;
   std::optional<recorder::Recording> by_key_;  // Shift+F12's

@@ -1,15 +1,13 @@
 // The display subsystem's public interface: adapter detection and modes,
-// the display state, the drawing operations, framed boxes and their
-// animations, the region shifts, and region save and restore.
+// the display state, the device-independent drawing operations (each a
+// dispatch through a pair {planar routine, Hercules routine} indexed by
+// MODE_FLAG), framed boxes and their animations, the region shifts, and
+// region save and restore, which build on the drawing operations.
 #pragma once
 
 #include <cstdint>
 
 #include "hangul/types.h"
-
-// The display layer: adapter detection, mode setup, the display state and
-// the device-independent drawing operations, each a dispatch through a pair
-// {planar routine, Hercules routine} indexed by MODE_FLAG.
 
 // --- display state -------------------------------------------------------------
 inline constexpr int kYTableEntries = 102;
@@ -132,17 +130,10 @@ inline void FONT_XY_SIZE(i16 x, i16 y, i16 w, i16 h, i16 colour, const uint8_t* 
   FONT_XY_SIZE_V_H[hgl::display.MODE_FLAG](x, y, w, h, colour, bitmap);
 }
 
-// Frames, region shifts and screen-region save and restore build on the
-// operations above.
-
-// Framed boxes, their opening animation, and the four region shifts.
-//
+// --- framed boxes ------------------------------------------------------------------
 // BOX_S draws a filled box with a double frame in one of four styles;
 // SCROLL_BOX grows such a box from its centre, an edge or a corner, one
-// complete BOX_S per step. LEFT_S, RIGHT_S, UP_S and DN_S shift the content
-// of a cell rectangle by byte columns or text lines and fill the freed strip.
-// The shifts dispatch through their pairs to thin members that add the
-// video-memory row offsets the raster routines take.
+// complete BOX_S per step.
 
 // Box styles.
 inline constexpr i16 kBoxThinShadow = 1;
@@ -168,10 +159,14 @@ void BOX_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 style, i16 c1, i16 c2);
 void SCROLL_BOX(i16 x1, i16 y1, i16 x2, i16 y2, i16 direction, i16 style, i16 c1, i16 c2);
 
 // --- region shifts ---------------------------------------------------------------
-// LEFT_S moves the content n byte columns to the right and fills the left n
-// columns; RIGHT_S moves it n columns to the left and fills the right n
-// columns; UP_S moves it up 16n pixel lines and fills the bottom 16n lines;
-// DN_S moves it down and fills the top.
+// LEFT_S, RIGHT_S, UP_S and DN_S shift the content of a cell rectangle by
+// byte columns or text lines and fill the freed strip; they dispatch
+// through their pairs to thin members that add the video-memory row
+// offsets the raster routines take. LEFT_S moves the content n byte
+// columns to the right and fills the left n columns; RIGHT_S moves it n
+// columns to the left and fills the right n columns; UP_S moves it up 16n
+// pixel lines and fills the bottom 16n lines; DN_S moves it down and fills
+// the top.
 using ShiftFn = void (*)(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour);
 
 void LEFT_V_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour);
@@ -193,7 +188,8 @@ void RIGHT_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour);
 void UP_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour);
 void DN_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 n, i16 colour);
 
-// Screen-region save and restore: a cell rectangle kept in heap memory,
+// --- region save and restore --------------------------------------------------------
+// A cell rectangle kept in heap memory,
 // plane by plane on the planar adapters, as one bit plane on Hercules.
 //
 // One overlay: IMAGE_BUF_MALLOC (result 0) -> IMAGE_GET -> draw -> IMAGE_PUT

@@ -14,22 +14,6 @@ void redraw_from(const uint8_t* buf, int p) {
               chars(buf + p));
 }
 
-void character_path(uint8_t* buf, uint8_t b) {
-  if (hgl::edit.ins_flag) {
-    if (edit_length(buf) >= hgl::edit.in_max) return;
-    ins_proc(1, buf);
-  } else if (hgl::edit.pos >= hgl::edit.in_max) {
-    return;
-  }
-  // Overwriting the first byte of a two-byte character leaves its second
-  // byte as a space; a high byte that ends the text has none.
-  if (buf[hgl::edit.pos] >= 0x80 && buf[hgl::edit.pos + 1]) buf[hgl::edit.pos + 1] = ' ';
-  buf[hgl::edit.pos] = b;
-  redraw_from(buf, hgl::edit.pos);
-  hgl::edit.pos = static_cast<i16>(hgl::edit.pos + 1);
-  if (!hgl::edit.ins_flag && hgl::edit.pos >= hgl::edit.in_max) hgl::edit.pos = static_cast<i16>(hgl::edit.pos - 1);
-}
-
 }  // namespace
 
 void e_left_proc() {
@@ -75,7 +59,7 @@ struct English {
   // Space and F4 are keys like any other here; extended keys not in the
   // table and negative codes type nothing.
   static void type(uint8_t* buf, i16 key) {
-    if (key > 0 && key <= 255) character_path(buf, static_cast<uint8_t>(key));
+    if (key > 0 && key <= 255) editor::type_character<English>(buf, static_cast<uint8_t>(key));
   }
 };
 

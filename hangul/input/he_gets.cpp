@@ -70,34 +70,6 @@ void jamo_path(uint8_t* buf, i16 code) {
   // The syllable itself is shown by the cursor cell.
 }
 
-void character_path(uint8_t* buf, uint8_t b) {
-  const int length_before = edit_length(buf);
-  commit_within_field(buf);
-  if (hgl::edit.ins_flag) {
-    if (edit_length(buf) >= hgl::edit.in_max) return;
-    ins_proc(1, buf);
-  } else if (hgl::edit.pos >= hgl::edit.in_max) {
-    return;
-  }
-  // The second byte of an overwritten two-byte character becomes a space
-  // (a lone high byte that ends the text has none); past the field's last
-  // cell it ends the text instead.
-  if (buf[hgl::edit.pos] >= 0x80 && buf[hgl::edit.pos + 1])
-    buf[hgl::edit.pos + 1] = hgl::edit.pos + 1 < hgl::edit.in_max ? ' ' : 0;
-  buf[hgl::edit.pos] = b;
-  redraw_from(buf, hgl::edit.pos);
-  clear_past_field(length_before, buf);
-  hgl::edit.pos = static_cast<i16>(hgl::edit.pos + 1);
-  if (!hgl::edit.ins_flag && hgl::edit.pos >= hgl::edit.in_max) hgl::edit.pos = static_cast<i16>(hgl::edit.pos - 1);
-}
-
-// Any other key: by layout, the jamo path or the character path.
-void layout_dispatch(uint8_t* buf, i16 key) {
-  LayoutKey a = layout_key(key, (shift_state() & (kShiftLeft | kShiftRight)) != 0);
-  if (a.path == LayoutKey::kJamo) jamo_path(buf, a.value);
-  else if (a.path == LayoutKey::kCharacter) character_path(buf, static_cast<uint8_t>(a.value));
-}
-
 }  // namespace
 
 // Second bytes may be 80h or above too, so the walk starts at the text's
@@ -199,13 +171,20 @@ struct HangulEnglish {
         hgl::automaton.HANMETHOD = hgl::automaton.HANMETHOD == 3 ? 2 : 3;
         tone(kLayoutToneHz);
       } else {
-        layout_dispatch(buf, key);
+        by_layout(buf, key);
       }
     } else if (key == kKeyF4) {
       pick_symbol(buf);
     } else {
-      layout_dispatch(buf, key);
+      by_layout(buf, key);
     }
+  }
+
+  // Any other key: by layout, the jamo path or the character path.
+  static void by_layout(uint8_t* buf, i16 key) {
+    LayoutKey a = layout_key(key, (shift_state() & (kShiftLeft | kShiftRight)) != 0);
+    if (a.path == LayoutKey::kJamo) jamo_path(buf, a.value);
+    else if (a.path == LayoutKey::kCharacter) editor::type_character<HangulEnglish>(buf, static_cast<uint8_t>(a.value));
   }
 
   // The picker, when one more byte fits. A syllable under composition

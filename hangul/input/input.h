@@ -91,8 +91,7 @@ void Draw_Cursor_H(i16 colour, const uint8_t* text);
 // Blink phase length in keyboard-status polls.
 inline constexpr int kBlinkPolls = 700;
 
-// The Hangul composition automaton's switches.
-// --- switches ----------------------------------------------------------------------
+// --- the Hangul composition automaton's switches -----------------------------------
 // The empty syllable: the fill values of initial (1), medial (2) and final (1).
 inline constexpr u16 kEmptySyllable = (1 << 10) | (2 << 5) | 1;
 
@@ -123,7 +122,7 @@ void SET_HANKBD3BUL();
 //
 // Both edit a private 256-byte copy of the caller's buffer and copy it back
 // only when editing ends with Enter, Up, PgUp, Down or PgDn; Esc leaves the
-// caller's buffer as it was. `max` is the capacity in bytes (at most 254);
+// caller's buffer as it was. `max` is the capacity in bytes (a larger one is held to kMaxFieldBytes, 254);
 // for HE_GETS the caller's buffer must hold max + 2 bytes (a two-byte
 // character may begin on the last byte), for ENG_GETS max + 1.
 
@@ -131,6 +130,9 @@ i16 HE_GETS(i16 x, i16 y, i16 bkcolour, i16 colour, i16 max, char* buffer);
 i16 ENG_GETS(i16 x, i16 y, i16 bkcolour, i16 colour, i16 max, char* buffer);
 
 inline constexpr int kEditBufferSize = 256;
+// The widest field the edit buffer holds: a two-byte character may begin on
+// its last byte, and the text ends with a zero.
+inline constexpr int kMaxFieldBytes = kEditBufferSize - 2;
 
 // --- editing operations of HE_GETS (each works on the edit buffer at pos) ----------------
 void left_proc(uint8_t* buf);

@@ -18,13 +18,17 @@ i16 f_size(i16 x, i16 y, i16 colour, const uint8_t* source, i16 target_width, i1
   hgl::sized_text.image = static_cast<uint8_t*>(pc::dos::malloc(bytes));
   if (hgl::sized_text.image == nullptr) return -1;
   std::memset(hgl::sized_text.image, 0, bytes);
+  // The source is source_height lines of source_width / 8 bytes: columns
+  // past a line's whole bytes, and a source of no lines, give no ink.
   int source_line = source_width / 8, target_line = target_width / 8;
-  for (int r = 0; r < target_height; ++r) {
+  const int source_columns = 8 * source_line;
+  for (int r = 0; source_height > 0 && r < target_height; ++r) {
     const uint8_t* src = source + r * source_height / target_height * source_line;
     uint8_t* dst = hgl::sized_text.image + r * target_line;
     for (int c = 0; c < target_width; ++c) {
       int sc = c * source_width / target_width;
-      if (src[sc >> 3] & (0x80 >> (sc & 7))) dst[c >> 3] = static_cast<uint8_t>(dst[c >> 3] | 0x80 >> (c & 7));
+      if (sc < source_columns && src[sc >> 3] & (0x80 >> (sc & 7)))
+        dst[c >> 3] = static_cast<uint8_t>(dst[c >> 3] | 0x80 >> (c & 7));
     }
   }
   if (row_drawable(y)) FONT_XY_SIZE(x, y, target_width, target_height, colour, hgl::sized_text.image);

@@ -282,8 +282,11 @@ TEST_F(Frames, ScrollBoxWithAnUnknownDirectionDrawsNothing) {
 class CountingHost : public testing_support::TestHost {
  public:
   explicit CountingHost(int fill) : fill_(fill) {}
+  // Every millisecond of virtual time.
+  uint64_t next_instant(const pc::Machine&) override { return next_ns_; }
   void tick(pc::Machine& m) override {
     ++ticks;
+    next_ns_ = m.now_ns() + 1'000'000;
     // One pixel line through the middle of the growing box.
     int n = 0;
     for (int x = 0; x < 640; ++x)
@@ -296,6 +299,7 @@ class CountingHost : public testing_support::TestHost {
 
  private:
   int fill_;
+  uint64_t next_ns_ = 0;
 };
 
 TEST_F(Frames, AnimationStepsReachTheHost) {

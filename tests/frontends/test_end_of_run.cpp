@@ -225,8 +225,16 @@ TEST_F(EndOfRun, AnEmptyOptionValueTakesNoNextArgument) {
 TEST_F(EndOfRun, ASignalEndsTheRunWithStatusOneAfterItsOutputs) {
   // The transcript goes to a small pipe that this test reads: once the run
   // has drawn its first text it is certainly under way, and it cannot end
-  // before the pipe is read.
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  // before the pipe is read. A signal the process was started with ignored
+  // (nohup, a background job's SIGINT) stays ignored: that run goes on to
+  // its farewell.
+  struct Case {
+    int sig;
+    bool started_ignored;
+  };
+  const Case cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGHUP, true}, {SIGINT, true}};
+  for (const auto& c : cases) {
+    const std::string name = std::string(strsignal(c.sig)) + (c.started_ignored ? ", started ignored" : "");
     std::string fifo = path("transcript.fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
@@ -235,12 +243,13 @@ TEST_F(EndOfRun, ASignalEndsTheRunWithStatusOneAfterItsOutputs) {
     std::string transcript;
     ProcessOptions o;
     o.cwd = dir_.string();  // the script's own screenshots go here
+    if (c.started_ignored) o.ignored_signals = {c.sig};
     o.while_running = [&](pid_t pid) {
       pollfd p{fd, POLLIN, 0};
       bool started = false;
       for (int k = 0; k < 200 && !started; ++k) started = ::poll(&p, 1, 50) > 0 && (p.revents & POLLIN);
       EXPECT_TRUE(started) << "no transcript came";
-      ::kill(pid, sig);
+      ::kill(pid, c.sig);
       ::fcntl(fd, F_SETFL, 0);
       char buf[4096];
       for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) transcript.append(buf, static_cast<std::size_t>(n));
@@ -250,18 +259,52 @@ TEST_F(EndOfRun, ASignalEndsTheRunWithStatusOneAfterItsOutputs) {
                       "--transcript=" + fifo, "--shot-at-end=" + path("end.png"), "--audio-out=" + path("end.wav")},
                      o);
     ::close(fd);
+    EXPECT_EQ(r.signal, 0) << name;
+    EXPECT_EQ(r.status, c.started_ignored ? 0 : 1) << name;
+    EXPECT_EQ(r.err, "") << name;
+    EXPECT_EQ(r.out.find("Thanks") != std::string::npos, c.started_ignored) << name << ": the farewell";
+    EXPECT_FALSE(transcript.empty());
+    EXPECT_EQ(transcript.back(), '\n') << "the transcript ends with a whole line";
+    EXPECT_TRUE(png_io::read(path("end.png"))) << name;
+    EXPECT_EQ(slurp(path("end.wav")).substr(0, 4), "RIFF") << name;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().extension() == ".png" || e.path().extension() == ".wav") fs::remove(e.path());
+    fs::remove(fifo);
+  }
+}
+
+TEST_F(EndOfRun, ASignalWhileTheKeyScriptIsReadEndsTheRunAtItsStart) {
+  // The key script comes through a pipe that this test writes only after
+  // the signal: the program has opened it (a writer that does not wait
+  // finds a reader) and waits for its text. A program the signal ended
+  // leaves this test writing to a pipe with no reader: a failed write here.
+  const auto old_pipe_action = std::signal(SIGPIPE, SIG_IGN);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    std::string fifo = path("keys.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ProcessOptions o;
+    o.while_running = [&](pid_t pid) {
+      int fd = -1;
+      for (int k = 0; k < 400 && fd < 0; ++k) {
+        fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0) ::usleep(5000);
+      }
+      ASSERT_GE(fd, 0) << "the program never opened its key script";
+      ::kill(pid, sig);
+      ::usleep(20000);
+      const std::string script = "x ghdrlfehd<Enter> ska<Enter> AB<Enter> <Space><Space> <Alt-X>";
+      EXPECT_EQ(::write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+      ::close(fd);
+    };
+    ProcessResult r = run_ossendra({"--headless", "--keys=" + fifo, "--shot-at-end=" + path("end.png")}, o);
     EXPECT_EQ(r.signal, 0) << strsignal(sig);
     EXPECT_EQ(r.status, 1) << strsignal(sig);
     EXPECT_EQ(r.err, "") << strsignal(sig);
-    EXPECT_EQ(r.out.find("Thanks"), std::string::npos) << "interrupted before the farewell";
-    EXPECT_FALSE(transcript.empty());
-    EXPECT_EQ(transcript.back(), '\n') << "the transcript ends with a whole line";
-    EXPECT_TRUE(png_io::read(path("end.png"))) << strsignal(sig);
-    EXPECT_EQ(slurp(path("end.wav")).substr(0, 4), "RIFF") << strsignal(sig);
+    EXPECT_TRUE(png_io::read(path("end.png"))) << strsignal(sig) << ": the outputs are written";
     fs::remove(fifo);
     fs::remove(path("end.png"));
-    fs::remove(path("end.wav"));
   }
+  std::signal(SIGPIPE, old_pipe_action);
 }
 
 TEST_F(EndOfRun, AClosedStandardOutputIsAWriteError) {

@@ -181,7 +181,13 @@ TEST_F(Headless, WindowOptionsAreUsageErrorsWithoutAWindow) {
       {{"--headless", "--speed=max"}, "ossendra: --speed is for the window"},
       {{"--headless", "--mute"}, "ossendra: --mute is for the window"},
       {{"--headless", "--volume=30"}, "ossendra: --volume is for the window"},
+      {{"--headless", "--volume=08"}, "ossendra: --volume is for the window"},  // decimal: eight
       {{"--volume=101"}, "ossendra: --volume"},
+      {{"--volume=0x32"}, "ossendra: --volume: '0x32' is not a whole number from 0 to 100"},
+      {{"--volume=+5"}, "ossendra: --volume: '+5' is not a whole number from 0 to 100"},
+      {{"--volume= 5"}, "ossendra: --volume: ' 5' is not a whole number from 0 to 100"},
+      {{"--scale=+2"}, "ossendra: --scale: '+2' is neither 1..16 nor fit"},
+      {{"--scale= 2"}, "ossendra: --scale: ' 2' is neither 1..16 nor fit"},
       {{"--volume=-1"}, "ossendra: --volume"},
       {{"--scale=0"}, "ossendra: --scale"},
       {{"--scale=wide"}, "ossendra: --scale"},
@@ -308,16 +314,16 @@ std::vector<frontend::Rgb> shot_rgb(const std::string& p, frontend::Rgb lit = fr
 }
 
 // Checks what every recording of a run holds: frames that draw over the
-// screen, no loop, delays of at least one sample interval (the frame before
-// the last may have given one hundredth to the change before it, the last
-// may be the run's final instant) and delays that add up to the run's
+// screen, no loop, delays of at least one sample interval (a change in the
+// run's last hundredth keeps one of its own, taken from the frame before
+// it, and the last frame may be the run's final instant) and delays that add up to the run's
 // length rounded to a hundredth. The length comes from the run's WAV, which
 // holds every sample before the run's end plus a millisecond (no bell rings
 // past the end in these runs): it fixes the end to within one sample.
 void expect_timeline(const testing_support::DecodedGif& d, const std::string& wav, const std::string& what) {
   EXPECT_FALSE(d.has_loop_extension) << what;
   for (std::size_t k = 0; k < d.frames.size(); ++k) {
-    const int least = k + 2 < d.frames.size() ? 2 : k + 1 < d.frames.size() ? 1 : 0;
+    const int least = k + 3 < d.frames.size() ? 2 : k + 1 < d.frames.size() ? 1 : 0;
     EXPECT_GE(d.frames[k].delay_cs, least) << what << " frame " << k;
     EXPECT_EQ(d.frames[k].disposal, 1) << what << " frame " << k;
   }

@@ -68,6 +68,12 @@ TEST(KeyScript, ScreenshotsAndWaits) {
   EXPECT_FALSE(tokens[4].is_shot());
   EXPECT_EQ(tokens[5].wait_ms, 600'000u);
   EXPECT_EQ(tokens[6].key, key('c', 0x2E));
+  // Decimal whatever the leading zeros, as long as the number is in range.
+  for (auto [script, ms] : {std::pair{"<wait:000001>", 1u}, {"<wait:0600000>", 600'000u}, {"<wait:010>", 10u}}) {
+    auto waits = parse(script);
+    ASSERT_EQ(waits.size(), 1u) << script;
+    EXPECT_EQ(waits[0].wait_ms, ms) << script;
+  }
 }
 
 struct ErrorCase {
@@ -89,6 +95,9 @@ TEST(KeyScript, ErrorsNameLineAndColumn) {
       {"x <wait:0>", 1, 3, "milliseconds"},
       {"<wait:600001>", 1, 1, "milliseconds"},
       {"<wait:99999999999>", 1, 1, "milliseconds"},
+      {"<wait:0600001>", 1, 1, "milliseconds"},
+      {"<wait:0x10>", 1, 1, "milliseconds"},
+      {"<wait:+5>", 1, 1, "milliseconds"},
       {"<wait:-5>", 1, 1, "milliseconds"},
       {"<wait:1.5>", 1, 1, "milliseconds"},
       {"<LShift>", 1, 1, "modifier"},

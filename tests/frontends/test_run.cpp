@@ -49,8 +49,10 @@ void runs_out_of_memory() {
 void host_gives_up() { throw frontend::HostStop{3, "key script ended"}; }
 void is_interrupted() {
   INIT_MODE(0);
-  std::raise(SIGTERM);  // the handler only notes it; the next tick ends the run
-  pc::dos::delay(5);
+  // The handler only notes it; the run looks for a signal at least every
+  // 10 ms of virtual time and ends there.
+  std::raise(SIGTERM);
+  pc::dos::delay(20);
   g_log.past_signal = true;  // never reached
 }
 
@@ -65,7 +67,12 @@ class ProbeOutput : public frontend::Output {
   ProbeOutput(std::string start_error, std::string finish_error)
       : Output("probe", "probe"), start_error_(std::move(start_error)), finish_error_(std::move(finish_error)) {}
   std::string start(pc::Machine&) override { return start_error_; }
-  void tick(pc::Machine&) override { ++ticks; }
+  // Every millisecond of virtual time.
+  uint64_t next_instant(const pc::Machine&) override { return next_ns_; }
+  void tick(pc::Machine& m) override {
+    ++ticks;
+    next_ns_ = m.now_ns() + 1'000'000;
+  }
   std::string finish(pc::Machine&) override {
     finished = true;
     return finish_error_;
@@ -75,6 +82,7 @@ class ProbeOutput : public frontend::Output {
 
  private:
   std::string start_error_, finish_error_;
+  uint64_t next_ns_ = 0;
 };
 
 class Run : public ::testing::Test {
@@ -93,6 +101,7 @@ class Run : public ::testing::Test {
     probe_ = probe.get();
     outputs.push_back(std::move(probe));
     pc::Machine machine;
+    frontend::forget_signals();  // each run here starts with no signal noted
     end_ = frontend::run(machine, host_, program, outputs);
     finished_ = probe_->finished;
     ticks_ = probe_->ticks;

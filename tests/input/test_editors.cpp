@@ -247,6 +247,47 @@ TEST_F(Editors, EngGetsCallerBufferNeverPastCapacity) {
   EXPECT_EQ(std::string(small), "abz");
 }
 
+// A field wider than the editor's buffer takes what the buffer holds
+// (kMaxFieldBytes) and no more, whatever `max` says; the caller's buffer of
+// max + 2 bytes is never written past, and a typed key never reaches past
+// the edit buffer.
+TEST_F(Editors, FieldsWiderThanTheBufferAreHeldToIt) {
+  struct Case {
+    bool hangul_editor;
+    int max;
+    std::string keys;
+    Bytes expected;
+    const char* why;
+  };
+  const std::string letters(kMaxFieldBytes - 1, '1');
+  const std::string many(400, '2');
+  const Case cases[] = {
+      {true, 255, letters + "gk<Enter>", Bytes(letters.begin(), letters.end()) + johab_bytes("하"),
+       "HE_GETS, max 255: 253 letters, then a syllable in the last cell"},
+      {true, 300, many + "<Enter>", Bytes(kMaxFieldBytes, '2'), "HE_GETS, max 300"},
+      {true, 300, "<Ins>" + many + "<Enter>", Bytes(kMaxFieldBytes, '2'), "HE_GETS, max 300, overwrite"},
+      {false, 300, many + "<Enter>", Bytes(kMaxFieldBytes, '2'), "ENG_GETS, max 300"},
+      {false, 2000, many + many + "<Enter>", Bytes(kMaxFieldBytes, '2'), "ENG_GETS, max 2000"},
+      {false, 2000, "<Ins>" + many + "<Enter>", Bytes(kMaxFieldBytes, '2'),
+       "ENG_GETS, max 2000, overwrite: the last cell is replaced"},
+  };
+  for (const auto& c : cases) {
+    reset_library_state();
+    ASSERT_EQ(INIT_MODE(0), 0);
+    SET_HANKBD2BUL();
+    SET_HANMODE();
+    hgl::edit.ins_flag = 1;
+    std::vector<char> exact(static_cast<std::size_t>(c.max + 2), 0);
+    host.keys = testing_support::script_keys(c.keys);
+    host.next = 0;
+    const i16 r = c.hangul_editor ? HE_GETS(0, 10, 1, 14, static_cast<i16>(c.max), exact.data())
+                                  : ENG_GETS(0, 10, 1, 14, static_cast<i16>(c.max), exact.data());
+    EXPECT_EQ(r, 13) << c.why;
+    EXPECT_EQ(c_bytes(reinterpret_cast<const uint8_t*>(exact.data())), c.expected) << c.why;
+    EXPECT_LE(hgl::edit.in_max, kMaxFieldBytes) << c.why;
+  }
+}
+
 // Cases the fuzzer found (fuzz/regressions/), each with a caller's buffer of
 // exactly the documented size so that the sanitizers see an overrun.
 TEST_F(Editors, FuzzRegressions) {

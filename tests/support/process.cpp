@@ -53,8 +53,8 @@ ProcessResult run_ossendra(const std::vector<std::string>& args, const ProcessOp
       case ProcessOptions::Stdout::kBrokenPipe: ::dup2(pipe_write, 1); break;
     }
     ::dup2(err_fd, 2);
+    for (int s : o.ignored_signals) std::signal(s, SIG_IGN);  // stays ignored across exec
     if (o.file_size_limit > 0) {
-      std::signal(SIGXFSZ, SIG_IGN);  // stays ignored across exec
       rlimit limit{static_cast<rlim_t>(o.file_size_limit), static_cast<rlim_t>(o.file_size_limit)};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }

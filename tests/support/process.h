@@ -19,9 +19,13 @@ struct ProcessResult {
 struct ProcessOptions {
   enum class Stdout { kCaptured, kClosed, kBrokenPipe };
   Stdout stdout_mode = Stdout::kCaptured;
-  // Files may not grow past this many bytes (RLIMIT_FSIZE, with SIGXFSZ
-  // ignored, so that a write past it fails as on a full disk); 0: no limit.
+  // Files may not grow past this many bytes (RLIMIT_FSIZE; SIGXFSZ keeps
+  // its default action, so that only the program itself can turn a write
+  // past it into a failed write); 0: no limit.
   long file_size_limit = 0;
+  // Signals the child starts with ignored, as nohup or a shell's background
+  // job leaves them.
+  std::vector<int> ignored_signals;
   // The process's address space in bytes (RLIMIT_AS); 0: no limit.
   long address_space_limit = 0;
   std::string cwd;  // empty: the test's own

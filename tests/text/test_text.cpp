@@ -439,6 +439,38 @@ TEST_F(Text, EnlargedText) {
   EXPECT_EQ(machine().heap().blocks(), 0u);
 }
 
+// f_size reads source_height lines of source_width / 8 bytes and nothing
+// past them: the columns of a width that is not a multiple of 8 beyond a
+// line's whole bytes, and a source of no lines, give no ink. Each source is
+// followed by a byte of ink that is not its own.
+TEST_F(Text, EnlargedBitmapReadsOnlyItsSource) {
+  struct Case {
+    int source_width, source_height, target_width, target_height;
+    std::vector<uint8_t> source;
+    int ink;
+    const char* why;
+  };
+  const Case cases[] = {
+      {12, 2, 24, 2, {0x00, 0xF0}, 8, "a width of 12 in one byte a line: the last four columns are blank"},
+      {16, 2, 32, 2, {0x00, 0x00, 0xF0, 0x0F}, 16, "a whole number of bytes reads them all"},
+      {12, 0, 16, 16, {}, 0, "no lines: nothing to read"},
+      {4, 3, 16, 3, {}, 0, "narrower than a byte: no whole byte a line"},
+  };
+  IMAGE_OPSW(-1);
+  hgl::display.COLORB = 0;
+  for (const auto& c : cases) {
+    BOX_FILL(0, 0, 80, 60, 1);
+    std::vector<uint8_t> bytes = c.source;
+    bytes.push_back(0xFF);
+    EXPECT_EQ(f_size(10, 10, 14, bytes.data(), static_cast<i16>(c.target_width), static_cast<i16>(c.target_height),
+                     static_cast<i16>(c.source_width), static_cast<i16>(c.source_height)),
+              0)
+        << c.why;
+    EXPECT_EQ(count(0, 0, 640, 480, 14), c.ink) << c.why;
+  }
+  EXPECT_EQ(machine().heap().blocks(), 0u);
+}
+
 TEST_F(Text, EnlargedTextWithoutMemory) {
   // Room for an English glyph's scratch bitmap (24 x 64 bytes at 2 x 3)
   // but not a syllable's (40 x 64).

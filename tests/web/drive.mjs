@@ -590,6 +590,31 @@ async function settings(browser, base) {
   const still = await values();
   check(still.adapter === 'hercules' && still.aspect === 'square' && still.volume === '30',
     'a visit with parameters leaves the kept settings alone', JSON.stringify(still));
+  // ?volume= is decimal digits only, leading zeros meaning nothing; anything
+  // else leaves the kept volume.
+  for (const [given, expected] of [['010', '10'], ['0x20', '30'], ['1e1', '30'], ['', '30'], ['%205', '30'], ['-0', '30']]) {
+    await page.go(`${base}/?speed=max&trace&volume=${given}`);
+    const v = await values();
+    check(v.volume === expected, `?volume=${given} gives ${expected}`, JSON.stringify(v));
+  }
+  // Stored settings the page did not write (valid JSON that is not an
+  // object, or an object of the wrong kinds) are replaced by the defaults:
+  // the controls work and a choice made then is kept.
+  for (const junk of ['true', '5', '"hello"', 'null', '[1,2]', '{"aspect":7,"volume":"x"}', '{']) {
+    await page.eval(`localStorage.setItem('ossendra.settings', ${JSON.stringify(junk)})`);
+    await page.go(url);
+    const start = await values();
+    const changed = await page.eval(`(() => { try {
+        const s = document.getElementById('aspect'); s.value = 'square'; s.dispatchEvent(new Event('change'));
+        const v = document.getElementById('volume'); v.value = '40'; v.dispatchEvent(new Event('input'));
+        return JSON.parse(localStorage.getItem('ossendra.settings'));
+      } catch (e) { return String(e); } })()`);
+    await page.go(url);
+    const after = await values();
+    check(start.aspect === '4:3' && start.volume === '50' && start.scale === 'auto' && changed && changed.aspect === 'square' &&
+      changed.volume === 40 && !Array.isArray(changed) && after.aspect === 'square' && after.volume === '40',
+      `stored settings ${junk}: the defaults, and a choice made then is kept`, JSON.stringify([start, changed, after]));
+  }
   // The screenshot button names its file by the local time.
   const name = await page.eval(`new Promise((resolve) => {
     const click = HTMLAnchorElement.prototype.click;

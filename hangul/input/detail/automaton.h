@@ -1,6 +1,6 @@
 // The Hangul composition automaton: turns the jamo of the 2-set or 3-set
 // layout into Johab syllables, composed in place in an edit buffer at the
-// cursor `pos` of the line-edit state (keys.h).
+// cursor `pos` of the line-edit state (hgl::edit, input.h).
 //
 // The syllable under composition, `hanin`, has the layout of a Johab code:
 // bit 15 (set whenever it is written into the text), initial index in bits

@@ -3,6 +3,7 @@
 // editor puts its own parts as a small policy class.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -72,6 +73,34 @@ inline void commit_within_field(uint8_t* buf) {
   }
 }
 
+// A typed character at the cursor, the one path of both editors: a syllable
+// under composition is committed first, insert mode opens a byte's gap when
+// the field has room, overwrite mode replaces the byte at the cursor. The
+// second byte of an overwritten two-byte character becomes a space (a lone
+// high byte that ends the text has none); past the field's last cell it
+// ends the text instead, and the column it covered there is cleared. The
+// cursor stays on the last cell in overwrite mode.
+template <class Editor>
+void type_character(uint8_t* buf, uint8_t b) {
+  const int length_before = edit_length(buf);
+  commit_within_field(buf);
+  if (hgl::edit.ins_flag) {
+    if (edit_length(buf) >= hgl::edit.in_max) return;
+    ins_proc(1, buf);
+  } else if (hgl::edit.pos >= hgl::edit.in_max) {
+    return;
+  }
+  if (buf[hgl::edit.pos] >= 0x80 && buf[hgl::edit.pos + 1])
+    buf[hgl::edit.pos + 1] = hgl::edit.pos + 1 < hgl::edit.in_max ? ' ' : 0;
+  buf[hgl::edit.pos] = b;
+  const auto x = [](int column) { return static_cast<i16>(hgl::edit.Xpos + column); };
+  Editor::draw(x(hgl::edit.pos), hgl::edit.Ypos, hgl::display.COLORB, hgl::display.COLORT, chars(buf + hgl::edit.pos));
+  if (length_before > hgl::edit.in_max && edit_length(buf) <= hgl::edit.in_max)
+    Editor::draw(x(hgl::edit.in_max), hgl::edit.Ypos, hgl::display.COLORB, hgl::display.COLORT, " ");
+  hgl::edit.pos = static_cast<i16>(hgl::edit.pos + 1);
+  if (!hgl::edit.ins_flag && hgl::edit.pos >= hgl::edit.in_max) hgl::edit.pos = static_cast<i16>(hgl::edit.pos - 1);
+}
+
 // The key loop of both line editors: entry, the first-key rule, the keys
 // that end editing, Ctrl-Y, Home, End and Ins. What differs between them
 // comes from `Editor`, a class of static members:
@@ -91,7 +120,9 @@ i16 edit_line(i16 x, i16 y, i16 bkcolour, i16 colour, i16 max, char* buffer) {
   const Viewed viewed(edit);
   hgl::edit.Xpos = x;
   hgl::edit.Ypos = y;
-  hgl::edit.in_max = max;
+  // A wider field is held to what the edit buffer takes, so that no key
+  // can carry the text past it (or past the caller's max + 2 bytes).
+  hgl::edit.in_max = std::clamp<i16>(max, 0, kMaxFieldBytes);
   hgl::edit.pos = load(edit, buffer);
   hgl::edit.e_h_mode = Editor::kEhMode;
   bool first_key_done = hgl::edit.pos == 0;

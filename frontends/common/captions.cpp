@@ -100,6 +100,36 @@ std::vector<Cue> Captions::spans() const {
   return out;
 }
 
+std::vector<Cue> Captions::take_pieces(uint64_t now_ns, uint64_t longest_ns) {
+  std::vector<Cue> out;
+  auto give = [&](const std::string& text, uint64_t start, uint64_t end) {
+    std::string t = text;
+    while (!t.empty() && t.back() == '\n') t.pop_back();
+    if (!t.empty() && visible(start, end)) out.push_back({start, end, std::move(t)});
+  };
+  while (piece_change_ < changes_.size()) {
+    const Change& c = changes_[piece_change_];
+    uint64_t start = std::max(c.t_ns, piece_from_);
+    bool last = piece_change_ + 1 == changes_.size();
+    // A change is over once a later one has come before now (one at this
+    // very instant may still be taken back) or the captions have ended.
+    uint64_t end = last ? end_ns_ : changes_[piece_change_ + 1].t_ns;
+    bool over = last ? finished_ : end < now_ns || finished_;
+    uint64_t cut = start + longest_ns;
+    if (over && end <= cut) {
+      give(c.text, start, end);
+      piece_from_ = end;
+      ++piece_change_;
+    } else if (cut < now_ns && (!over || cut < end)) {
+      give(c.text, start, cut);
+      piece_from_ = cut;
+    } else {
+      break;
+    }
+  }
+  return out;
+}
+
 std::string timestamp(uint64_t ns) {
   uint64_t ms = ns / kMillisecond;
   char text[32];

@@ -39,6 +39,12 @@ class Captions {
   // A span per screen of text (none while it shows none), in time order,
   // each holding the screen's lines without the last line end.
   std::vector<Cue> spans() const;
+  // The spans as the run goes on, for a subtitle track written beside the
+  // pictures: the pieces of spans that have ended before `now_ns` and not
+  // been taken yet, a span still shown cut into pieces of at most
+  // `longest_ns` once each is over (so that no piece comes long after its
+  // start). Taken to the end, the pieces joined are the spans.
+  std::vector<Cue> take_pieces(uint64_t now_ns, uint64_t longest_ns);
 
  private:
   struct Change {
@@ -48,6 +54,8 @@ class Captions {
   std::vector<Change> changes_;  // each text from its start; an empty one where text was cleared
   uint64_t end_ns_ = 0;
   bool finished_ = false;
+  std::size_t piece_change_ = 0;  // the change take_pieces() goes on with
+  uint64_t piece_from_ = 0;       // and the instant it has given pieces up to
 };
 
 // "01:23:45.678": a WebVTT timestamp, to the millisecond (rounded down).

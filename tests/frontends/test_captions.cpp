@@ -4,6 +4,7 @@
 // track, and as WebVTT.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,12 @@ captions::Captions play(const std::vector<Step>& steps, uint64_t end_ms) {
   c.finish(end_ms * kMs);
   return c;
 }
+
+}  // namespace
+namespace captions {
+void PrintTo(const Cue& c, std::ostream* os) { *os << c.start_ns << ".." << c.end_ns << " \"" << c.text << "\""; }
+}  // namespace captions
+namespace {
 
 Cue cue(uint64_t start_ms, uint64_t end_ms, const char* text) { return {start_ms * kMs, end_ms * kMs, text}; }
 
@@ -80,6 +87,46 @@ TEST(Captions, SpansCutTheTimelineWhereTheTextChanges) {
   for (std::size_t k = 1; k < spans.size(); ++k) EXPECT_LE(spans[k - 1].end_ns, spans[k].start_ns);
 }
 
+// Pieces taken while the run goes on: none comes later than the longest
+// piece after its start, and joined they are the spans, however often
+// they are taken.
+TEST(Captions, PiecesTakenAsTheRunGoesOnJoinToTheSpans) {
+  const std::vector<Step> steps = {
+      {0, "질문 1\n상태\n"}, {40, "질문 2\n상태\n"}, {40, "질문 3\n상태\n"}, {2590, ""}, {2600, "끝\n"}, {2600, ""},
+      {2600, "끝\n"},        {3000, "a\n"}};
+  const uint64_t end_ms = 5200, longest_ms = 1000;
+  for (uint64_t every_ms : {1, 7, 20, 400, 5200}) {
+    SCOPED_TRACE(every_ms);
+    captions::Captions c;
+    std::vector<Cue> pieces;
+    std::size_t next = 0;
+    for (uint64_t t = 0; t <= end_ms; t += every_ms) {
+      for (; next < steps.size() && steps[next].t_ms <= t; ++next) c.screen(steps[next].t_ms * kMs, steps[next].text);
+      for (Cue& p : c.take_pieces(t * kMs, longest_ms * kMs)) {
+        EXPECT_LE(p.end_ns, t * kMs);
+        EXPECT_LE(p.end_ns - p.start_ns, longest_ms * kMs);
+        if (every_ms < longest_ms) {
+          EXPECT_LE(t * kMs - p.start_ns, (longest_ms + every_ms) * kMs) << p.text;
+        }
+        pieces.push_back(std::move(p));
+      }
+    }
+    c.finish(end_ms * kMs);
+    for (Cue& p : c.take_pieces(end_ms * kMs, longest_ms * kMs)) pieces.push_back(std::move(p));
+    std::vector<Cue> joined;
+    for (Cue& p : pieces) {
+      if (!joined.empty() && joined.back().end_ns == p.start_ns && joined.back().text == p.text) {
+        joined.back().end_ns = p.end_ns;
+      } else {
+        joined.push_back(std::move(p));
+      }
+    }
+    EXPECT_EQ(joined, c.spans());
+    EXPECT_EQ(c.spans(), (std::vector<Cue>{cue(0, 40, "질문 1\n상태"), cue(40, 2590, "질문 3\n상태"),
+                                           cue(2600, 3000, "끝"), cue(3000, 5200, "a")}));
+  }
+}
+
 TEST(Captions, TheRecordingsEndEndsWhatIsShownAndNothingComesAfter) {
   captions::Captions c;
   c.screen(0, "a\n");
@@ -94,9 +141,9 @@ TEST(Captions, WebVttTimesAndText) {
     uint64_t ns;
     const char* text;
   };
-  for (const TimeCase& t : {TimeCase{0, "00:00:00.000"}, TimeCase{999'999, "00:00:00.000"},
-                            TimeCase{83'120'456'789, "00:01:23.120"}, TimeCase{3'723'004'000'000, "01:02:03.004"},
-                            TimeCase{360'000'000'000'000, "100:00:00.000"}})
+  for (const TimeCase& t :
+       {TimeCase{0, "00:00:00.000"}, TimeCase{999'999, "00:00:00.000"}, TimeCase{83'120'456'789, "00:01:23.120"},
+        TimeCase{3'723'004'000'000, "01:02:03.004"}, TimeCase{360'000'000'000'000, "100:00:00.000"}})
     EXPECT_EQ(captions::timestamp(t.ns), t.text) << t.ns;
   EXPECT_EQ(captions::webvtt({}), "WEBVTT\n");
   EXPECT_EQ(captions::webvtt({cue(0, 1500, "Q&J <1> 산"), cue(20, 62'000, "둘\n셋")}),

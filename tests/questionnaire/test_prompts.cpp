@@ -94,13 +94,13 @@ TEST(Prompts, AWholeSessionNamesEachPromptBeforeItsKeys) {
 }
 
 TEST(Prompts, AQuestionIsNamedAgainAfterAnOverlayOrAWrongKey) {
-  auto [status, runs] = prompts_of("x rla<Enter> ska<Enter> O<Enter> <Space> <Space> <Alt-H> <Space> 5 <Alt-C> "
-                                   "<Space> <Alt-X>",
-                                   "vga");
+  auto [status, runs] = prompts_of(
+      "x rla<Enter> ska<Enter> O<Enter> <Space> <Space> <Alt-H> <Space> 5 <Alt-C> "
+      "<Space> <Alt-X>",
+      "vga");
   EXPECT_EQ(status, 1);
-  Runs want = {{"title", 1},   {"name", 4},      {"sex", 4},       {"blood", 2},
-               {"pager", 2},   {"question 1", 1}, {"overlay", 1},  {"question 1", 2},
-               {"overlay", 1}, {"question 1", 1}};
+  Runs want = {{"title", 1},      {"name", 4},    {"sex", 4},        {"blood", 2},   {"pager", 2},
+               {"question 1", 1}, {"overlay", 1}, {"question 1", 2}, {"overlay", 1}, {"question 1", 1}};
   EXPECT_EQ(runs, want);
 }
 

@@ -21,6 +21,7 @@
 #ifndef __EMSCRIPTEN__
 #include "frontends/common/png_io.h"
 #include "frontends/common/recorder.h"
+#include "frontends/common/video_recording.h"
 #endif
 
 namespace frontend {
@@ -262,7 +263,11 @@ Outputs outputs_for(const OutputPaths& paths, Samples samples) {
   if (paths.transcript) outputs.push_back(transcript_output(*paths.transcript));
   if (paths.audio_out) outputs.push_back(sound_output(*paths.audio_out, std::move(samples)));
 #ifndef __EMSCRIPTEN__
-  if (paths.record) outputs.push_back(std::make_unique<recorder::RecordingOutput>(*paths.record, paths.phosphor));
+  if (paths.record) {
+    if (auto container = video::container_for(*paths.record))
+      outputs.push_back(std::make_unique<video::VideoOutput>(*paths.record, *container, paths.phosphor));
+    else outputs.push_back(std::make_unique<recorder::RecordingOutput>(*paths.record, paths.phosphor));
+  }
 #endif
   return outputs;
 }

@@ -105,14 +105,19 @@ uint64_t ToneSynth::quiet_after_ns() const {
   return t;
 }
 
-std::vector<int16_t> render_all(const std::vector<pc::SoundEvent>& events, uint64_t end_ns) {
-  ToneSynth synth;
-  std::vector<int16_t> out;
+void render_rest(ToneSynth& synth, const std::vector<pc::SoundEvent>& events, uint64_t end_ns,
+                 std::vector<int16_t>& out) {
   end_ns += 1'000'000;  // a little room after the run's last moment
   synth.render_until(end_ns, events, out);
   // Bells queued behind others may ring past the end of the run; let them
   // finish, and render the held-back samples.
   synth.render_until(std::max(end_ns, synth.quiet_after_ns()) + ToneSynth::kLookaheadNs, events, out);
+}
+
+std::vector<int16_t> render_all(const std::vector<pc::SoundEvent>& events, uint64_t end_ns) {
+  ToneSynth synth;
+  std::vector<int16_t> out;
+  render_rest(synth, events, end_ns, out);
   return out;
 }
 

@@ -66,6 +66,10 @@ class ToneSynth {
   uint32_t bell_phase_ = 0;
 };
 
+// The samples `synth` has not rendered yet of a run that ended at `end_ns`:
+// until the later of that and the moment the last sound has died away.
+void render_rest(ToneSynth& synth, const std::vector<pc::SoundEvent>& events, uint64_t end_ns,
+                 std::vector<int16_t>& out);
 // Every sample of a run, from time 0 until the later of `end_ns` and the
 // moment the last sound has died away.
 std::vector<int16_t> render_all(const std::vector<pc::SoundEvent>& events, uint64_t end_ns);

@@ -123,9 +123,8 @@ std::string VideoRecording::finish(pc::Machine& m, const std::string& captions_f
     return "cannot write recording " + file_.path() + ": " + error_;
   }
   if (!file_.commit()) return file_.error();
-  return frontend::write_whole_file(captions_file, "captions", [&](frontend::OutputFile& f) {
-    return f.write(captions::webvtt(captions_.cues()));
-  });
+  return frontend::write_whole_file(
+      captions_file, "captions", [&](frontend::OutputFile& f) { return f.write(captions::webvtt(captions_.cues())); });
 }
 
 VideoOutput::VideoOutput(std::string path, Container container, frontend::Rgb phosphor)

@@ -35,14 +35,14 @@ std::string av_text(int code) {
 // display flags, centred at the bottom, a transparent box, white text of
 // the one font.
 const uint8_t kTextSampleEntry[] = {
-    0, 0, 0, 0,                         // display flags
-    1, 0xFF,                            // horizontal centred, vertical bottom
-    0, 0, 0, 0,                         // background RGBA
-    0, 0, 0, 0, 0, 0, 0, 0,             // default text box
-    0, 0, 0, 0, 0, 1, 0, 18,            // style: chars 0-0, font 1, plain, 18 px
-    0xFF, 0xFF, 0xFF, 0xFF,             // text RGBA
-    0, 0, 0, 18, 'f', 't', 'a', 'b',    // font table box
-    0, 1, 0, 1, 5, 'S', 'e', 'r', 'i', 'f',  // one font: 1 "Serif"
+    0,    0,    0,    0,                                   // display flags
+    1,    0xFF,                                            // horizontal centred, vertical bottom
+    0,    0,    0,    0,                                   // background RGBA
+    0,    0,    0,    0,    0,   0,   0,   0,              // default text box
+    0,    0,    0,    0,    0,   1,   0,   18,             // style: chars 0-0, font 1, plain, 18 px
+    0xFF, 0xFF, 0xFF, 0xFF,                                // text RGBA
+    0,    0,    0,    18,   'f', 't', 'a', 'b',            // font table box
+    0,    1,    0,    1,    5,   'S', 'e', 'r', 'i', 'f',  // one font: 1 "Serif"
 };
 
 // Jobs run in order on a thread of their own; push() waits while the
@@ -139,7 +139,11 @@ struct VideoWriter::Encoder {
   std::unique_ptr<Queue> queue;
 
   Encoder(Container c, frontend::OutputFile& f, int w, int h, std::vector<frontend::Rgb> p)
-      : container(c), file(f), width(w), height(h), scale(c == Container::kMp4 ? kMp4Scale : 1),
+      : container(c),
+        file(f),
+        width(w),
+        height(h),
+        scale(c == Container::kMp4 ? kMp4Scale : 1),
         palette(std::move(p)) {}
   ~Encoder() {
     queue.reset();
@@ -211,8 +215,8 @@ struct VideoWriter::Encoder {
     format->flags |= AVFMT_FLAG_BITEXACT;  // no library versions in the file
     constexpr int kBufferBytes = 1 << 16;
     auto* buffer = static_cast<uint8_t*>(av_malloc(kBufferBytes));
-    format->pb = avio_alloc_context(buffer, kBufferBytes, 1, this, nullptr, write_out,
-                                    file.is_stream() ? nullptr : seek_to);
+    format->pb =
+        avio_alloc_context(buffer, kBufferBytes, 1, this, nullptr, write_out, file.is_stream() ? nullptr : seek_to);
     if (!format->pb) return fail("cannot make the container", AVERROR(ENOMEM)), error;
     format->pb->seekable = file.is_stream() ? 0 : AVIO_SEEKABLE_NORMAL;
 
@@ -330,6 +334,9 @@ struct VideoWriter::Encoder {
       int r = avcodec_receive_packet(codec, packet);
       if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
       if (r < 0) return fail("cannot encode", r);
+      // A picture shows until the next; the last one, given again at the
+      // end, for a millisecond, so that the container keeps it.
+      if (codec == video && packet->duration == 0) packet->duration = 1;
       av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
       packet->stream_index = stream->index;
       r = av_interleaved_write_frame(format, packet);

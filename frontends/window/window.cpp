@@ -18,6 +18,7 @@
 #include "frontends/common/run.h"
 #include "frontends/common/sound.h"
 #include "frontends/common/text_console.h"
+#include "frontends/common/video_recording.h"
 #include "frontends/window/controls.h"
 #include "frontends/window/quiet_stderr.h"
 #include "frontends/window/screen.h"
@@ -82,8 +83,14 @@ std::string timestamped_name(const char* ext) {
 
 class WindowHost : public pc::Host {
  public:
-  WindowHost(SDL_Window* window, Screen& screen, Speaker& speaker, bool max_speed, frontend::Rgb phosphor)
-      : window_(window), screen_(screen), speaker_(speaker), max_speed_(max_speed), phosphor_(phosphor) {
+  WindowHost(SDL_Window* window, Screen& screen, Speaker& speaker, bool max_speed, frontend::Rgb phosphor,
+             RecordFormat record_format)
+      : window_(window),
+        screen_(screen),
+        speaker_(speaker),
+        max_speed_(max_speed),
+        phosphor_(phosphor),
+        record_format_(record_format) {
     keys_.set_locks(lock_bits(SDL_GetModState()));
   }
 
@@ -242,17 +249,35 @@ class WindowHost : public pc::Host {
     set_x11_title(window_, title);
   }
 
-  // Shift+F12: a recording of its own (apart from --record's), from now.
+  // Shift+F12: a recording of its own (apart from --record's), from now,
+  // in the format chosen last.
   void start_recording(pc::Machine& m) {
-    by_key_name_ = timestamped_name(".gif");
-    by_key_.emplace(phosphor_, pc::Machine::FrameReader::kSecondRecording);
-    by_key_->start(m);
+    by_key_name_ = timestamped_name(record_format_ == RecordFormat::kGif   ? ".gif"
+                                    : record_format_ == RecordFormat::kMp4 ? ".mp4"
+                                                                           : ".mkv");
+    by_key_.emplace();
+    if (record_format_ == RecordFormat::kGif) {
+      by_key_->gif.emplace(phosphor_, pc::Machine::FrameReader::kSecondRecording);
+      by_key_->gif->start(m);
+    } else {
+      by_key_->file = std::make_unique<frontend::OutputFile>(by_key_name_, "recording");
+      if (!by_key_->file->open()) {
+        std::cerr << "ossendra: " << by_key_->file->error() << "\n";
+        by_key_.reset();
+        return;
+      }
+      by_key_->video = std::make_unique<video::VideoRecording>(
+          record_format_ == RecordFormat::kMp4 ? video::Container::kMp4 : video::Container::kMkv, phosphor_,
+          *by_key_->file, pc::Machine::FrameReader::kSecondRecording);
+      by_key_->video->start(m);
+    }
     update_title();
     std::cerr << "ossendra: recording to " << by_key_name_ << " (Shift+F12 stops)\n";
   }
 
   void stop_recording(pc::Machine& m) {
-    std::string err = recorder::save(*by_key_, m, by_key_name_);
+    std::string err = by_key_->gif ? recorder::save(*by_key_->gif, m, by_key_name_)
+                                   : by_key_->video->finish(m, video::captions_path(by_key_name_));
     by_key_.reset();
     update_title();
     if (err.empty()) {
@@ -355,7 +380,19 @@ class WindowHost : public pc::Host {
   uint64_t next_frame_ns_ = 0;         // the next frame's instant
   bool quit_ = false, redraw_ = false;
   frontend::Rgb phosphor_;
-  std::optional<recorder::Recording> by_key_;  // Shift+F12's
+  // Shift+F12's recording: a GIF, or a video into its file.
+  struct ByKey {
+    std::optional<recorder::Recording> gif;
+    std::unique_ptr<frontend::OutputFile> file;
+    std::unique_ptr<video::VideoRecording> video;
+    void sample(pc::Machine& m) {
+      if (gif) gif->sample(m);
+      else video->sample(m);
+    }
+    uint64_t next_instant() const { return gif ? gif->next_instant() : video->next_instant(); }
+  };
+  std::optional<ByKey> by_key_;
+  RecordFormat record_format_;
   std::string by_key_name_;
   std::string record_error_;  // the first recording that could not be written
   bool shown_recording_ = false;
@@ -377,6 +414,13 @@ std::string no_display_reason() {
 }
 
 }  // namespace
+
+RecordFormat record_format_for(const Options& o) {
+  if (!o.record) return RecordFormat::kGif;
+  auto container = video::container_for(*o.record);
+  if (!container) return RecordFormat::kGif;
+  return *container == video::Container::kMp4 ? RecordFormat::kMp4 : RecordFormat::kMkv;
+}
 
 int run(const Options& o) {
   // Usage errors come before the display is looked for; no output file is
@@ -424,7 +468,7 @@ int run(const Options& o) {
   {
     Screen screen(win, o);
     Speaker speaker(o.mute, o.audio_out.has_value(), o.volume);
-    WindowHost host(win, screen, speaker, o.max_speed, paths.phosphor);
+    WindowHost host(win, screen, speaker, o.max_speed, paths.phosphor, record_format_for(o));
     pc::Machine machine(*profile);
     // The WAV holds the samples the window played.
     frontend::Outputs outputs = frontend::outputs_for(paths, [&](pc::Machine& m) { return speaker.finish(m); });

@@ -29,8 +29,13 @@ struct Options {
   std::optional<std::string> audio_out;    // WAV of every tone and bell
   std::optional<std::string> shot_at_end;  // PNG of the screen when the run ends
   std::optional<std::string> transcript;   // every drawn text operation
-  std::optional<std::string> record;       // GIF of the picture over the run
+  std::optional<std::string> record;       // the picture over the run: GIF, MP4 or MKV by its name
 };
+
+// What Shift+F12 records: the format of --record when it names one, a GIF
+// otherwise.
+enum class RecordFormat : uint8_t { kGif, kMp4, kMkv };
+RecordFormat record_format_for(const Options& o);
 
 // The colour a lit Hercules pixel shows in.
 uint32_t phosphor_rgb(Phosphor p);

@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,19 +63,22 @@ class Video : public ::testing::Test {
   }
   Frames frames(const std::string& file) {
     Frames f;
-    std::istringstream size(output_of("ffprobe -v error -select_streams v:0 -show_entries stream=width,height "
-                                      "-of csv=p=0:s=x " +
-                                      file));
+    std::istringstream size(
+        output_of("ffprobe -v error -select_streams v:0 -show_entries stream=width,height "
+                  "-of csv=p=0:s=x " +
+                  file));
     char x;
     size >> f.width >> x >> f.height;
-    std::istringstream times(output_of("ffprobe -v error -select_streams v:0 -show_entries frame=best_effort_timestamp_time -of csv=p=0 " +
-                                       file));
+    std::istringstream times(output_of(
+        "ffprobe -v error -select_streams v:0 -show_entries frame=best_effort_timestamp_time -of csv=p=0 " + file));
     // A line a frame, the time first (side data may add empty lines).
     for (std::string line; std::getline(times, line);)
       if (!line.empty()) f.seconds.push_back(std::stod(line));
-    std::string raw = output_of("ffmpeg -v error -i " + file + " -map 0:v -fps_mode passthrough -f rawvideo -pix_fmt rgb24 -");
+    std::string raw =
+        output_of("ffmpeg -v error -i " + file + " -map 0:v -fps_mode passthrough -f rawvideo -pix_fmt rgb24 -");
     std::size_t frame_bytes = static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height) * 3;
-    for (std::size_t at = 0; at + frame_bytes <= raw.size(); at += frame_bytes) f.pixels.push_back(raw.substr(at, frame_bytes));
+    for (std::size_t at = 0; at + frame_bytes <= raw.size(); at += frame_bytes)
+      f.pixels.push_back(raw.substr(at, frame_bytes));
     EXPECT_EQ(f.pixels.size(), f.seconds.size());
     return f;
   }
@@ -89,7 +92,8 @@ std::vector<uint8_t> indices(const std::string& rgb, int width, int height, int 
   for (int y = 0; y < height / scale; ++y)
     for (int x = 0; x < width / scale; ++x) {
       std::size_t at = (static_cast<std::size_t>(y * scale) * static_cast<std::size_t>(width) +
-                        static_cast<std::size_t>(x * scale)) * 3;
+                        static_cast<std::size_t>(x * scale)) *
+                       3;
       int best = 0, best_d = 1 << 30;
       for (int c = 0; c < 16; ++c) {
         const auto& p = frontend::kPalette[static_cast<std::size_t>(c)];
@@ -145,7 +149,8 @@ TEST_F(Video, TheMkvHoldsTheMachinesFramesAndSamplesExactly) {
   EXPECT_EQ(output_of("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 " + path("run.mkv")),
             "ffv1\nflac\nwebvtt\n");
   Frames f = frames(path("run.mkv"));
-  expect_frames_are_the_screens("run.mkv", 1, true, [&](const std::string& n) { return path(n); }, f);
+  expect_frames_are_the_screens(
+      "run.mkv", 1, true, [&](const std::string& n) { return path(n); }, f);
   // The sound: --audio-out's samples, every one.
   std::string wav = bytes(path("run.wav"));
   std::size_t data = wav.find("data");
@@ -161,7 +166,8 @@ TEST_F(Video, TheMp4ShowsTheFramesInThePalettesColours) {
   EXPECT_EQ(output_of("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 " + path("run.mp4")),
             "h264\naac\nmov_text\n");
   Frames f = frames(path("run.mp4"));
-  expect_frames_are_the_screens("run.mp4", 2, false, [&](const std::string& n) { return path(n); }, f);
+  expect_frames_are_the_screens(
+      "run.mp4", 2, false, [&](const std::string& n) { return path(n); }, f);
 }
 
 TEST_F(Video, EveryAdapterIsShownAtFourToThree) {
@@ -274,8 +280,8 @@ TEST_F(Video, AVideoThatCannotBeWrittenIsOneLineAndStatusTwo) {
     EXPECT_NE(missing.err.find("ossendra: cannot write recording"), std::string::npos) << missing.err;
     testing_support::ProcessOptions small;
     small.file_size_limit = 20'000;
-    auto full = testing_support::run_ossendra({"--headless", "--keys-text=x ghdrlfehd<Enter>", "--record=" + path(file)},
-                                              small);
+    auto full = testing_support::run_ossendra(
+        {"--headless", "--keys-text=x ghdrlfehd<Enter>", "--record=" + path(file)}, small);
     EXPECT_EQ(full.status, 2);
     EXPECT_NE(full.err.find("ossendra: cannot write recording " + path(file)), std::string::npos) << full.err;
     EXPECT_FALSE(fs::exists(path(file)));

@@ -4,6 +4,7 @@
 
 #include "frontends/common/keymap.h"
 #include "frontends/window/controls.h"
+#include "frontends/window/window.h"
 
 namespace {
 
@@ -66,6 +67,25 @@ TEST(WindowControls, TitleNamesTheInputModeAndTheKeysThatSwitchIt) {
   // While Shift+F12's recording runs, the title says so last.
   EXPECT_EQ(window::window_title(1, 2, -1, true), "ossendra — 한글 두벌식" + keys + " · 녹화 중");
   EXPECT_EQ(window::window_title(0, 3, 40, true), "ossendra — 영문" + keys + " · 음량 40% · 녹화 중");
+}
+
+// Shift+F12 records in the format --record chose, by the file's name.
+TEST(WindowControls, TheRecordKeyRecordsInTheFormatOfRecord) {
+  struct Case {
+    std::optional<std::string> record;
+    window::RecordFormat want;
+  };
+  const Case cases[] = {
+      {std::nullopt, window::RecordFormat::kGif},  {"run.gif", window::RecordFormat::kGif},
+      {"run.mp4", window::RecordFormat::kMp4},     {"dir.mkv/RUN.MP4", window::RecordFormat::kMp4},
+      {"archive.MkV", window::RecordFormat::kMkv}, {"run.webm", window::RecordFormat::kGif},
+      {"mp4", window::RecordFormat::kGif},
+  };
+  for (const Case& c : cases) {
+    window::Options o;
+    o.record = c.record;
+    EXPECT_EQ(window::record_format_for(o), c.want) << c.record.value_or("(none)");
+  }
 }
 
 }  // namespace

@@ -30,6 +30,9 @@ CASE is one of:
                   stops it into ossendra-YYYYMMDD-HHMMSS.gif; --record
                   writes the whole run when the window closes, and one that
                   cannot be written makes the status 2
+  record-video    --record=whole.mp4 writes the run as a video with its
+                  sound and captions (whole.vtt), and Shift+F12 then records
+                  an MP4 too, the format --record chose
   no-display      without a display (none set, or none answering): one
                   clear line and status 2, and no output file touched
 
@@ -694,6 +697,52 @@ def record_case(binary, tmp):
     check(sorted(os.listdir(tmp)) == sorted(["err", "whole.gif", name]), f"left behind: {os.listdir(tmp)}")
 
 
+def video_streams(path):
+    """The codecs of a video's streams and its display aspect, from ffprobe."""
+    r = run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_name,display_aspect_ratio", "-of", "csv=p=0",
+             path])
+    check(r.returncode == 0, f"ffprobe {path}: {r.stderr.decode(errors='replace')}")
+    return [line.split(",") for line in r.stdout.decode().split()]
+
+
+def record_video_case(binary, tmp):
+    for tool in ("xdotool", "ffprobe"):
+        need(tool)
+    err_path = os.path.join(tmp, "err")
+    with open(err_path, "wb") as err:
+        proc = subprocess.Popen([binary, "--record=whole.mp4"], stdout=subprocess.DEVNULL, stderr=err,
+                                env=window_env(), cwd=tmp)
+    try:
+        wid = find_window(proc, time.time() + 20)
+        run(["xdotool", "windowfocus", "--sync", wid])
+        time.sleep(0.5)  # the title screen drawn
+        run(["xdotool", "key", "shift+F12"])
+        wait_title(wid, True, time.time() + 10)
+        run(["xdotool", "key", "x"])  # the details screen opens
+        time.sleep(1.5)
+        run(["xdotool", "key", "shift+F12"])
+        wait_title(wid, False, time.time() + 10)
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(timeout=20)
+    finally:
+        stop(proc)
+    lines = open(err_path, "rb").read().decode(errors="replace").splitlines()
+    check(proc.returncode == 1, f"status {proc.returncode}, stderr {lines}")
+    made = sorted(f for f in os.listdir(tmp) if f.startswith("ossendra-") and f.endswith(".mp4"))
+    check(len(made) == 1, f"Shift+F12 twice wrote {made}")
+    name = made[0]
+    check(lines == [f"ossendra: recording to {name} (Shift+F12 stops)", f"ossendra: recording saved as {name}"],
+          f"stderr {lines}")
+    for video in (name, "whole.mp4"):
+        streams = video_streams(os.path.join(tmp, video))
+        check([s[0] for s in streams] == ["h264", "aac", "mov_text"] and streams[0][1] == "4:3",
+              f"{video}: streams {streams}")
+        captions = open(os.path.join(tmp, video[:-4] + ".vtt"), encoding="utf-8").read()
+        check(captions.startswith("WEBVTT\n") and "OSSENDRA II" in captions, f"{video}'s captions: {captions[:200]!r}")
+    check(sorted(os.listdir(tmp)) == sorted(["err", "whole.mp4", "whole.vtt", name, name[:-4] + ".vtt"]),
+          f"left behind: {os.listdir(tmp)}")
+
+
 def no_display_case(binary):
     base = {k: v for k, v in window_env().items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
     # No DISPLAY at all, and a DISPLAY that no server answers; the
@@ -755,6 +804,8 @@ def main():
                     end_case(binary, tmp)
                 elif case == "record":
                     record_case(binary, tmp)
+                elif case == "record-video":
+                    record_video_case(binary, tmp)
                 elif case == "vga":
                     screen_case(binary, "vga", tmp, [])
                 else:

@@ -43,6 +43,16 @@ std::vector<uint8_t> VideoRecording::fitted(const pc::Machine::Frame& frame) con
   return out;
 }
 
+bool VideoRecording::open_writer(std::vector<frontend::Rgb> palette) {
+  Sink sink{[this](std::string_view bytes) { return file_.write(bytes); },
+            [this](long long offset) { return file_.seek(offset); }, file_.is_stream()};
+  writer_ = make_writer({container_, std::move(sink), width_, height_, std::move(palette)}, &error_);
+  if (writer_) error_ = writer_->start();
+  if (error_.empty()) return true;
+  writer_.reset();
+  return false;
+}
+
 void VideoRecording::take(pc::Machine& m, uint64_t t_ns, const pc::Machine::Frame& frame) {
   if (!error_.empty()) return;
   bool graphics = m.shows_graphics();
@@ -56,9 +66,7 @@ void VideoRecording::take(pc::Machine& m, uint64_t t_ns, const pc::Machine::Fram
       std::fill(palette.begin(), palette.end(), frontend::Rgb{0, 0, 0});
       palette[15] = phosphor_;
     }
-    writer_ = std::make_unique<VideoWriter>(container_, file_, width_, height_, std::move(palette));
-    error_ = writer_->start();
-    if (!error_.empty()) return;
+    if (!open_writer(std::move(palette))) return;
     // Dark until the first picture, which may come after the run's start.
     if (t > 0) writer_->picture(0, std::vector<uint8_t>(static_cast<std::size_t>(width_) * height_, 0));
   }
@@ -100,13 +108,10 @@ std::string VideoRecording::finish(pc::Machine& m, const std::string& captions_f
       dark.height = 480;
       width_ = dark.width;
       height_ = dark.height;
-      std::vector<frontend::Rgb> palette(frontend::kPalette.begin(), frontend::kPalette.end());
-      writer_ = std::make_unique<VideoWriter>(container_, file_, width_, height_, std::move(palette));
-      error_ = writer_->start();
-      if (error_.empty()) writer_->picture(0, fitted({}));
+      if (open_writer({frontend::kPalette.begin(), frontend::kPalette.end()})) writer_->picture(0, fitted({}));
     }
     uint64_t end = t - origin_ns_;
-    if (error_.empty()) {
+    if (error_.empty() && writer_) {
       std::vector<int16_t> samples;
       sound::render_rest(synth_, m.sound_events(), t, samples);
       writer_->sound(std::move(samples));

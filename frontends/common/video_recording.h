@@ -51,6 +51,9 @@ class VideoRecording {
   // recording's size.
   std::vector<uint8_t> fitted(const pc::Machine::Frame& frame) const;
   void take(pc::Machine& m, uint64_t t_ns, const pc::Machine::Frame& frame);
+  // Makes and starts the writer, of the recording's size; false (the
+  // reason in error_) when it cannot.
+  bool open_writer(std::vector<frontend::Rgb> palette);
 
   Container container_;
   frontend::Rgb phosphor_;

@@ -1,3 +1,5 @@
+// The video module (ossendra-video.so): the one part of the program that
+// uses FFmpeg's libraries, loaded by video::make_writer when a video is made.
 #include "frontends/common/video_writer.h"
 
 extern "C" {
@@ -97,22 +99,12 @@ class Queue {
 
 }  // namespace
 
-std::optional<Container> container_for(std::string_view path) {
-  auto ends = [&](std::string_view ext) {
-    if (path.size() < ext.size()) return false;
-    std::string_view tail = path.substr(path.size() - ext.size());
-    return std::equal(tail.begin(), tail.end(), ext.begin(),
-                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
-  };
-  if (ends(".mp4")) return Container::kMp4;
-  if (ends(".mkv")) return Container::kMkv;
-  return std::nullopt;
-}
+namespace {
 
 // Everything FFmpeg's, used on the queue's thread once started.
-struct VideoWriter::Encoder {
+struct Encoder {
   Container container;
-  frontend::OutputFile& file;
+  Sink file;
   int width, height, scale;
   std::vector<frontend::Rgb> palette;
   std::string error;
@@ -138,13 +130,13 @@ struct VideoWriter::Encoder {
   bool header_written = false;
   std::unique_ptr<Queue> queue;
 
-  Encoder(Container c, frontend::OutputFile& f, int w, int h, std::vector<frontend::Rgb> p)
-      : container(c),
-        file(f),
-        width(w),
-        height(h),
-        scale(c == Container::kMp4 ? kMp4Scale : 1),
-        palette(std::move(p)) {}
+  explicit Encoder(Setup s)
+      : container(s.container),
+        file(std::move(s.sink)),
+        width(s.width),
+        height(s.height),
+        scale(s.container == Container::kMp4 ? kMp4Scale : 1),
+        palette(std::move(s.palette)) {}
   ~Encoder() {
     queue.reset();
     avcodec_free_context(&video);
@@ -215,10 +207,9 @@ struct VideoWriter::Encoder {
     format->flags |= AVFMT_FLAG_BITEXACT;  // no library versions in the file
     constexpr int kBufferBytes = 1 << 16;
     auto* buffer = static_cast<uint8_t*>(av_malloc(kBufferBytes));
-    format->pb =
-        avio_alloc_context(buffer, kBufferBytes, 1, this, nullptr, write_out, file.is_stream() ? nullptr : seek_to);
+    format->pb = avio_alloc_context(buffer, kBufferBytes, 1, this, nullptr, write_out, file.stream ? nullptr : seek_to);
     if (!format->pb) return fail("cannot make the container", AVERROR(ENOMEM)), error;
-    format->pb->seekable = file.is_stream() ? 0 : AVIO_SEEKABLE_NORMAL;
+    format->pb->seekable = file.stream ? 0 : AVIO_SEEKABLE_NORMAL;
 
     int out_width = width * scale, out_height = height * scale;
     AVRational aspect = pixel_aspect();
@@ -295,7 +286,7 @@ struct VideoWriter::Encoder {
     av_dict_set(&text_stream->metadata, "language", "kor", 0);
 
     AVDictionary* mux = nullptr;
-    if (container == Container::kMp4 && file.is_stream()) {
+    if (container == Container::kMp4 && file.stream) {
       av_dict_set(&mux, "movflags", "frag_keyframe+empty_moov", 0);
     }
     int r = avformat_write_header(format, &mux);
@@ -444,53 +435,57 @@ struct VideoWriter::Encoder {
     if (!error.empty()) return false;
     if (int r = av_write_trailer(format); r < 0) return fail("cannot finish the file", r);
     avio_flush(format->pb);
-    return error.empty() && file.ok();
+    return error.empty() && !format->pb->error;
   }
 };
 
-VideoWriter::VideoWriter(Container container, frontend::OutputFile& file, int width, int height,
-                         std::vector<frontend::Rgb> palette)
-    : encoder_(std::make_unique<Encoder>(container, file, width, height, std::move(palette))) {}
+class FfmpegWriter : public VideoWriter {
+ public:
+  explicit FfmpegWriter(Setup setup) : e_(std::move(setup)) {}
+  std::string start() override { return e_.start(); }
 
-VideoWriter::~VideoWriter() = default;
-
-std::string VideoWriter::start() { return encoder_->start(); }
-
-void VideoWriter::picture(uint64_t t_ns, std::vector<uint8_t> pixels) {
-  auto pts = static_cast<int64_t>(t_ns / 1'000'000);
-  Encoder& e = *encoder_;
-  // The pictures' stamps stay on the caller's side of the queue: a picture
-  // within the same millisecond as the one before takes its place.
-  if (pts <= e.last_pts) {
-    e.last_picture = std::move(pixels);
-    return;
+  void picture(uint64_t t_ns, std::vector<uint8_t> pixels) override {
+    auto pts = static_cast<int64_t>(t_ns / 1'000'000);
+    // The pictures' stamps stay on the caller's side of the queue: a
+    // picture within the same millisecond as the one before takes its
+    // place.
+    if (pts <= e_.last_pts) {
+      e_.last_picture = std::move(pixels);
+      return;
+    }
+    if (!e_.last_picture.empty()) {
+      e_.queue->push([this, p = e_.last_pts, pic = std::move(e_.last_picture)] { e_.encode_picture(p, pic); });
+    }
+    e_.last_pts = pts;
+    e_.last_picture = std::move(pixels);
   }
-  if (!e.last_picture.empty()) {
-    e.queue->push([&e, p = e.last_pts, pic = std::move(e.last_picture)] { e.encode_picture(p, pic); });
+
+  void sound(std::vector<int16_t> samples) override {
+    if (samples.empty()) return;
+    e_.queue->push([this, s = std::move(samples)] { e_.encode_sound(s); });
   }
-  e.last_pts = pts;
-  e.last_picture = std::move(pixels);
-}
 
-void VideoWriter::sound(std::vector<int16_t> samples) {
-  if (samples.empty()) return;
-  Encoder& e = *encoder_;
-  e.queue->push([&e, s = std::move(samples)] { e.encode_sound(s); });
-}
-
-void VideoWriter::subtitle(captions::Cue cue) {
-  Encoder& e = *encoder_;
-  e.queue->push([&e, c = std::move(cue)] { e.encode_subtitle(c); });
-}
-
-bool VideoWriter::finish(uint64_t end_ns) {
-  Encoder& e = *encoder_;
-  if (!e.last_picture.empty()) {
-    e.queue->push([&e, p = e.last_pts, pic = e.last_picture] { e.encode_picture(p, pic); });
+  void subtitle(captions::Cue cue) override {
+    e_.queue->push([this, c = std::move(cue)] { e_.encode_subtitle(c); });
   }
-  return e.finish(end_ns);
-}
 
-const std::string& VideoWriter::error() const { return encoder_->error; }
+  bool finish(uint64_t end_ns) override {
+    if (!e_.last_picture.empty()) {
+      e_.queue->push([this, p = e_.last_pts, pic = e_.last_picture] { e_.encode_picture(p, pic); });
+    }
+    return e_.finish(end_ns);
+  }
+
+  const std::string& error() const override { return e_.error; }
+
+ private:
+  Encoder e_;
+};
+
+}  // namespace
 
 }  // namespace video
+
+extern "C" __attribute__((visibility("default"))) video::VideoWriter* ossendra_make_video_writer(video::Setup* setup) {
+  return new video::FfmpegWriter(std::move(*setup));
+}

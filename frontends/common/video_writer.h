@@ -17,9 +17,11 @@
 //
 // The encoding runs on a thread of the writer's own, behind a queue of a
 // few pictures: a caller that gets ahead waits, so memory stays bounded.
+// Every failure comes back as a result: nothing is printed.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,7 +29,6 @@
 #include <vector>
 
 #include "frontends/common/captions.h"
-#include "frontends/common/output_file.h"
 #include "frontends/common/palette.h"
 
 namespace video {
@@ -43,36 +44,52 @@ inline constexpr int kMp4Quantiser = 4;
 // Pictures waiting for the encoder at most.
 inline constexpr std::size_t kQueuedPictures = 8;
 
+// The file a writer fills: bytes appended, and going back to an offset
+// (false for a stream, which cannot).
+struct Sink {
+  std::function<bool(std::string_view)> write;
+  std::function<bool(long long)> seek;
+  bool stream = false;
+};
+
 class VideoWriter {
  public:
-  // A file of `width` x `height` pictures whose pixels index `palette`,
-  // written to `file` (opened). Nothing is written before start().
-  VideoWriter(Container container, frontend::OutputFile& file, int width, int height,
-              std::vector<frontend::Rgb> palette);
-  ~VideoWriter();
-  VideoWriter(const VideoWriter&) = delete;
-  VideoWriter& operator=(const VideoWriter&) = delete;
-
+  virtual ~VideoWriter() = default;
   // Sets up the encoders and writes the file's header: an error text, empty
   // on success.
-  std::string start();
+  virtual std::string start() = 0;
   // The picture from virtual time `t_ns` on (times go forward; a picture at
   // the same millisecond as the one before replaces it).
-  void picture(uint64_t t_ns, std::vector<uint8_t> pixels);
+  virtual void picture(uint64_t t_ns, std::vector<uint8_t> pixels) = 0;
   // The next samples of the sound (mono, sound::kSampleRate, from time 0).
-  void sound(std::vector<int16_t> samples);
+  virtual void sound(std::vector<int16_t> samples) = 0;
   // A subtitle (in time order, none overlapping).
-  void subtitle(captions::Cue cue);
+  virtual void subtitle(captions::Cue cue) = 0;
   // Shows the last picture until `end_ns`, drains the encoders and writes
-  // the file's index. False when anything failed (the file keeps the
-  // reason, or `error()` has it).
-  bool finish(uint64_t end_ns);
-  const std::string& error() const;
-
-  struct Encoder;
-
- private:
-  std::unique_ptr<Encoder> encoder_;
+  // the file's index. False when anything failed (the sink's own failure,
+  // or the reason in error()).
+  virtual bool finish(uint64_t end_ns) = 0;
+  virtual const std::string& error() const = 0;
 };
+
+// What a writer is made for: `width` x `height` pictures whose pixels
+// index `palette`, into `sink`.
+struct Setup {
+  Container container;
+  Sink sink;
+  int width, height;
+  std::vector<frontend::Rgb> palette;
+};
+
+// FFmpeg's libraries are large, and a run that records no video should not
+// pay for loading them (tens of megabytes of memory at start), so the
+// writer lives in a module of its own, ossendra-video.so, loaded the first
+// time a video is made: beside the program in a build, in the library
+// folder of the installed program. Nothing, with the reason in `error`,
+// when it cannot be loaded.
+std::unique_ptr<VideoWriter> make_writer(Setup setup, std::string* error);
+// The module's one entry (what make_writer looks up).
+using MakeWriter = VideoWriter* (*)(Setup* setup);
+inline constexpr const char* kModuleEntry = "ossendra_make_video_writer";
 
 }  // namespace video

@@ -61,7 +61,9 @@ class Video : public ::testing::Test {
     args.insert(args.end(), more.begin(), more.end());
     return testing_support::run_ossendra(args);
   }
-  Frames frames(const std::string& file) {
+  // The frames as RGB, each block of `scale` x `scale` pixels as one of
+  // its pixels (nearest neighbours: a machine's pixel is one again).
+  Frames frames(const std::string& file, int scale) {
     Frames f;
     std::istringstream size(
         output_of("ffprobe -v error -select_streams v:0 -show_entries stream=width,height "
@@ -69,13 +71,17 @@ class Video : public ::testing::Test {
                   file));
     char x;
     size >> f.width >> x >> f.height;
+    f.width /= scale;
+    f.height /= scale;
     std::istringstream times(output_of(
         "ffprobe -v error -select_streams v:0 -show_entries frame=best_effort_timestamp_time -of csv=p=0 " + file));
     // A line a frame, the time first (side data may add empty lines).
     for (std::string line; std::getline(times, line);)
       if (!line.empty()) f.seconds.push_back(std::stod(line));
+    const std::string shrink = std::to_string(scale);
     std::string raw =
-        output_of("ffmpeg -v error -i " + file + " -map 0:v -fps_mode passthrough -f rawvideo -pix_fmt rgb24 -");
+        output_of("ffmpeg -v error -i " + file + " -map 0:v -fps_mode passthrough -vf format=rgb24,scale=iw/" + shrink +
+                  ":ih/" + shrink + ":flags=neighbor -f rawvideo -pix_fmt rgb24 -");
     std::size_t frame_bytes = static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height) * 3;
     for (std::size_t at = 0; at + frame_bytes <= raw.size(); at += frame_bytes)
       f.pixels.push_back(raw.substr(at, frame_bytes));
@@ -85,26 +91,22 @@ class Video : public ::testing::Test {
   fs::path dir_;
 };
 
-// A frame (scaled by `scale`) as palette indices: each pixel the nearest of
-// the sixteen colours (exact ones when `exact`), read at the block's centre.
-std::vector<uint8_t> indices(const std::string& rgb, int width, int height, int scale, bool exact, bool* outside) {
+// A frame as palette indices: each pixel the nearest of the sixteen
+// colours; `outside` set when `exact` and one is none of them.
+std::vector<uint8_t> indices(const std::string& rgb, int width, int height, bool exact, bool* outside) {
   std::vector<uint8_t> out;
-  for (int y = 0; y < height / scale; ++y)
-    for (int x = 0; x < width / scale; ++x) {
-      std::size_t at = (static_cast<std::size_t>(y * scale) * static_cast<std::size_t>(width) +
-                        static_cast<std::size_t>(x * scale)) *
-                       3;
-      int best = 0, best_d = 1 << 30;
-      for (int c = 0; c < 16; ++c) {
-        const auto& p = frontend::kPalette[static_cast<std::size_t>(c)];
-        int dr = static_cast<uint8_t>(rgb[at]) - p.r, dg = static_cast<uint8_t>(rgb[at + 1]) - p.g,
-            db = static_cast<uint8_t>(rgb[at + 2]) - p.b;
-        int d = dr * dr + dg * dg + db * db;
-        if (d < best_d) best = c, best_d = d;
-      }
-      if (exact && best_d != 0) *outside = true;
-      out.push_back(static_cast<uint8_t>(best));
+  for (std::size_t at = 0; at + 2 < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3; at += 3) {
+    int best = 0, best_d = 1 << 30;
+    for (int c = 0; c < 16; ++c) {
+      const auto& p = frontend::kPalette[static_cast<std::size_t>(c)];
+      int dr = static_cast<uint8_t>(rgb[at]) - p.r, dg = static_cast<uint8_t>(rgb[at + 1]) - p.g,
+          db = static_cast<uint8_t>(rgb[at + 2]) - p.b;
+      int d = dr * dr + dg * dg + db * db;
+      if (d < best_d) best = c, best_d = d;
     }
+    if (exact && best_d != 0) *outside = true;
+    out.push_back(static_cast<uint8_t>(best));
+  }
   return out;
 }
 
@@ -117,7 +119,7 @@ double seconds_of(const std::string& png) {
 // Each screenshot is a frame of the video shown at its instant (or
 // sampled within the one interval after it), and the last frame is the
 // screen as the run left it.
-void expect_frames_are_the_screens(const std::string& file, int scale, bool exact,
+void expect_frames_are_the_screens(const std::string& file, bool exact,
                                    const std::function<std::string(const std::string&)>& path, const Frames& f) {
   ASSERT_FALSE(f.pixels.empty());
   for (std::size_t k = 1; k < f.seconds.size(); ++k) EXPECT_LT(f.seconds[k - 1], f.seconds[k]) << k;
@@ -125,20 +127,20 @@ void expect_frames_are_the_screens(const std::string& file, int scale, bool exac
     SCOPED_TRACE(std::string(file) + " " + shot);
     auto png = png_io::read(path(shot));
     ASSERT_TRUE(png);
-    ASSERT_EQ(png->width * scale, f.width);
-    ASSERT_EQ(png->height * scale, f.height);
+    ASSERT_EQ(png->width, f.width);
+    ASSERT_EQ(png->height, f.height);
     double t = seconds_of(path(shot));
     bool found = false, outside = false;
     for (std::size_t k = 0; k < f.pixels.size() && !found; ++k) {
       bool shown_then = f.seconds[k] <= t && (k + 1 == f.seconds.size() || f.seconds[k + 1] > t);
       bool sampled_after = f.seconds[k] > t && f.seconds[k] <= t + 0.021;
       if (!shown_then && !sampled_after) continue;
-      found = indices(f.pixels[k], f.width, f.height, scale, exact, &outside) == png->pixels;
+      found = indices(f.pixels[k], f.width, f.height, exact, &outside) == png->pixels;
     }
     EXPECT_TRUE(found) << "no frame at " << t << " s shows the screenshot";
     EXPECT_FALSE(outside) << "a colour outside the palette";
     if (std::string(shot) == "end.png") {
-      EXPECT_EQ(indices(f.pixels.back(), f.width, f.height, scale, exact, &outside), png->pixels);
+      EXPECT_EQ(indices(f.pixels.back(), f.width, f.height, exact, &outside), png->pixels);
     }
   }
 }
@@ -148,9 +150,9 @@ TEST_F(Video, TheMkvHoldsTheMachinesFramesAndSamplesExactly) {
   ASSERT_EQ(r.status, 3) << r.err;
   EXPECT_EQ(output_of("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 " + path("run.mkv")),
             "ffv1\nflac\nwebvtt\n");
-  Frames f = frames(path("run.mkv"));
+  Frames f = frames(path("run.mkv"), 1);
   expect_frames_are_the_screens(
-      "run.mkv", 1, true, [&](const std::string& n) { return path(n); }, f);
+      "run.mkv", true, [&](const std::string& n) { return path(n); }, f);
   // The sound: --audio-out's samples, every one.
   std::string wav = bytes(path("run.wav"));
   std::size_t data = wav.find("data");
@@ -165,16 +167,22 @@ TEST_F(Video, TheMp4ShowsTheFramesInThePalettesColours) {
   ASSERT_EQ(r.status, 3) << r.err;
   EXPECT_EQ(output_of("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 " + path("run.mp4")),
             "h264\naac\nmov_text\n");
-  Frames f = frames(path("run.mp4"));
+  // Twice the size: each pixel of the machine a 2 x 2 block, so that its
+  // chroma is its own.
+  EXPECT_EQ(output_of("ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=x " +
+                      path("run.mp4")),
+            "1280x960\n");
+  Frames f = frames(path("run.mp4"), 2);
   expect_frames_are_the_screens(
-      "run.mp4", 2, false, [&](const std::string& n) { return path(n); }, f);
+      "run.mp4", false, [&](const std::string& n) { return path(n); }, f);
 }
 
 TEST_F(Video, EveryAdapterIsShownAtFourToThree) {
   for (const char* adapter : {"vga", "ega", "hercules"})
     for (const char* file : {"a.mp4", "a.mkv"}) {
       SCOPED_TRACE(std::string(adapter) + " " + file);
-      auto r = record(file, adapter);
+      auto r = testing_support::run_ossendra(
+          {"--headless", std::string("--adapter=") + adapter, "--keys-text=x", "--record=" + path(file)});
       ASSERT_EQ(r.status, 3) << r.err;
       EXPECT_EQ(output_of("ffprobe -v error -select_streams v:0 -show_entries stream=display_aspect_ratio -of "
                           "csv=p=0 " +

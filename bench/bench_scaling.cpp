@@ -11,7 +11,7 @@
 #include "bench/fixture.h"
 #include "bench/ratios.h"
 #include "frontends/common/keyscript.h"
-#include "frontends/common/recorder.h"
+#include "frontends/common/recording.h"
 #include "frontends/common/run.h"
 #include "hangul/input/detail/automaton.h"
 #include "hangul/input/input.h"

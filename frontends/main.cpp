@@ -77,6 +77,9 @@ int parse_and_run(int argc, char** argv) {
       "bad key script or an output that could not be written; 3 the key script ended while the\n"
       "program was waiting for a key.\n"
       "\n"
+      "An output on standard output (--record=/dev/stdout > run.gif) has it to itself: the program's\n"
+      "own text, the farewell, then goes to standard error.\n"
+      "\n"
       "The full manual: man ossendra.");
   app.get_formatter()->column_width(36);
 

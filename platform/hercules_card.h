@@ -124,9 +124,9 @@ class HerculesCard {
   WrittenMemory take_written() { return written_.take(); }
 
  private:
-  [[no_unique_address, maybe_unused]] VideoGuard guard_before_;
+  [[maybe_unused]] VideoGuard guard_before_;
   std::array<uint8_t, kMemoryBytes> mem_{};
-  [[no_unique_address, maybe_unused]] VideoGuard guard_after_;
+  [[maybe_unused]] VideoGuard guard_after_;
   Crtc6845 crtc_;
   HerculesRegisters regs_;
   uint64_t accesses_ = 0;

@@ -33,7 +33,7 @@ static bool write_fd(int fd, std::string_view bytes) {
 
 // Unbuffered, as the console is: the bell must sound when it is written.
 void Host::standard_output(Machine& m, std::string_view bytes) {
-  if (!write_fd(1, bytes)) m.console_failed(1, errno);
+  if (!write_fd(output_fd, bytes)) m.console_failed(output_fd == 1 ? 1 : 2, errno);
 }
 void Host::standard_error(Machine& m, std::string_view bytes) {
   if (!write_fd(2, bytes)) m.console_failed(2, errno);

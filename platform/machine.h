@@ -60,7 +60,8 @@ class Host {
   // holds is its state at that instant. A window paces and presents here.
   virtual void tick(Machine&) {}
   // Bytes the program writes to standard output, unbuffered (by default to
-  // the process's; a failure is noted with Machine::console_failed).
+  // the process's descriptor `output_fd`; a failure is noted with
+  // Machine::console_failed).
   virtual void standard_output(Machine&, std::string_view bytes);
   // Bytes the program writes to standard error.
   virtual void standard_error(Machine&, std::string_view bytes);
@@ -69,6 +70,9 @@ class Host {
   // Nothing is drawn and the clock does not move, so a host that ignores
   // this sees the same run.
   virtual void prompt(Machine&, std::string_view /*name*/) {}
+  // Where standard_output writes: 1, or 2 when one of the run's output
+  // files has taken the process's standard output for itself.
+  int output_fd = 1;
 };
 
 // One change of the speaker: a tone of `hz` starting at `t_ns`, or silence

@@ -469,9 +469,9 @@ class PlanarAdapter {
     }
   }
 
-  [[no_unique_address, maybe_unused]] VideoGuard guard_before_;
+  [[maybe_unused]] VideoGuard guard_before_;
   alignas(64) std::array<uint32_t, kPlaneBytes> mem_{};
-  [[no_unique_address, maybe_unused]] VideoGuard guard_after_;
+  [[maybe_unused]] VideoGuard guard_after_;
   uint32_t latch_ = 0;
   Sequencer seq_;
   GraphicsController gc_;

@@ -33,6 +33,7 @@ cmake --build --preset fuzz --target "fuzz_$target"
 case "$target" in
   editors) max_len=800 ;;   # header, default text, 128 keys of three bytes
   display) max_len=1200 ;;  # 24 calls, the longest with a text of 64 bytes
+  gif) max_len=516 ;;       # header, 64 steps of eight bytes
   *) max_len=4096 ;;
 esac
 

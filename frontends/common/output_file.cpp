@@ -37,6 +37,25 @@ int own_stream(const std::string& path) {
   return -1;
 }
 
+// Where a path that names no file leads: the path itself, or, when it is a
+// symbolic link (or a chain of them) to a file not yet there, that file,
+// each relative link read from its own link's folder. (A loop of links
+// never comes here: stat has refused it.)
+std::string dangling_link_target(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    std::string to(4096, '\0');
+    ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
+    if (n <= 0 || static_cast<std::size_t>(n) == to.size()) return path;
+    to.resize(static_cast<std::size_t>(n));
+    if (to.front() != '/') {
+      std::string::size_type slash = path.rfind('/');
+      if (slash != std::string::npos) to = path.substr(0, slash + 1) + to;
+    }
+    path = std::move(to);
+  }
+  return path;
+}
+
 }  // namespace
 
 bool OutputFile::open() {
@@ -50,15 +69,20 @@ bool OutputFile::open() {
   }
   struct stat st {};
   bool exists = ::stat(path_.c_str(), &st) == 0;
+  if (!exists && errno == ELOOP) {
+    failed(ELOOP);  // a loop of links leads nowhere to write
+    return false;
+  }
   if (exists && !S_ISREG(st.st_mode)) {
     // A device or a pipe: written as the stream it is.
     fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd_ < 0) failed(errno);
     return fd_ >= 0;
   }
-  target_ = path_;
+  // A symbolic link keeps pointing at the file it names, which is replaced,
+  // or created when the link dangles.
+  target_ = dangling_link_target(path_);
   if (exists) {
-    // A symbolic link keeps pointing at the file it names.
     if (char* real = ::realpath(path_.c_str(), nullptr)) {
       target_ = real;
       std::free(real);
@@ -121,6 +145,17 @@ bool OutputFile::write(std::string_view bytes) {
   if (bytes.size() >= kBufferBytes) return flush() && write_out(bytes);
   buffer_.append(bytes);
   if (is_stream() || buffer_.size() >= kBufferBytes) flush();
+  return error_number_ == 0;
+}
+
+bool OutputFile::write_at_start(std::string_view bytes) {
+  if (fd_ < 0 || is_stream() || !flush()) return false;
+  for (std::size_t done = 0; done < bytes.size() && error_number_ == 0;) {
+    ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) failed(n < 0 ? errno : EIO);
+    else done += static_cast<std::size_t>(n);
+  }
   return error_number_ == 0;
 }
 

@@ -32,6 +32,9 @@ class OutputFile {
   // that fills in what it learns at the end (a video's index); false for a
   // stream, which cannot go back, and once anything has failed.
   bool seek(long long offset);
+  // Writes bytes over the file's first bytes (a header whose sizes are
+  // known only at the end), after what is buffered; not for a stream.
+  bool write_at_start(std::string_view bytes);
   // Records a failure of a writer's own (the first one is kept).
   void failed(int error_number);
   // Flushes the file to disk and puts it in place. False, with error() set,

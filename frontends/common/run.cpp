@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "frontends/common/output_file.h"
 #include "frontends/common/screen_text.h"
@@ -20,7 +21,7 @@
 
 #ifndef __EMSCRIPTEN__
 #include "frontends/common/png_io.h"
-#include "frontends/common/recorder.h"
+#include "frontends/common/recording.h"
 #include "frontends/common/video_recording.h"
 #endif
 
@@ -162,16 +163,25 @@ class TranscriptOutput : public Output, public TranscriptSink {
   std::string line_;
 };
 
+// The WAV file goes out as the run goes, a piece every kStepNs of virtual
+// time; a run too long for it ends there, with status 2 and the file's line.
 class SoundOutput : public Output {
  public:
-  SoundOutput(std::string path, Samples samples)
-      : Output("sound recording", std::move(path)), samples_(std::move(samples)) {}
-  std::string finish(pc::Machine& m) override {
-    return sound::write_wav(path(), samples_ ? samples_(m) : sound::render_all(m.sound_events(), m.now_ns()));
+  SoundOutput(std::string path, uint64_t max_data_bytes)
+      : Output("sound recording", path), wav_(std::move(path), max_data_bytes) {}
+  std::string start(pc::Machine&) override { return wav_.open(); }
+  uint64_t next_instant(const pc::Machine&) override { return next_ns_; }
+  void tick(pc::Machine& m) override {
+    if (m.now_ns() < next_ns_) return;
+    next_ns_ = m.now_ns() + kStepNs;
+    if (!wav_.write_until(m.now_ns(), m.sound_events())) throw HostStop{2, ""};
   }
+  std::string finish(pc::Machine& m) override { return wav_.finish(m.now_ns(), m.sound_events()); }
 
  private:
-  Samples samples_;
+  static constexpr uint64_t kStepNs = 100'000'000;
+  sound::WavWriter wav_;
+  uint64_t next_ns_ = 0;
 };
 
 // The file a path names, for telling two paths apart: the path with its
@@ -199,6 +209,16 @@ bool files_clash(const Outputs& outputs, const std::vector<NamedFile>& inputs, E
   end.status = 2;
   end.messages.push_back("ossendra: " + clash + " (see --help)");
   return true;
+}
+
+// True when an output would be written where the process's standard
+// output goes (--record=/dev/stdout, or the file it is redirected to).
+bool takes_standard_output(const Outputs& outputs) {
+  struct stat out {};
+  if (::fstat(1, &out) != 0) return false;
+  for (const auto& o : outputs)
+    if (auto id = identify(o->path()).inode; id && *id == std::make_pair(out.st_dev, out.st_ino)) return true;
+  return false;
 }
 
 }  // namespace
@@ -251,17 +271,17 @@ std::unique_ptr<Output> screenshot_output(std::string path) {
 std::unique_ptr<Output> transcript_output(std::string path) {
   return std::make_unique<TranscriptOutput>(std::move(path));
 }
-std::unique_ptr<Output> sound_output(std::string path, Samples samples) {
-  return std::make_unique<SoundOutput>(std::move(path), std::move(samples));
+std::unique_ptr<Output> sound_output(std::string path, uint64_t max_data_bytes) {
+  return std::make_unique<SoundOutput>(std::move(path), max_data_bytes);
 }
 
-Outputs outputs_for(const OutputPaths& paths, Samples samples) {
+Outputs outputs_for(const OutputPaths& paths) {
   Outputs outputs;
 #ifndef __EMSCRIPTEN__
   if (paths.shot_at_end) outputs.push_back(screenshot_output(*paths.shot_at_end));
 #endif
   if (paths.transcript) outputs.push_back(transcript_output(*paths.transcript));
-  if (paths.audio_out) outputs.push_back(sound_output(*paths.audio_out, std::move(samples)));
+  if (paths.audio_out) outputs.push_back(sound_output(*paths.audio_out));
 #ifndef __EMSCRIPTEN__
   if (paths.record) {
     if (auto container = video::container_for(*paths.record))
@@ -312,6 +332,9 @@ Ending run(pc::Machine& machine, pc::Host& host, Program program, Outputs& outpu
     }
   }
   catch_signals();
+  // Such an output has the stream to itself: the program's own text (the
+  // farewell) goes to standard error instead of into the file.
+  if (takes_standard_output(outputs)) host.output_fd = 2;
   end.ran = true;
   RunHost run_host(host, outputs);
   // The screen's text is kept while the program runs and read until every
@@ -346,6 +369,11 @@ Ending run(pc::Machine& machine, pc::Host& host, Program program, Outputs& outpu
   } catch (const std::bad_alloc&) {
     end.status = 2;
     message = "out of memory";
+  } catch (const std::system_error& e) {
+    // What the system refuses the run itself (a thread where one is needed
+    // and none can start) ends it as running out of memory does.
+    end.status = 2;
+    message = "cannot run: " + e.code().message();
   }
   hgl::transcript.sink = run_text.outer;
   if (!message.empty()) end.messages.push_back("ossendra: " + message);

@@ -1,9 +1,8 @@
 #include "frontends/common/sound.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
-
-#include "frontends/common/output_file.h"
 
 namespace sound {
 
@@ -99,14 +98,13 @@ void ToneSynth::render_until(uint64_t t_ns, const std::vector<pc::SoundEvent>& e
 }
 
 uint64_t ToneSynth::quiet_after_ns() const {
-  auto ns = [](uint64_t samples) { return (samples * 1'000'000'000 + kSampleRate - 1) / kSampleRate; };
-  uint64_t t = ns(speaker_last_stop_);
-  if (bell_free_ > 0) t = std::max(t, ns(bell_free_ - sample_at(kBellGapNs)));
+  uint64_t t = time_of_sample(speaker_last_stop_);
+  if (bell_free_ > 0) t = std::max(t, time_of_sample(bell_free_ - sample_at(kBellGapNs)));
   return t;
 }
 
-void render_rest(ToneSynth& synth, const std::vector<pc::SoundEvent>& events, uint64_t end_ns,
-                 std::vector<int16_t>& out) {
+void render_to_end(ToneSynth& synth, const std::vector<pc::SoundEvent>& events, uint64_t end_ns,
+                   std::vector<int16_t>& out) {
   end_ns += 1'000'000;  // a little room after the run's last moment
   synth.render_until(end_ns, events, out);
   // Bells queued behind others may ring past the end of the run; let them
@@ -117,32 +115,30 @@ void render_rest(ToneSynth& synth, const std::vector<pc::SoundEvent>& events, ui
 std::vector<int16_t> render_all(const std::vector<pc::SoundEvent>& events, uint64_t end_ns) {
   ToneSynth synth;
   std::vector<int16_t> out;
-  render_rest(synth, events, end_ns, out);
+  render_to_end(synth, events, end_ns, out);
   return out;
 }
 
 namespace {
-void put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
+
+void put16(std::string& b, uint32_t v) {
+  b.push_back(static_cast<char>(v & 0xFF));
+  b.push_back(static_cast<char>(v >> 8 & 0xFF));
 }
-void put32(std::vector<uint8_t>& b, uint32_t v) {
+void put32(std::string& b, uint32_t v) {
   put16(b, v & 0xFFFF);
   put16(b, v >> 16);
 }
-}  // namespace
 
-std::string write_wav(const std::string& path, const std::vector<int16_t>& samples) {
-  uint32_t data_bytes = static_cast<uint32_t>(samples.size() * 2);
-  std::vector<uint8_t> b;
-  b.reserve(44 + data_bytes);
-  auto tag = [&b](const char* t) {
-    for (int k = 0; k < 4; ++k) b.push_back(static_cast<uint8_t>(t[k]));
-  };
-  tag("RIFF");
-  put32(b, 36 + data_bytes);
-  tag("WAVE");
-  tag("fmt ");
+// The 44 bytes before the samples. A stream's header, written before its
+// length is known, gives the largest sizes: "to the end of the data".
+std::string wav_header(std::optional<uint64_t> data_bytes) {
+  std::string b;
+  const uint32_t data = data_bytes ? static_cast<uint32_t>(*data_bytes) : 0xFFFF'FFFFu;
+  const uint32_t riff = data_bytes ? static_cast<uint32_t>(36 + *data_bytes) : 0xFFFF'FFFFu;
+  b += "RIFF";
+  put32(b, riff);
+  b += "WAVEfmt ";
   put32(b, 16);
   put16(b, 1);  // PCM
   put16(b, 1);  // mono
@@ -150,12 +146,60 @@ std::string write_wav(const std::string& path, const std::vector<int16_t>& sampl
   put32(b, kSampleRate * 2);  // bytes per second
   put16(b, 2);                // bytes per frame
   put16(b, 16);               // bits per sample
-  tag("data");
-  put32(b, data_bytes);
+  b += "data";
+  put32(b, data);
+  return b;
+}
+
+void append_samples(std::string& b, const std::vector<int16_t>& samples) {
   for (int16_t s : samples) put16(b, static_cast<uint16_t>(s));
-  return frontend::write_whole_file(path, "sound recording", [&](frontend::OutputFile& f) {
-    return f.write(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
-  });
+}
+
+}  // namespace
+
+std::string write_wav(const std::string& path, const std::vector<int16_t>& samples) {
+  std::string b = wav_header(2 * uint64_t{samples.size()});
+  append_samples(b, samples);
+  return frontend::write_whole_file(path, "sound recording", [&](frontend::OutputFile& f) { return f.write(b); });
+}
+
+WavWriter::WavWriter(std::string path, uint64_t max_data_bytes)
+    : file_(std::move(path), "sound recording"), max_data_bytes_(max_data_bytes) {}
+
+std::string WavWriter::open() {
+  if (!file_.open()) return file_.error();
+  file_.write(wav_header(file_.is_stream() ? std::nullopt : std::optional<uint64_t>(0)));
+  return {};
+}
+
+bool WavWriter::put(const std::vector<int16_t>& samples) {
+  if (too_long_ || 2 * uint64_t{samples.size()} > max_data_bytes_ - data_bytes_) {
+    too_long_ = true;
+    return false;
+  }
+  data_bytes_ += 2 * uint64_t{samples.size()};
+  bytes_.clear();
+  append_samples(bytes_, samples);
+  file_.write(bytes_);
+  return true;
+}
+
+bool WavWriter::write_until(uint64_t t_ns, const std::vector<pc::SoundEvent>& events) {
+  block_.clear();
+  synth_.render_until(t_ns, events, block_);
+  return put(block_);
+}
+
+std::string WavWriter::finish(uint64_t end_ns, const std::vector<pc::SoundEvent>& events) {
+  block_.clear();
+  render_to_end(synth_, events, end_ns, block_);
+  if (!put(block_)) {
+    file_.discard();
+    return "cannot write sound recording " + file_.path() + ": the run is longer than a WAV file holds";
+  }
+  if (!file_.is_stream()) file_.write_at_start(wav_header(data_bytes_));
+  file_.commit();
+  return file_.error();
 }
 
 }  // namespace sound

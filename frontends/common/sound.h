@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/output_file.h"
 #include "platform/machine.h"
 
 namespace sound {
@@ -24,8 +25,19 @@ inline constexpr int kAmplitude = 6'000;            // per voice, of 32767: a mo
 inline constexpr int kRampSamples = 88;             // 2 ms attack and release
 inline constexpr uint64_t kBellGapNs = 60'000'000;  // silence between queued bells
 
-// Sample index of a virtual time.
-inline uint64_t sample_at(uint64_t t_ns) { return t_ns * kSampleRate / 1'000'000'000; }
+// Sample index of a virtual time (rounded down), for any time the clock
+// can hold: whole seconds and the rest apart, so that no product passes 64
+// bits.
+constexpr uint64_t sample_at(uint64_t t_ns) {
+  constexpr uint64_t kSecond = 1'000'000'000;
+  return t_ns / kSecond * kSampleRate + t_ns % kSecond * kSampleRate / kSecond;
+}
+// The virtual time at which sample `n` begins (rounded up), for any sample
+// index the clock's times give.
+constexpr uint64_t time_of_sample(uint64_t n) {
+  constexpr uint64_t kSecond = 1'000'000'000;
+  return n / kSampleRate * kSecond + (n % kSampleRate * kSecond + kSampleRate - 1) / kSampleRate;
+}
 
 class ToneSynth {
  public:
@@ -66,17 +78,49 @@ class ToneSynth {
   uint32_t bell_phase_ = 0;
 };
 
-// The samples `synth` has not rendered yet of a run that ended at `end_ns`:
-// until the later of that and the moment the last sound has died away.
-void render_rest(ToneSynth& synth, const std::vector<pc::SoundEvent>& events, uint64_t end_ns,
-                 std::vector<int16_t>& out);
-// Every sample of a run, from time 0 until the later of `end_ns` and the
-// moment the last sound has died away.
+// The rest of a run's samples from `synth`: until the later of `end_ns`
+// (and a millisecond of room) and the moment the last sound has died away.
+void render_to_end(ToneSynth& synth, const std::vector<pc::SoundEvent>& events, uint64_t end_ns,
+                   std::vector<int16_t>& out);
+// Every sample of a run, from time 0 (render_to_end of a fresh synth).
 std::vector<int16_t> render_all(const std::vector<pc::SoundEvent>& events, uint64_t end_ns);
+
+// The most bytes of samples a WAV file holds: its sizes are 32 bits, and
+// the file's size counts 36 bytes of header besides them (about 13.5 hours).
+inline constexpr uint64_t kMaxWavDataBytes = (0xFFFF'FFFFull - 36) & ~uint64_t{1};
 
 // Writes mono 16-bit PCM at kSampleRate, complete or not at all (see
 // OutputFile). Returns an error text naming the file and the reason, empty on
 // success.
 std::string write_wav(const std::string& path, const std::vector<int16_t>& samples);
+
+// A run's WAV file written as the run goes, so that memory stays bounded
+// however long it is: the samples rendered from the machine's log in
+// pieces, the sizes put into the header at the end (a stream, which cannot
+// be gone back over, gets the sizes that mean "to the end of the data").
+// The bytes are write_wav's of render_all's samples. A run whose samples
+// would pass `max_data_bytes` is refused whole: the file is never put in
+// place.
+class WavWriter {
+ public:
+  explicit WavWriter(std::string path, uint64_t max_data_bytes = kMaxWavDataBytes);
+  // Creates the file beside its path; an error text, empty on success.
+  std::string open();
+  // Writes every sample before virtual time t_ns less the synth's lookahead.
+  // False once the samples would not fit the file.
+  bool write_until(uint64_t t_ns, const std::vector<pc::SoundEvent>& events);
+  // Writes the rest (render_to_end), the sizes, and puts the file in place;
+  // an error text naming the file and the reason, empty on success.
+  std::string finish(uint64_t end_ns, const std::vector<pc::SoundEvent>& events);
+
+ private:
+  bool put(const std::vector<int16_t>& samples);
+  frontend::OutputFile file_;
+  uint64_t max_data_bytes_, data_bytes_ = 0;
+  bool too_long_ = false;
+  ToneSynth synth_;
+  std::vector<int16_t> block_;
+  std::string bytes_;
+};
 
 }  // namespace sound

@@ -1,11 +1,32 @@
 #include "frontends/common/video_recording.h"
 
-#include <algorithm>
 #include <new>
-
-#include "frontends/common/recorder.h"
+#include <optional>
+#include <span>
 
 namespace video {
+
+// The sampler's encoder: the pictures to the video writer, made when the
+// recording begins (the size of the first graphics mode shown).
+class VideoRecording::Encoder : public recorder::Encoder {
+ public:
+  explicit Encoder(std::unique_ptr<VideoWriter> writer) : writer_(std::move(writer)) {}
+  void picture(uint64_t t_ns, const uint8_t* pixels, std::optional<recorder::Area>) override {
+    writer_->picture(t_ns, std::vector<uint8_t>(pixels, pixels + size_));
+  }
+  void finish(uint64_t end_ns, const uint8_t* last, const recorder::ByteSink&) override {
+    if (last) picture(end_ns, last, std::nullopt);
+    ok_ = writer_->finish(end_ns);
+  }
+  VideoWriter& writer() { return *writer_; }
+  void set_size(std::size_t size) { size_ = size; }
+  bool ok() const { return ok_; }
+
+ private:
+  std::unique_ptr<VideoWriter> writer_;
+  std::size_t size_ = 0;
+  bool ok_ = false;
+};
 
 std::string captions_path(const std::string& video_path) {
   std::size_t dot = video_path.rfind('.');
@@ -14,118 +35,88 @@ std::string captions_path(const std::string& video_path) {
   return video_path.substr(0, dot) + ".vtt";
 }
 
+namespace {
+
+// An encoder for a writer that could not be made: it takes the pictures
+// and writes nothing (the recording reports why at its end).
+class Nothing : public recorder::Encoder {
+ public:
+  void picture(uint64_t, const uint8_t*, std::optional<recorder::Area>) override {}
+  void finish(uint64_t, const uint8_t*, const recorder::ByteSink&) override {}
+};
+
+}  // namespace
+
 VideoRecording::VideoRecording(Container container, frontend::Rgb phosphor, frontend::OutputFile& file,
                                pc::Machine::FrameReader reader)
-    : container_(container), phosphor_(phosphor), reader_(reader), file_(file) {}
+    : container_(container),
+      file_(file),
+      sampler_(
+          [this](const recorder::EncoderFormat& format) -> std::unique_ptr<recorder::Encoder> {
+            Sink sink{[this](std::string_view bytes) { return file_.write(bytes); },
+                      [this](long long offset) { return file_.seek(offset); }, file_.is_stream()};
+            auto writer =
+                make_writer({container_, std::move(sink), format.width, format.height, format.palette}, &error_);
+            if (writer) error_ = writer->start();
+            if (!error_.empty()) return std::make_unique<Nothing>();
+            auto encoder = std::make_unique<Encoder>(std::move(writer));
+            encoder->set_size(static_cast<std::size_t>(format.width) * static_cast<std::size_t>(format.height));
+            encoder_ = encoder.get();
+            return encoder;
+          },
+          phosphor, reader) {}
 
 VideoRecording::~VideoRecording() = default;
 
 void VideoRecording::start(pc::Machine& m) {
   origin_ns_ = m.now_ns();
-  next_ns_ = checked_ns_ = origin_ns_;
   // The sound before now is not the recording's.
   std::vector<int16_t> before;
   synth_.render_until(origin_ns_ + sound::ToneSynth::kLookaheadNs, m.sound_events(), before);
-  m.take_frame_dirty(reader_);
-  started_ = true;
-  take(m, origin_ns_, m.visible_frame());
+  sampler_.start(m);
+  captions_.screen(0, frontend::visible_text(m));
 }
 
-uint64_t VideoRecording::next_instant() const { return std::max(next_ns_, checked_ns_ + recorder::kRecheckNs); }
-
-std::vector<uint8_t> VideoRecording::fitted(const pc::Machine::Frame& frame) const {
-  std::vector<uint8_t> out(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
-  if (frame.width == 0 || frame.pixels.empty()) return out;
-  int w = std::min(width_, frame.width), h = std::min(height_, frame.height);
-  for (int y = 0; y < h; ++y)
-    std::copy_n(frame.pixels.begin() + static_cast<std::ptrdiff_t>(y) * frame.width, w,
-                out.begin() + static_cast<std::ptrdiff_t>(y) * width_);
-  return out;
-}
-
-bool VideoRecording::open_writer(std::vector<frontend::Rgb> palette) {
-  Sink sink{[this](std::string_view bytes) { return file_.write(bytes); },
-            [this](long long offset) { return file_.seek(offset); }, file_.is_stream()};
-  writer_ = make_writer({container_, std::move(sink), width_, height_, std::move(palette)}, &error_);
-  if (writer_) error_ = writer_->start();
-  if (error_.empty()) return true;
-  writer_.reset();
-  return false;
-}
-
-void VideoRecording::take(pc::Machine& m, uint64_t t_ns, const pc::Machine::Frame& frame) {
-  if (!error_.empty()) return;
-  bool graphics = m.shows_graphics();
-  uint64_t t = t_ns - origin_ns_;
-  if (!writer_) {
-    if (!graphics) return;  // the recording's size is the first graphics mode's
-    width_ = frame.width;
-    height_ = frame.height;
-    std::vector<frontend::Rgb> palette(frontend::kPalette.begin(), frontend::kPalette.end());
-    if (m.profile().adapter == pc::Adapter::kHercules) {
-      std::fill(palette.begin(), palette.end(), frontend::Rgb{0, 0, 0});
-      palette[15] = phosphor_;
-    }
-    if (!open_writer(std::move(palette))) return;
-    // Dark until the first picture, which may come after the run's start.
-    if (t > 0) writer_->picture(0, std::vector<uint8_t>(static_cast<std::size_t>(width_) * height_, 0));
-  }
-  writer_->picture(t, graphics ? fitted(frame) : fitted({}));
-  captions_.screen(t, graphics ? frontend::visible_text(frame) : std::string());
+void VideoRecording::pass_on(pc::Machine& m, uint64_t t_ns) {
+  if (!encoder_) return;
+  std::vector<int16_t> samples;
+  synth_.render_until(t_ns, m.sound_events(), samples);
+  encoder_->writer().sound(std::move(samples));
+  for (captions::Cue& piece : captions_.take_pieces(t_ns - origin_ns_, kSubtitlePieceNs))
+    encoder_->writer().subtitle(std::move(piece));
 }
 
 void VideoRecording::sample(pc::Machine& m) {
-  if (!started_) {
-    started_ = true;
-    origin_ns_ = 0;
-  }
-  uint64_t t = m.now_ns();
-  if (t < next_ns_) return;
-  checked_ns_ = t;
-  if (m.take_frame_dirty(reader_)) {
-    next_ns_ = t + recorder::kSampleNs;
-    take(m, t, m.visible_frame());
-  }
-  if (!writer_ || !error_.empty()) return;
-  std::vector<int16_t> samples;
-  synth_.render_until(t, m.sound_events(), samples);
-  writer_->sound(std::move(samples));
-  for (captions::Cue& piece : captions_.take_pieces(t - origin_ns_, kSubtitlePieceNs))
-    writer_->subtitle(std::move(piece));
+  const uint64_t before = sampler_.latest_sample_ns();
+  sampler_.sample(m);
+  const uint64_t t = m.now_ns();
+  if (sampler_.latest_sample_ns() != before && encoder_) captions_.screen(t - origin_ns_, frontend::visible_text(m));
+  pass_on(m, t);
 }
 
 std::string VideoRecording::finish(pc::Machine& m, const std::string& captions_file) {
-  uint64_t t = m.now_ns();
+  const uint64_t t = m.now_ns();
+  bool ok = false;
   try {
-    if (!started_) origin_ns_ = 0;
-    started_ = true;
-    take(m, t, m.visible_frame());
-    if (!writer_ && error_.empty()) {
-      // Nothing in graphics was ever shown: a dark picture of the
-      // program's own mode.
-      pc::Machine::Frame dark;
-      dark.width = 640;
-      dark.height = 480;
-      width_ = dark.width;
-      height_ = dark.height;
-      if (open_writer({frontend::kPalette.begin(), frontend::kPalette.end()})) writer_->picture(0, fitted({}));
-    }
-    uint64_t end = t - origin_ns_;
-    if (error_.empty() && writer_) {
+    if (encoder_) {
+      captions_.screen(t - origin_ns_, frontend::visible_text(m));
+      captions_.finish(t - origin_ns_);
+      pass_on(m, t);
       std::vector<int16_t> samples;
-      sound::render_rest(synth_, m.sound_events(), t, samples);
-      writer_->sound(std::move(samples));
-      captions_.finish(end);
-      for (captions::Cue& piece : captions_.take_pieces(end, kSubtitlePieceNs)) writer_->subtitle(std::move(piece));
-      if (!writer_->finish(end) && error_.empty()) error_ = writer_->error();
+      sound::render_to_end(synth_, m.sound_events(), t, samples);
+      encoder_->writer().sound(std::move(samples));
+    }
+    sampler_.finish(m, [](std::span<const uint8_t>) {});
+    if (encoder_) {
+      ok = encoder_->ok();
+      if (!ok && error_.empty()) error_ = encoder_->writer().error();
     }
   } catch (const std::bad_alloc&) {
     error_ = "out of memory";
   }
-  writer_.reset();
-  if (!error_.empty() && file_.ok()) {
+  if (!ok && file_.ok()) {
     file_.discard();
-    return "cannot write recording " + file_.path() + ": " + error_;
+    return "cannot write recording " + file_.path() + ": " + (error_.empty() ? "the encoder failed" : error_);
   }
   if (!file_.commit()) return file_.error();
   return frontend::write_whole_file(

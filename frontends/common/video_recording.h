@@ -1,18 +1,18 @@
 // A run recorded as a video (--record=FILE.mp4 or .mkv, and the window's
-// record key): the machine's picture sampled as the GIF recording samples
-// it (at most every recorder::kSampleNs, when it changed), the speaker's
-// samples as --audio-out renders them, and the screen's text as captions,
-// both inside the file and beside it (FILE.vtt).
+// record key): the machine's picture sampled as every recording samples it
+// (recorder::Sampler) into the video writer, the speaker's samples as
+// --audio-out renders them, and the screen's text as captions, both inside
+// the file and beside it (FILE.vtt).
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "frontends/common/captions.h"
 #include "frontends/common/output_file.h"
 #include "frontends/common/palette.h"
 #include "frontends/common/run.h"
+#include "frontends/common/sampler.h"
 #include "frontends/common/sound.h"
 #include "frontends/common/video_writer.h"
 #include "platform/machine.h"
@@ -37,36 +37,31 @@ class VideoRecording {
   // Starts in the middle of a run: time 0 is now. Without it the recording
   // starts with the run.
   void start(pc::Machine& m);
-  // At the machine's instants: the picture when it changed and is due, the
-  // sound up to now, the captions' pieces that are over.
+  // At the machine's instants: the picture when it changed and is due, and
+  // with it the screen's text; the sound up to now; the captions' pieces
+  // that are over.
   void sample(pc::Machine& m);
-  uint64_t next_instant() const;
+  uint64_t next_instant() const { return sampler_.next_instant(); }
   // Ends the recording now: the video file committed (or discarded, on a
   // failure) and the captions written to `captions_file`. An error text
   // naming the file and the reason, empty on success.
   std::string finish(pc::Machine& m, const std::string& captions_file);
 
+  class Encoder;
+
  private:
-  // The picture as recorded: black in a text mode, cut or padded to the
-  // recording's size.
-  std::vector<uint8_t> fitted(const pc::Machine::Frame& frame) const;
-  void take(pc::Machine& m, uint64_t t_ns, const pc::Machine::Frame& frame);
-  // Makes and starts the writer, of the recording's size; false (the
-  // reason in error_) when it cannot.
-  bool open_writer(std::vector<frontend::Rgb> palette);
+  // The sound and the captions up to `t_ns` on the machine's clock to the
+  // writer, once there is one.
+  void pass_on(pc::Machine& m, uint64_t t_ns);
 
   Container container_;
-  frontend::Rgb phosphor_;
-  pc::Machine::FrameReader reader_;
-  uint64_t origin_ns_ = 0;
-  uint64_t next_ns_ = 0, checked_ns_ = 0;
-  int width_ = 0, height_ = 0;
   frontend::OutputFile& file_;
-  std::unique_ptr<VideoWriter> writer_;  // from the first graphics picture on
+  uint64_t origin_ns_ = 0;
+  Encoder* encoder_ = nullptr;  // the sampler's, once the recording has begun
   std::string error_;
   sound::ToneSynth synth_;
   captions::Captions captions_;
-  bool started_ = false;
+  recorder::Sampler sampler_;  // last: its threads reach the members above
 };
 
 // The recording as one of a run's outputs.

@@ -12,13 +12,10 @@ extern "C" {
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 #include "frontends/common/sound.h"
+#include "frontends/common/work_queue.h"
 
 namespace video {
 
@@ -45,56 +42,6 @@ const uint8_t kTextSampleEntry[] = {
     0xFF, 0xFF, 0xFF, 0xFF,                                // text RGBA
     0,    0,    0,    18,   'f', 't', 'a', 'b',            // font table box
     0,    1,    0,    1,    5,   'S', 'e', 'r', 'i', 'f',  // one font: 1 "Serif"
-};
-
-// Jobs run in order on a thread of their own; push() waits while the
-// queue is full, so a caller ahead of the encoder is held back.
-class Queue {
- public:
-  explicit Queue(std::size_t capacity) : capacity_(capacity), thread_([this] { run(); }) {}
-  ~Queue() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-  }
-  void push(std::function<void()> job) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return jobs_.size() < capacity_; });
-    jobs_.push_back(std::move(job));
-    changed_.notify_all();
-  }
-  // Until every job given has run.
-  void wait() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return jobs_.empty() && !busy_; });
-  }
-
- private:
-  void run() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-      if (jobs_.empty()) return;
-      std::function<void()> job = std::move(jobs_.front());
-      jobs_.pop_front();
-      busy_ = true;
-      changed_.notify_all();
-      lock.unlock();
-      job();
-      lock.lock();
-      busy_ = false;
-      changed_.notify_all();
-    }
-  }
-  std::size_t capacity_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<std::function<void()>> jobs_;
-  bool busy_ = false, stopping_ = false;
-  std::thread thread_;
 };
 
 }  // namespace
@@ -128,7 +75,10 @@ struct Encoder {
   // And as the MKV's pixels.
   std::vector<uint32_t> words;
   bool header_written = false;
-  std::unique_ptr<Queue> queue;
+  // The encoding's one thread; a caller ahead of it waits (the run is
+  // held back, never a picture dropped).
+  using Job = std::function<void()>;
+  std::unique_ptr<recorder::WorkQueue<Job>> queue;
 
   explicit Encoder(Setup s)
       : container(s.container),
@@ -315,7 +265,8 @@ struct Encoder {
       double cr = 128 + (112.0 * c.r - 93.786 * c.g - 18.214 * c.b) / 255;
       ycbcr.push_back({static_cast<uint8_t>(y + 0.5), static_cast<uint8_t>(cb + 0.5), static_cast<uint8_t>(cr + 0.5)});
     }
-    queue = std::make_unique<Queue>(kQueuedPictures);
+    queue = std::make_unique<recorder::WorkQueue<Job>>(1, recorder::QueueBounds{kQueuedPictures, SIZE_MAX},
+                                                       [](std::size_t, Job& job) { job(); });
     return {};
   }
 
@@ -421,8 +372,8 @@ struct Encoder {
   }
 
   bool finish(uint64_t end_ns) {
-    queue->wait();
-    queue.reset();
+    queue->drain();
+    queue->close();
     if (!error.empty()) return false;
     // The last picture shows until the end: it is given again there.
     auto end_pts = static_cast<int64_t>(end_ns / 1'000'000);

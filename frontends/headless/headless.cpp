@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "frontends/common/keyscript.h"
-#include "frontends/common/recorder.h"
+#include "frontends/common/recording.h"
 #include "frontends/common/run.h"
 #include "questionnaire/program.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 class ScriptHost : public pc::Host {
  public:
-  ScriptHost(std::vector<keyscript::Token> tokens, recorder::Recording* recording)
+  ScriptHost(std::vector<keyscript::Token> tokens, recorder::Sampler* recording)
       : tokens_(std::move(tokens)), recording_(recording) {}
 
   std::optional<pc::KeyEvent> key_wanted(pc::Machine& m) override {
@@ -45,7 +45,7 @@ class ScriptHost : public pc::Host {
 
  private:
   std::vector<keyscript::Token> tokens_;
-  recorder::Recording* recording_;
+  recorder::Sampler* recording_;
   std::size_t next_ = 0;
   std::optional<uint64_t> wait_end_ns_;  // the running wait's end
 };
@@ -59,7 +59,7 @@ int run(const Options& o) {
   frontend::Ending usage;
   auto profile = frontend::check_usage(o.adapter, outputs, inputs, usage);
   if (!profile) return frontend::report(usage);
-  recorder::Recording* recording = nullptr;
+  recorder::Sampler* recording = nullptr;
   for (auto& out : outputs)
     if (auto* r = dynamic_cast<recorder::RecordingOutput*>(out.get())) recording = &r->recording();
   std::string script;

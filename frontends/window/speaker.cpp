@@ -8,7 +8,7 @@
 
 namespace window {
 
-Speaker::Speaker(bool mute, bool record, int volume) : record_(record), volume_(volume) {
+Speaker::Speaker(bool mute, int volume) : volume_(volume) {
   if (!mute) open();
 }
 
@@ -20,7 +20,6 @@ void Speaker::pump(pc::Machine& m) {
   block_.clear();
   synth_.render_until(m.now_ns(), m.sound_events(), block_);
   if (block_.empty()) return;
-  if (record_) recording_.insert(recording_.end(), block_.begin(), block_.end());
   if (!device_) return;
   bool sounding = false;
   for (int16_t s : block_) sounding = sounding || s != 0;
@@ -37,14 +36,6 @@ void Speaker::pump(pc::Machine& m) {
   played_.resize(block_.size());
   for (std::size_t k = 0; k < block_.size(); ++k) played_[k] = at_volume(block_[k], volume_);
   SDL_QueueAudio(device_, played_.data(), static_cast<uint32_t>(played_.size() * 2));
-}
-
-const std::vector<int16_t>& Speaker::finish(pc::Machine& m) {
-  uint64_t end = m.now_ns() + 1'000'000;
-  synth_.render_until(end, m.sound_events(), recording_);
-  synth_.render_until(std::max(end, synth_.quiet_after_ns()) + sound::ToneSynth::kLookaheadNs, m.sound_events(),
-                      recording_);
-  return recording_;
 }
 
 void Speaker::open() {

@@ -15,9 +15,9 @@ namespace window {
 
 class Speaker {
  public:
-  // `record`: keep every sample for --audio-out (at the tones' own level,
-  // whatever the volume); `volume`: percent of that level played.
-  Speaker(bool mute, bool record, int volume);
+  // `volume`: percent of the tones' own level played. Nothing is kept
+  // once queued: --audio-out renders the same samples itself.
+  Speaker(bool mute, int volume);
   ~Speaker();
   Speaker(const Speaker&) = delete;
   Speaker& operator=(const Speaker&) = delete;
@@ -26,18 +26,15 @@ class Speaker {
   void pump(pc::Machine& m);
   void set_volume(int volume) { volume_ = volume; }
   int volume() const { return volume_; }
-  // Everything rendered, with the sounds still running let to their end.
-  const std::vector<int16_t>& finish(pc::Machine& m);
 
  private:
   static constexpr uint32_t kCushion = 2048;  // samples, about 46 ms
   void open();
 
-  bool record_;
   int volume_;
   SDL_AudioDeviceID device_ = 0;
   sound::ToneSynth synth_;
-  std::vector<int16_t> block_, recording_, played_;
+  std::vector<int16_t> block_, played_;
 };
 
 }  // namespace window

@@ -14,7 +14,7 @@
 #include "frontends/common/input_mode.h"
 #include "frontends/common/key_state.h"
 #include "frontends/common/pacer.h"
-#include "frontends/common/recorder.h"
+#include "frontends/common/recording.h"
 #include "frontends/common/run.h"
 #include "frontends/common/sound.h"
 #include "frontends/common/text_console.h"
@@ -467,11 +467,12 @@ int run(const Options& o) {
   frontend::Ending end;
   {
     Screen screen(win, o);
-    Speaker speaker(o.mute, o.audio_out.has_value(), o.volume);
+    Speaker speaker(o.mute, o.volume);
     WindowHost host(win, screen, speaker, o.max_speed, paths.phosphor, record_format_for(o));
     pc::Machine machine(*profile);
-    // The WAV holds the samples the window played.
-    frontend::Outputs outputs = frontend::outputs_for(paths, [&](pc::Machine& m) { return speaker.finish(m); });
+    // The WAV holds the samples the window plays: the same rendering of
+    // the same log, written as the run goes.
+    frontend::Outputs outputs = frontend::outputs_for(paths);
     end = frontend::run(machine, host, program_main, outputs);
     // Shift+F12's recording ends where the program did.
     if (!host.finish_recordings(machine).empty()) end.status = 2;

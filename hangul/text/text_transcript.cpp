@@ -4,6 +4,10 @@
 
 #include "hangul/text/text.h"
 
+namespace hgl {
+TranscriptState transcript;  // the one instance, with the operations that write it
+}  // namespace hgl
+
 TextOperation::TextOperation(const char* name, i16 x, i16 y, i16 colour, const char* text, std::size_t length,
                              TextCoding coding) {
   if (hgl::transcript.depth++ != 0 || hgl::transcript.sink == nullptr) return;

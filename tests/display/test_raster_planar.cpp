@@ -270,9 +270,18 @@ TEST_F(PlanarRaster, RowsPastTheTableWrapLikeTheBus) {
   EXPECT_EQ(machine().planar().plane_byte(1, 65216), 0xFF);
   EXPECT_EQ(machine().planar().plane_byte(0, 65216), 0x00);
   EXPECT_EQ(count(0, 0, 640, 480, 14), 0);
+  // Row 120 starts at 120 * 640 = 76800, which wraps to 11264: line 140
+  // and 64 bytes, so byte 70 of it is byte 54 of line 141, and the fill's
+  // 80 lines of 10 bytes are pixels 432..511 of lines 141..220.
   BOX_FILL(70, 120, 80, 130, 2);
-  FONT_XY_SIZE(3, 30000, 16, 2, 9, bar);
-  SUCCEED() << "ASan and UBSan watch every access of this test";
+  EXPECT_EQ(count(432, 141, 512, 221, 2), 80 * 80);
+  EXPECT_EQ(count(0, 0, 640, 480, 2), 80 * 80);
+  // Row 30000 starts at 19200000, which wraps to 63488, out of sight: the
+  // bitmap's lit byte lands at 63488 + 3 in the planes of colour 9.
+  FONT_XY_SIZE(3, 30000, 16, 2, 9, bar + 4);
+  for (int plane = 0; plane < 4; ++plane)
+    EXPECT_EQ(machine().planar().plane_byte(plane, 63491), plane == 0 || plane == 3 ? 0xFF : 0x00) << plane;
+  EXPECT_EQ(count(0, 0, 640, 480, 9), 0);
 }
 
 // A row or column of cells patterned alike in one pass (no host) against

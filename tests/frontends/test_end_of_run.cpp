@@ -75,15 +75,15 @@ const OutputCase kOutputs[] = {
 TEST_F(EndOfRun, AWriteThatFailsIsOneLineNamingTheFileAndStatusTwo) {
   struct Case {
     std::string option, target, says;
-    bool runs;  // the transcript, opened before the run, stops it if it cannot be opened
+    bool runs;  // the transcript and the WAV, opened before the run, stop it if they cannot be opened
   };
   std::vector<Case> cases;
   for (const auto& o : kOutputs) {
-    bool transcript = std::string(o.what) == "transcript";
+    bool opened_first = std::string(o.what) == "transcript" || std::string(o.what) == "sound recording";
     cases.push_back(
         {o.option, "/dev/full", std::string("cannot write ") + o.what + " /dev/full: No space left on device", true});
     cases.push_back({o.option, dir_.string(),
-                     std::string("cannot write ") + o.what + " " + dir_.string() + ": Is a directory", !transcript});
+                     std::string("cannot write ") + o.what + " " + dir_.string() + ": Is a directory", !opened_first});
   }
   for (const auto& c : cases) {
     ProcessResult r = run_ossendra({"--headless", kAltX, c.option + c.target});
@@ -159,14 +159,82 @@ TEST_F(EndOfRun, AnOutputReplacesTheOldFileWhole) {
   EXPECT_EQ(files(), (std::set<std::string>{"end.png", "real.txt", "link.txt", "new.wav"}));
 }
 
-TEST_F(EndOfRun, TheStandardStreamsAreWrittenInPlace) {
-  // Standard output is a regular file here; the transcript goes into it
-  // beside the program's own output, not over it.
-  ProcessResult r = run_ossendra({"--headless", kAltX, "--transcript=/dev/stdout"});
+// A symbolic link at an output's path stays a link, and the file is
+// written where it leads: an existing file is replaced whole, a missing one
+// created (through a chain of links, and a relative link from the link's
+// own folder); a loop of links is one line and status 2, with nothing
+// written.
+TEST_F(EndOfRun, AnOutputIsWrittenThroughALinkToItsTarget) {
+  struct Link {
+    const char* name;
+    const char* to;
+  };
+  struct Case {
+    std::vector<Link> links;
+    const char* written;  // the file the transcript must be in; nullptr: a loop
+    const char* why;
+  };
+  const Case cases[] = {
+      {{{"t.txt", "real.txt"}}, "real.txt", "a dangling relative link"},
+      {{{"t.txt", "sub/../real.txt"}}, "real.txt", "a dangling link through a folder"},
+      {{{"t.txt", "mid.txt"}, {"mid.txt", "real.txt"}}, "real.txt", "a chain of links, the last dangling"},
+      {{{"t.txt", "t.txt"}}, nullptr, "a link to itself"},
+      {{{"t.txt", "b.txt"}, {"b.txt", "t.txt"}}, nullptr, "two links to each other"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "sub");
+    for (const auto& l : c.links) fs::create_symlink(l.to, dir_ / l.name);
+    ProcessResult r = run_ossendra({"--headless", kAltX, "--transcript=" + path("t.txt")});
+    for (const auto& l : c.links) {
+      EXPECT_TRUE(fs::is_symlink(dir_ / l.name)) << c.why << ": " << l.name << " is still a link";
+      std::error_code ec;
+      EXPECT_EQ(fs::read_symlink(dir_ / l.name, ec), l.to) << c.why;
+    }
+    std::set<std::string> expected = {"sub"};
+    for (const auto& l : c.links) expected.insert(l.name);
+    if (c.written) {
+      EXPECT_EQ(r.status, 1) << c.why;
+      EXPECT_EQ(r.err, "") << c.why;
+      EXPECT_EQ(slurp(path(c.written)).rfind("HE_OUTS_SIZE_XY 25 22 10 OSSENDRA II\n", 0), 0u) << c.why;
+      expected.insert(c.written);
+    } else {
+      EXPECT_EQ(r.status, 2) << c.why;
+      EXPECT_EQ(r.err, "ossendra: cannot write transcript " + path("t.txt") + ": Too many levels of symbolic links\n")
+          << c.why;
+    }
+    EXPECT_EQ(files(), expected) << c.why << ": nothing else, no temporary file";
+  }
+}
+
+TEST_F(EndOfRun, AnOutputOnStandardOutputHasItAlone) {
+  // Standard output is a regular file here. An output written there takes
+  // it whole, in place; the program's own text (the farewell) goes to
+  // standard error, so that the file is the output and nothing else.
+  struct Case {
+    std::string option;
+    std::string starts, ends;
+  };
+  const Case cases[] = {
+      {"--transcript=/dev/stdout", "HE_OUTS_SIZE_XY 25 22 10 OSSENDRA II\n", "\n"},
+      {"--record=/dev/stdout", "GIF89a", ";"},
+      {"--record=/proc/self/fd/1", "GIF89a", ";"},
+  };
+  for (const auto& c : cases) {
+    ProcessResult r = run_ossendra({"--headless", kAltX, c.option});
+    EXPECT_EQ(r.status, 1) << c.option;
+    EXPECT_EQ(r.err, kFarewell) << c.option;
+    EXPECT_EQ(r.out.rfind(c.starts, 0), 0u) << c.option;
+    EXPECT_TRUE(r.out.ends_with(c.ends)) << c.option;
+    EXPECT_EQ(r.out.find(kFarewell), std::string::npos) << c.option;
+  }
+  // A file that standard output is also sent to is the same file.
+  ProcessOptions o;
+  o.stdout_path = path("both.txt");
+  ProcessResult r = run_ossendra({"--headless", kAltX, "--transcript=" + path("both.txt")}, o);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out.rfind("HE_OUTS_SIZE_XY 25 22 10 OSSENDRA II\n", 0), 0u) << r.out;
-  EXPECT_TRUE(r.out.ends_with("\n" + kFarewell)) << r.out;
+  EXPECT_EQ(r.err, kFarewell);
+  EXPECT_EQ(slurp(path("both.txt")).find(kFarewell), std::string::npos);
 }
 
 TEST_F(EndOfRun, TwoOutputsOnOneFileAreAUsageError) {
@@ -349,3 +417,21 @@ TEST_F(EndOfRun, RunningOutOfMemoryIsOneLineNamingTheProgram) {
 }
 
 }  // namespace
+
+TEST_F(EndOfRun, ARecordingWhoseThreadsCannotStartIsMadeWithoutThem) {
+  // The recording compresses and converts on threads of its own when it
+  // can; a process that may start none (a container's limit on processes)
+  // records on the run's own thread, and the file is the same.
+  ProcessResult normal = run_ossendra({"--headless", kAltX, "--record=" + path("threads.gif")});
+  ASSERT_EQ(normal.err, "");  // Alt-X ends the questionnaire with status 1
+  ProcessOptions refused;
+  refused.threads_refused = true;
+  ProcessResult alone = run_ossendra({"--headless", kAltX, "--record=" + path("alone.gif")}, refused);
+  EXPECT_EQ(alone.signal, 0) << "no abort";
+  EXPECT_EQ(alone.status, normal.status);
+  EXPECT_EQ(alone.err, "");
+  EXPECT_EQ(alone.out, kFarewell);
+  EXPECT_GT(slurp(path("threads.gif")).size(), 1000u);
+  EXPECT_TRUE(slurp(path("alone.gif")) == slurp(path("threads.gif")));
+  EXPECT_EQ(files(), (std::set<std::string>{"alone.gif", "threads.gif"})) << "no temporary file left";
+}

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "frontends/common/png_io.h"
-#include "frontends/common/recorder.h"
+#include "frontends/common/recording.h"
 #include "tests/support/gif_read.h"
 #include "tests/support/golden.h"
 #include "tests/support/test_directory.h"

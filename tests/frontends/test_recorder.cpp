@@ -3,11 +3,17 @@
 // and the sampling of a machine's picture.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <random>
 #include <span>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
 
-#include "frontends/common/recorder.h"
+#include "frontends/common/gif_recorder.h"
+#include "frontends/common/recording.h"
 #include "tests/support/fixture.h"
 #include "tests/support/gif_read.h"
 
@@ -210,6 +216,40 @@ TEST(GifRecorder, TheFileIsTheSameForAnyNumberOfWorkers) {
   for (int workers : {1, 3, 8}) EXPECT_TRUE(record(workers) == alone) << workers << " workers";
   for (int workers : {0, 2})
     EXPECT_TRUE(record(workers, GifRecorder::Taking::kByCaller) == alone) << workers << " workers, taken by the caller";
+}
+
+// A thread starter that starts the first `allowed` threads asked of it and
+// then fails as a limit on processes makes std::thread fail.
+struct LimitedStarter {
+  int allowed;
+  std::shared_ptr<int> started = std::make_shared<int>(0);
+  std::thread operator()(std::function<void()> body) const {
+    if (*started >= allowed) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    ++*started;
+    return std::thread(std::move(body));
+  }
+};
+
+TEST(GifRecorder, WorkersThatCannotStartAreDoneWithoutAndTheFileIsTheSame) {
+  // Four compressing workers and the taking thread asked for; the system
+  // starts some, one or none of them.
+  const auto steps = banded_steps(64, 40, 5, 200);
+  auto record = [&](int workers, const recorder::ThreadStarter& starter) {
+    GifRecorder rec(64, 40, k16, workers, {}, GifRecorder::Taking::kOwnThread, starter);
+    for (const auto& s : steps) rec.picture(s.t_ns, s.px.data());
+    return std::make_pair(rec.finish(steps.back().t_ns + 100 * kMs), rec.workers());
+  };
+  const std::vector<uint8_t> alone = record(0, recorder::start_thread).first;
+  struct Case {
+    int allowed;
+    std::size_t workers;  // as started: compressing and taking
+  };
+  // All of them; the compressing ones but not the taking one; one; none.
+  for (const Case c : {Case{5, 5}, Case{4, 4}, Case{1, 1}, Case{0, 0}}) {
+    const auto [file, workers] = record(4, LimitedStarter{c.allowed});
+    EXPECT_EQ(workers, c.workers) << c.allowed << " threads allowed";
+    EXPECT_TRUE(file == alone) << c.allowed << " threads allowed";
+  }
 }
 
 TEST(GifRecorder, AreasGivenAreAllThatIsLookedAtAndChangeNothing) {
@@ -455,6 +495,32 @@ TEST_F(RecordingTest, StartedMidRunItCountsFromItsStartAndShowsThePictureThen) {
   EXPECT_EQ(d.frames[0].delay_cs, 100);
   EXPECT_EQ(d.frames[1].picture[640], 15);
   EXPECT_EQ(d.frames[1].delay_cs, 50);
+}
+
+TEST_F(RecordingTest, ThreadsThatCannotStartChangeNothingInTheFile) {
+  // The converter's thread and the encoder's, each refused or not: the
+  // same pictures on the run's thread give the same file.
+  pc::Machine& m = machine();
+  auto record = [&](const recorder::ThreadStarter& starter) {
+    m.bios_set_mode(0x12);  // the same start for each, counted from there
+    recorder::Recording rec(frontend::kPalette[15], pc::Machine::FrameReader::kRecording, starter);
+    rec.start(m);
+    std::mt19937 rng(9);
+    for (int k = 0; k < 30; ++k) {
+      for (int n = 0; n < 20; ++n)
+        m.planar().set_plane_byte(static_cast<int>(rng() % 4), static_cast<uint16_t>(rng() % 0x9600),
+                                  static_cast<uint8_t>(rng()));
+      m.clock().advance(25 * kMs);
+      rec.sample(m);
+    }
+    return rec.finish(m);
+  };
+  const std::vector<uint8_t> threads = record(recorder::start_thread);
+  for (int allowed : {0, 1, 2}) {
+    m.clock().advance(kMs);
+    EXPECT_TRUE(record(LimitedStarter{allowed}) == threads) << allowed << " threads allowed";
+  }
+  EXPECT_GT(decode(threads).frames.size(), 20u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <system_error>
 
 #include "frontends/common/output_file.h"
 #include "frontends/common/png_io.h"
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 struct ProgramLog {
   bool ran = false;
   bool past_signal = false;
+  bool reached_end = false;
 };
 ProgramLog g_log;
 
@@ -46,6 +48,12 @@ void runs_out_of_memory() {
   INIT_MODE(0);
   throw std::bad_alloc();
 }
+// What std::thread throws when the system starts no thread at all.
+void cannot_start_a_thread() {
+  g_log.ran = true;
+  INIT_MODE(0);
+  throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+}
 void host_gives_up() { throw frontend::HostStop{3, "key script ended"}; }
 void is_interrupted() {
   INIT_MODE(0);
@@ -54,6 +62,18 @@ void is_interrupted() {
   std::raise(SIGTERM);
   pc::dos::delay(20);
   g_log.past_signal = true;  // never reached
+}
+
+// Sounds for a virtual minute, a tone a second.
+void sounds_a_minute() {
+  g_log.ran = true;
+  for (int k = 0; k < 60; ++k) {
+    pc::dos::sound(440);
+    pc::dos::delay(500);
+    pc::dos::nosound();
+    pc::dos::delay(500);
+  }
+  g_log.reached_end = true;
 }
 
 std::string slurp(const fs::path& p) {
@@ -96,7 +116,8 @@ class Run : public ::testing::Test {
 
   // Runs `program` with the three usual outputs and a probe after them.
   frontend::Ending run(frontend::Program program, std::string probe_start = {}, std::string probe_finish = {}) {
-    frontend::Outputs outputs = frontend::outputs_for({path("end.png"), path("t.txt"), path("end.wav")});
+    frontend::Outputs outputs =
+        frontend::outputs_for({path("end.png"), path("t.txt"), path("end.wav"), path("run.gif")});
     auto probe = std::make_unique<ProbeOutput>(probe_start, probe_finish);
     probe_ = probe.get();
     outputs.push_back(std::move(probe));
@@ -109,7 +130,7 @@ class Run : public ::testing::Test {
   }
   bool all_outputs_written() const {
     return png_io::read(path("end.png")).has_value() && slurp(path("end.wav")).substr(0, 4) == "RIFF" &&
-           fs::exists(path("t.txt"));
+           fs::exists(path("t.txt")) && slurp(path("run.gif")).substr(0, 6) == "GIF89a";
   }
 
   fs::path dir_;
@@ -132,6 +153,7 @@ TEST_F(Run, EachWayOfEndingGivesItsStatusAndMessages) {
       {"return", returns, 0, {}},
       {"host", host_gives_up, 3, {"ossendra: key script ended"}},
       {"memory", runs_out_of_memory, 2, {"ossendra: out of memory"}},
+      {"no thread", cannot_start_a_thread, 2, {"ossendra: cannot run: Resource temporarily unavailable"}},
       {"signal", is_interrupted, 1, {}},
   };
   for (const auto& c : cases) {
@@ -142,6 +164,7 @@ TEST_F(Run, EachWayOfEndingGivesItsStatusAndMessages) {
     EXPECT_EQ(end.messages, c.messages) << c.name;
     EXPECT_TRUE(finished_) << c.name << ": every output is finished however the run ended";
     EXPECT_TRUE(all_outputs_written()) << c.name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4) << c.name << ": nothing else";
     EXPECT_EQ(frontend::interrupted(), c.program == is_interrupted) << c.name;
   }
   EXPECT_FALSE(g_log.past_signal) << "the signal ended the run at the next tick";
@@ -209,6 +232,26 @@ TEST_F(Run, UsageErrorsComeBeforeTheRun) {
     }
   }
   EXPECT_TRUE(fs::is_empty(dir_)) << "a check touches no file";
+}
+
+TEST_F(Run, ARunLongerThanItsWavFileHoldsEndsThere) {
+  // A file that holds ten seconds of samples: the run ends soon after them,
+  // the file is not written, and the other outputs are.
+  std::ofstream(path("end.wav"), std::ios::binary) << "old";
+  frontend::Outputs outputs = frontend::outputs_for({path("end.png"), path("t.txt"), std::nullopt});
+  outputs.push_back(frontend::sound_output(path("end.wav"), 2 * 10 * sound::kSampleRate));
+  pc::Machine machine;
+  frontend::forget_signals();
+  frontend::Ending end = frontend::run(machine, host_, sounds_a_minute, outputs);
+  EXPECT_EQ(end.status, 2);
+  EXPECT_EQ(end.messages, (std::vector<std::string>{"ossendra: cannot write sound recording " + path("end.wav") +
+                                                    ": the run is longer than a WAV file holds"}));
+  EXPECT_TRUE(g_log.ran);
+  EXPECT_FALSE(g_log.reached_end) << "the run ended when the file was full";
+  EXPECT_LT(machine.now_ns(), 11'000'000'000u);
+  EXPECT_EQ(slurp(path("end.wav")), "old");
+  EXPECT_TRUE(png_io::read(path("end.png")));
+  EXPECT_TRUE(fs::exists(path("t.txt")));
 }
 
 TEST_F(Run, AnOutputFileIsCompleteOrAbsent) {

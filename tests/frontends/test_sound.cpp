@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "frontends/common/sound.h"
 #include "platform/dos.h"
 #include "tests/support/fixture.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -194,6 +196,27 @@ TEST_F(Sound, RenderingInPiecesGivesTheSameSamples) {
   EXPECT_EQ(pieces, whole);
 }
 
+// The sample index of any time the virtual clock can hold, and back: exact
+// (rounded down, and up for the time of a sample) however long the run.
+TEST(SoundClock, SampleIndexHoldsForAnyTime) {
+  const unsigned __int128 rate = sound::kSampleRate, second = 1'000'000'000;
+  const uint64_t times[] = {0,
+                            1,
+                            22'675,
+                            22'676,
+                            1'000'000'000,
+                            uint64_t{14} * 3600 * 1'000'000'000,   // past 4 GiB of samples
+                            uint64_t{117} * 3600 * 1'000'000'000,  // t × 44100 past 64 bits
+                            ~uint64_t{0} / 2,
+                            ~uint64_t{0}};
+  for (uint64_t t : times) {
+    EXPECT_EQ(sound::sample_at(t), static_cast<uint64_t>(t * rate / second)) << t;
+    const uint64_t n = sound::sample_at(t);
+    EXPECT_EQ(sound::time_of_sample(n), static_cast<uint64_t>((n * second + rate - 1) / rate)) << n;
+    EXPECT_LE(sound::time_of_sample(n), t) << t;
+  }
+}
+
 TEST_F(Sound, SilentRunIsSilentAndAsLongAsTheRun) {
   pc::dos::delay(250);
   auto s = render();
@@ -247,6 +270,53 @@ TEST_F(Sound, WavFileHoldsTheSamples) {
   EXPECT_NE(sound::write_wav("/nonexistent-dir/x.wav", s), "");
 }
 
+// The WAV file written as the run goes gives the samples rendered at the
+// end in one piece, header and all; one that would outgrow the format's
+// 32-bit sizes is refused whole (here with a small limit in its place).
+TEST_F(Sound, StreamedWavIsTheWholeRendering) {
+  tone(600);
+  pc::dos::putch(7);
+  pc::dos::delay(300);
+  tone(400);
+  const auto whole = render();
+  std::string path = ::testing::TempDir() + "sound_stream.wav";
+  std::string expected_path = ::testing::TempDir() + "sound_whole.wav";
+  ASSERT_EQ(sound::write_wav(expected_path, whole), "");
+  {
+    sound::WavWriter wav(path);
+    ASSERT_EQ(wav.open(), "");
+    std::mt19937 rng(3);
+    for (uint64_t t = 0; t < machine().now_ns(); t += std::uniform_int_distribution<uint64_t>(1, 9'000'000)(rng))
+      ASSERT_TRUE(wav.write_until(t, machine().sound_events()));
+    EXPECT_EQ(wav.finish(machine().now_ns(), machine().sound_events()), "");
+  }
+  std::ifstream a(path, std::ios::binary), b(expected_path, std::ios::binary);
+  std::stringstream got, want;
+  got << a.rdbuf();
+  want << b.rdbuf();
+  EXPECT_EQ(got.str(), want.str());
+  ASSERT_TRUE(read_wav(path));
+  EXPECT_EQ(read_wav(path)->samples, whole);
+
+  // Too long: refused when a piece would pass the limit, during the run or
+  // at its end; the old file stays as it was.
+  const uint64_t limit = 2 * (whole.size() - 100);
+  const uint64_t now = machine().now_ns();
+  const std::pair<uint64_t, bool> cases[] = {{now, true}, {now + 100'000'000, false}};
+  for (auto [until, fits] : cases) {
+    std::ofstream(path, std::ios::binary) << "old";
+    sound::WavWriter wav(path, limit);
+    ASSERT_EQ(wav.open(), "");
+    EXPECT_EQ(wav.write_until(until, machine().sound_events()), fits) << until;
+    EXPECT_EQ(wav.finish(now, machine().sound_events()),
+              "cannot write sound recording " + path + ": the run is longer than a WAV file holds");
+    std::ifstream old(path, std::ios::binary);
+    std::stringstream kept;
+    kept << old.rdbuf();
+    EXPECT_EQ(kept.str(), "old") << until;
+  }
+}
+
 int run_headless(const std::string& args) {
   int rc = std::system((std::string(OSSENDRA_BINARY) + " --headless " + args + " >/dev/null 2>&1").c_str());
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -282,6 +352,21 @@ TEST(HeadlessAudio, AudioOutHoldsTheTogglesTonesAndOneBellPerWrongKey) {
   EXPECT_EQ(run_headless("--keys-text='x<Enter><Enter><Enter><Space><Space><Alt-X>' "
                          "--audio-out=/nonexistent-dir/a.wav"),
             2);
+}
+
+TEST(HeadlessAudio, ALongRunIsWrittenAsItGoesInBoundedMemory) {
+  // Twenty minutes of virtual time: 106 MB of samples, never all in memory.
+  std::string path = ::testing::TempDir() + "headless_long.wav";
+  testing_support::ProcessResult r =
+      testing_support::run_ossendra({"--headless", "--keys-text=<wait:600000><wait:600000>", "--audio-out=" + path});
+  EXPECT_EQ(r.status, 3) << r.err;
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(path, ec);
+  const double seconds = static_cast<double>(bytes - 44) / 2 / sound::kSampleRate;
+  EXPECT_GT(seconds, 1200.0) << "the waits and the title before them";
+  EXPECT_LT(seconds, 1201.0);
+  EXPECT_LT(r.peak_kb, 40 * 1024) << "a peak of " << r.peak_kb << " KiB";
+  std::filesystem::remove(path, ec);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // installed before the run (which resets the library) still recording.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hangul/display/detail/raster.h"
@@ -52,55 +55,61 @@ void dirty_every_part() {
 }
 
 struct Value {
-  const char* name;
-  long actual, expected;
+  std::string name;
+  long value;
 };
 
-// Every part's scalar values beside their start values.
-std::vector<Value> scalar_values() {
-  return {
-      {"MODE_FLAG", hgl::display.MODE_FLAG, 0},
-      {"MODE_MEM", hgl::display.MODE_MEM, 0},
-      {"X_WIDTH_MAX", hgl::display.X_WIDTH_MAX, 0},
-      {"Y_HEIGHT_MAX", hgl::display.Y_HEIGHT_MAX, 0},
-      {"COLORB", hgl::display.COLORB, 0},
-      {"COLORT", hgl::display.COLORT, 15},
-      {"COLORC", hgl::display.COLORC, 13},
-      {"METHOD", hgl::display.METHOD, 32},
-      {"Wxs", hgl::text_window.Wxs, 0},
-      {"Wys", hgl::text_window.Wys, 0},
-      {"Wxe", hgl::text_window.Wxe, 0},
-      {"Wye", hgl::text_window.Wye, 0},
-      {"Wx", hgl::text_window.Wx, 0},
-      {"Wy", hgl::text_window.Wy, 0},
-      {"M", hgl::raster.M, 0},
-      {"N", hgl::raster.N, 0},
-      {"pos", hgl::edit.pos, 0},
-      {"Xpos", hgl::edit.Xpos, 0},
-      {"Ypos", hgl::edit.Ypos, 0},
-      {"in_max", hgl::edit.in_max, 0},
-      {"ins_flag", hgl::edit.ins_flag, 1},
-      {"e_h_mode", hgl::edit.e_h_mode, 0},
-      {"mode", hgl::automaton.mode, 0},
-      {"HANMETHOD", hgl::automaton.HANMETHOD, 3},
-      {"hanin", hgl::automaton.hanin, kEmptySyllable},
-      {"h_code", hgl::automaton.h_code, 0},
-      {"Gc", hgl::picker.Gc, 0},
-      {"transcript depth", hgl::transcript.depth, 0},
+// Every value of a state, named: the parts' scalars, the tables and the
+// pointers.
+std::vector<Value> values_of(const hgl::LibraryState& s) {
+  std::vector<Value> all = {
+      {"MODE_FLAG", s.display.MODE_FLAG},
+      {"MODE_MEM", s.display.MODE_MEM},
+      {"X_WIDTH_MAX", s.display.X_WIDTH_MAX},
+      {"Y_HEIGHT_MAX", s.display.Y_HEIGHT_MAX},
+      {"COLORB", s.display.COLORB},
+      {"COLORT", s.display.COLORT},
+      {"COLORC", s.display.COLORC},
+      {"METHOD", s.display.METHOD},
+      {"Wxs", s.text_window.Wxs},
+      {"Wys", s.text_window.Wys},
+      {"Wxe", s.text_window.Wxe},
+      {"Wye", s.text_window.Wye},
+      {"Wx", s.text_window.Wx},
+      {"Wy", s.text_window.Wy},
+      {"M", s.raster.M},
+      {"N", s.raster.N},
+      {"pos", s.edit.pos},
+      {"Xpos", s.edit.Xpos},
+      {"Ypos", s.edit.Ypos},
+      {"in_max", s.edit.in_max},
+      {"ins_flag", s.edit.ins_flag},
+      {"e_h_mode", s.edit.e_h_mode},
+      {"mode", s.automaton.mode},
+      {"HANMETHOD", s.automaton.HANMETHOD},
+      {"hanin", s.automaton.hanin},
+      {"h_code", s.automaton.h_code},
+      {"Gc", s.picker.Gc},
+      {"transcript depth", s.transcript_depth},
   };
+  for (int r = 0; r < kYTableEntries; ++r) all.push_back({"Y_TABLE[" + std::to_string(r) + "]", s.display.Y_TABLE[r]});
+  for (std::size_t k = 0; k < std::size(s.fonts.FNTbuf); ++k)
+    all.push_back({"FNTbuf[" + std::to_string(k) + "]", s.fonts.FNTbuf[k]});
+  const std::pair<const char*, const void*> pointers[] = {
+      {"hfb", s.fonts.hfb},
+      {"efb", s.fonts.efb},
+      {"hgfb", s.fonts.hgfb},
+      {"sized_text.image", s.sized_text.image},
+      {"edit_view.text", s.edit.edit_view.text},
+  };
+  for (const auto& [name, p] : pointers) all.push_back({name, static_cast<long>(reinterpret_cast<intptr_t>(p))});
+  return all;
 }
 
-// What a LibraryState snapshot must carry: the scalars, and the tables and
-// pointers by value.
+// What the library holds now, as values.
 std::vector<long> everything() {
   std::vector<long> all;
-  for (const Value& v : scalar_values()) all.push_back(v.actual);
-  for (int r = 0; r < kYTableEntries; ++r) all.push_back(hgl::display.Y_TABLE[r]);
-  for (uint8_t b : hgl::fonts.FNTbuf) all.push_back(b);
-  for (const void* p : {static_cast<const void*>(hgl::fonts.hfb), static_cast<const void*>(hgl::fonts.efb),
-                        static_cast<const void*>(hgl::fonts.hgfb), static_cast<const void*>(hgl::sized_text.image),
-                        static_cast<const void*>(hgl::edit.edit_view.text)})
-    all.push_back(static_cast<long>(reinterpret_cast<intptr_t>(p)));
+  for (const Value& v : values_of(hgl::LibraryState::now())) all.push_back(v.value);
   return all;
 }
 
@@ -111,14 +120,15 @@ TEST_F(LibraryState, ResetGivesTheStartValuesAndKeepsTheSink) {
 
   reset_library_state();
 
-  for (const Value& v : scalar_values()) EXPECT_EQ(v.actual, v.expected) << v.name;
-  for (int r = 0; r < kYTableEntries; ++r) EXPECT_EQ(hgl::display.Y_TABLE[r], 0) << "Y_TABLE[" << r << "]";
-  for (uint8_t b : hgl::fonts.FNTbuf) EXPECT_EQ(b, 0) << "FNTbuf";
+  // A fresh process finds the parts' start values, which a default state holds.
+  const std::vector<Value> now = values_of(hgl::LibraryState::now());
+  const std::vector<Value> start = values_of(hgl::LibraryState{});
+  ASSERT_EQ(now.size(), start.size());
+  for (std::size_t k = 0; k < now.size(); ++k) EXPECT_EQ(now[k].value, start[k].value) << now[k].name;
+  // The built-in fonts are what a fresh process draws with.
   EXPECT_EQ(hgl::fonts.hfb, &r_han);
   EXPECT_EQ(hgl::fonts.efb, &r_eng);
   EXPECT_EQ(hgl::fonts.hgfb, &i_g);
-  EXPECT_EQ(hgl::sized_text.image, nullptr);
-  EXPECT_EQ(hgl::edit.edit_view.text, nullptr);
 
   // The sink stays installed and hears the next run's text.
   ASSERT_EQ(hgl::transcript.sink, &recorder);

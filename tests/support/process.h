@@ -11,8 +11,9 @@
 namespace testing_support {
 
 struct ProcessResult {
-  int status = -1;  // exit status; -1 when a signal ended the process
-  int signal = 0;   // the signal that ended it, if one did
+  int status = -1;   // exit status; -1 when a signal ended the process
+  int signal = 0;    // the signal that ended it, if one did
+  long peak_kb = 0;  // its largest resident size, in KiB
   std::string out, err;
 };
 
@@ -28,7 +29,13 @@ struct ProcessOptions {
   std::vector<int> ignored_signals;
   // The process's address space in bytes (RLIMIT_AS); 0: no limit.
   long address_space_limit = 0;
+  // The process cannot start threads: creating one fails with EAGAIN, as
+  // it does under a container's limit on processes.
+  bool threads_refused = false;
   std::string cwd;  // empty: the test's own
+  // Standard output goes to this file (created or emptied) in place of
+  // being captured; empty: captured.
+  std::string stdout_path;
   // Called with the child's pid once it runs, before it is waited for.
   std::function<void(pid_t)> while_running;
 };

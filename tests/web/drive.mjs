@@ -595,7 +595,7 @@ async function settings(browser, base) {
   for (const [given, expected] of [['010', '10'], ['0x20', '30'], ['1e1', '30'], ['', '30'], ['%205', '30'], ['-0', '30']]) {
     await page.go(`${base}/?speed=max&trace&volume=${given}`);
     const v = await values();
-    check(v.volume === expected, `?volume=${given} gives ${expected}`, JSON.stringify(v));
+    check(String(v.settings.volume) === expected, `?volume=${given} gives ${expected}`, JSON.stringify(v));
   }
   // Stored settings the page did not write (valid JSON that is not an
   // object, or an object of the wrong kinds) are replaced by the defaults:

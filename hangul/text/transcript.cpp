@@ -1,5 +1,0 @@
-#include "hangul/text/text.h"
-
-namespace hgl {
-TranscriptState transcript;
-}  // namespace hgl

@@ -295,7 +295,10 @@ Outputs outputs_for(const OutputPaths& paths) {
 std::string same_file_twice(const Outputs& outputs, const std::vector<NamedFile>& inputs) {
   // Inputs first: an output over an input is named as such.
   std::vector<NamedFile> files = inputs;
-  for (const auto& o : outputs) files.push_back({o->what(), o->path()});
+  for (const auto& o : outputs) {
+    files.push_back({o->what(), o->path()});
+    for (auto& also : o->besides()) files.push_back(std::move(also));
+  }
   std::vector<FileIdentity> ids;
   for (const auto& f : files) ids.push_back(identify(f.path));
   for (std::size_t a = inputs.size(); a < files.size(); ++a)

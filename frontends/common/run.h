@@ -43,6 +43,11 @@ int run_program(pc::Machine& machine, pc::Host& host, std::string* message, Prog
 // The same with the questionnaire.
 int run_program(pc::Machine& machine, pc::Host& host, std::string* message);
 
+// A file by what it is to the run, for messages.
+struct NamedFile {
+  std::string what, path;  // "key script", "keys.txt"
+};
+
 // A file a run writes. Every output is written complete or not at all.
 class Output {
  public:
@@ -64,6 +69,8 @@ class Output {
   virtual std::string finish(pc::Machine&) = 0;
   // An output that wants the transcript's lines as the program draws.
   virtual TranscriptSink* transcript() { return nullptr; }
+  // The files it writes beside its own (a video's captions).
+  virtual std::vector<NamedFile> besides() const { return {}; }
 
  private:
   std::string what_, path_;
@@ -107,9 +114,6 @@ Outputs outputs_for(const OutputPaths& paths);
 // reads (`inputs`, such as the key script), empty otherwise. Paths are
 // compared as the files they name: through symbolic links, and by inode
 // where the file exists.
-struct NamedFile {
-  std::string what, path;  // "key script", "keys.txt"
-};
 std::string same_file_twice(const Outputs& outputs, const std::vector<NamedFile>& inputs = {});
 
 // How a run ended: the exit status and the lines for standard error, each

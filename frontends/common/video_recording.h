@@ -72,6 +72,7 @@ class VideoOutput : public frontend::Output {
   uint64_t next_instant(const pc::Machine&) override { return recording_.next_instant(); }
   void tick(pc::Machine& m) override { recording_.sample(m); }
   std::string finish(pc::Machine& m) override;
+  std::vector<frontend::NamedFile> besides() const override { return {{"captions", captions_path(path())}}; }
 
  private:
   frontend::OutputFile file_;

@@ -293,6 +293,14 @@ TEST_F(Video, AVideoThatCannotBeWrittenIsOneLineAndStatusTwo) {
     EXPECT_EQ(full.status, 2);
     EXPECT_NE(full.err.find("ossendra: cannot write recording " + path(file)), std::string::npos) << full.err;
     EXPECT_FALSE(fs::exists(path(file)));
+    // The captions are a file of the run as any other.
+    std::string captions = path(std::string(file).replace(2, 3, "vtt"));
+    auto clash = testing_support::run_ossendra(
+        {"--headless", "--keys-text=x", "--record=" + path(file), "--transcript=" + captions});
+    EXPECT_EQ(clash.status, 2);
+    EXPECT_EQ(clash.err,
+              "ossendra: the transcript and the captions would both be written to " + captions + " (see --help)\n");
+    EXPECT_FALSE(fs::exists(captions));
   }
 }
 

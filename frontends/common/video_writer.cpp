@@ -6,7 +6,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
 }
 
 #include <algorithm>
@@ -44,12 +43,8 @@ const uint8_t kTextSampleEntry[] = {
     0,    1,    0,    1,    5,   'S', 'e', 'r', 'i', 'f',  // one font: 1 "Serif"
 };
 
-}  // namespace
-
-namespace {
-
 // Everything FFmpeg's, used on the queue's thread once started.
-struct Encoder {
+struct Codecs {
   Container container;
   Sink file;
   int width, height, scale;
@@ -74,20 +69,19 @@ struct Encoder {
   std::vector<std::array<uint8_t, 3>> ycbcr;
   // And as the MKV's pixels.
   std::vector<uint32_t> words;
-  bool header_written = false;
   // The encoding's one thread; a caller ahead of it waits (the run is
   // held back, never a picture dropped).
   using Job = std::function<void()>;
   std::unique_ptr<recorder::WorkQueue<Job>> queue;
 
-  explicit Encoder(Setup s)
+  explicit Codecs(Setup s)
       : container(s.container),
         file(std::move(s.sink)),
         width(s.width),
         height(s.height),
         scale(s.container == Container::kMp4 ? kMp4Scale : 1),
         palette(std::move(s.palette)) {}
-  ~Encoder() {
+  ~Codecs() {
     queue.reset();
     avcodec_free_context(&video);
     avcodec_free_context(&audio);
@@ -109,7 +103,7 @@ struct Encoder {
   }
 
   static int write_out(void* opaque, uint8_t* data, int size) {
-    auto* e = static_cast<Encoder*>(opaque);
+    auto* e = static_cast<Codecs*>(opaque);
     if (!e->file.write(std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size))))
       return AVERROR(EIO);
     e->position += size;
@@ -117,7 +111,7 @@ struct Encoder {
     return size;
   }
   static int64_t seek_to(void* opaque, int64_t offset, int whence) {
-    auto* e = static_cast<Encoder*>(opaque);
+    auto* e = static_cast<Codecs*>(opaque);
     if (whence & AVSEEK_SIZE) return e->size;
     whence &= ~AVSEEK_FORCE;
     int64_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? e->position + offset : e->size + offset;
@@ -242,7 +236,6 @@ struct Encoder {
     int r = avformat_write_header(format, &mux);
     av_dict_free(&mux);
     if (r < 0) return fail("cannot write the header", r), error;
-    header_written = true;
 
     frame = av_frame_alloc();
     samples = av_frame_alloc();
@@ -430,7 +423,7 @@ class FfmpegWriter : public VideoWriter {
   const std::string& error() const override { return e_.error; }
 
  private:
-  Encoder e_;
+  Codecs e_;
 };
 
 }  // namespace

@@ -49,6 +49,10 @@ extern const char* const kPlayAgainPrompt;
 inline constexpr int kMaxParagraphLines = 6;
 struct Paragraph {
   const char* line[kMaxParagraphLines];  // unused entries are nullptr
+  // Bit j: the break after line j fell on a blank (dropped from the lines),
+  // so the text read as one runs on with a blank there; a clear bit is a
+  // word the break cut in two.
+  unsigned spaced = 0;
   int lines() const;
 };
 // kParagraphs[n][k]: the paragraph for answer k (1-3) of question n (1-12).

@@ -1,5 +1,8 @@
 // The result report: one paragraph for each question's answer, the
 // questions' blocks on as many pages as the grid's layout has.
+#include <string>
+#include <string_view>
+
 #include "hangul/display/display.h"
 #include "hangul/text/text.h"
 #include "questionnaire/catalogue.h"
@@ -37,6 +40,32 @@ void scroll2(const Session& s) {
   SET_WINDOW_Y(l.report_wipe.line);
   for (int w = 0; w < l.report_wipe.feeds; ++w) WHE_OUTS("\n");
   SET_WINDOW_Y(0);
+}
+
+std::string report_text(const Session& s) {
+  using namespace catalogue;
+  auto trim = [](std::string_view t) {
+    std::size_t from = t.find_first_not_of(' '), to = t.find_last_not_of(' ');
+    return from == std::string_view::npos ? std::string() : std::string(t.substr(from, to - from + 1));
+  };
+  auto text_of = [&](const char* johab_text) { return trim(johab::decode_utf8(johab_text)); };
+  std::string out = std::string(kTitle) + " 성격 검사 결과\n" + "이름 " + text_of(s.name) + ", 성별 " + text_of(s.sex) +
+                    ", 혈액형 " + text_of(s.p) + "형\n";
+  for (int n = 1; n <= layout::kQuestions; ++n) {
+    int answer = s.i[n];
+    if (answer < 1 || answer > 3) continue;
+    const Paragraph& par = kParagraphs[n][answer];
+    std::string paragraph;
+    for (int j = 0; j < par.lines(); ++j) {
+      std::string line = text_of(par.line[j]);
+      constexpr std::string_view kBullet = "♠";
+      if (j == 0 && line.starts_with(kBullet)) line = trim(std::string_view(line).substr(kBullet.size()));
+      if (j > 0 && (par.spaced >> (j - 1) & 1)) paragraph += ' ';
+      paragraph += line;
+    }
+    out += "\n" + paragraph + "\n";
+  }
+  return out;
 }
 
 }  // namespace questionnaire

@@ -121,6 +121,7 @@ class RunHost : public pc::Host {
   }
   void standard_output(pc::Machine& m, std::string_view bytes) override { inner_.standard_output(m, bytes); }
   void standard_error(pc::Machine& m, std::string_view bytes) override { inner_.standard_error(m, bytes); }
+  void prompt(pc::Machine& m, std::string_view name) override { inner_.prompt(m, name); }
 
  private:
   static void stop_if_signalled() {
@@ -306,8 +307,9 @@ std::string same_file_twice(const Outputs& outputs, const std::vector<NamedFile>
       bool same = ids[a].inode && ids[b].inode ? *ids[a].inode == *ids[b].inode : ids[a].resolved == ids[b].resolved;
       if (!same) continue;
       if (b < inputs.size())
-        return "the " + files[a].what + " would be written over the " + files[b].what + " " + files[a].path;
-      return "the " + files[b].what + " and the " + files[a].what + " would both be written to " + files[a].path;
+        return "the " + files[a].what + " would be written over the " + files[b].what + " " + shown_path(files[a].path);
+      return "the " + files[b].what + " and the " + files[a].what + " would both be written to " +
+             shown_path(files[a].path);
     }
   return {};
 }

@@ -65,6 +65,7 @@ void ScreenText::line(std::string_view text) {
   int column, row;
   if (!parse_int(field[1], column) || !parse_int(field[2], row)) return;
   if (unseen_ && picture_) see(picture_());
+  ++lines_;
   // The ENG_ operations draw every byte as one English glyph; the others
   // draw Hangul syllables and symbols two columns wide.
   bool english = field[0].starts_with("ENG_");
@@ -104,7 +105,7 @@ void ScreenText::line(std::string_view text) {
 void ScreenText::put(int column, int row, std::string text, int width) {
   unread_ = unseen_ = true;
   auto& history = cells_[{row, column}];
-  history.push_back(Glyph{std::move(text), width});
+  history.push_back(Glyph{std::move(text), width, 0, false, lines_});
   if (history.size() > kHistory) history.erase(history.begin());
 }
 
@@ -123,24 +124,18 @@ void ScreenText::see(const Picture& p) {
 std::string ScreenText::read(const uint8_t* pixels, int width, int height) {
   if (unseen_) see(Picture{pixels, width, height});
   unread_ = false;
-  std::string out;
-  int current_row = -1;
-  std::string row_text;
-  int next_column = 0;
-  auto end_row = [&] {
-    // Runs of blanks as one space, none at the ends.
-    std::string squeezed;
-    for (char c : row_text) {
-      if (c == ' ' && (squeezed.empty() || squeezed.back() == ' ')) continue;
-      squeezed += c;
-    }
-    while (!squeezed.empty() && squeezed.back() == ' ') squeezed.pop_back();
-    if (!squeezed.empty()) out += squeezed + "\n";
-    row_text.clear();
-  };
+  // First the glyph each cell shows, and for each line how many of its
+  // glyphs (blanks aside) are still in the cells and how many of them show.
+  std::vector<std::pair<std::pair<int, int>, const Glyph*>> shown_at;
+  std::map<unsigned, std::pair<int, int>> line_glyphs;  // line -> (kept, shown)
   for (auto it = cells_.begin(); it != cells_.end();) {
     auto [row, column] = it->first;
     auto& history = it->second;
+    // A cell holding blanks only is forgotten.
+    if (std::all_of(history.begin(), history.end(), [](const Glyph& g) { return g.text == " "; })) {
+      it = cells_.erase(it);
+      continue;
+    }
     const Glyph* shown = nullptr;
     Look l{};
     int looked = 0;  // the width `l` is for
@@ -154,13 +149,34 @@ std::string ScreenText::read(const uint8_t* pixels, int width, int height) {
         break;
       }
     }
-    // A cell holding blanks only is forgotten.
-    if (std::all_of(history.begin(), history.end(), [](const Glyph& g) { return g.text == " "; })) {
-      it = cells_.erase(it);
-      continue;
+    for (const Glyph& g : history) {
+      if (g.text == " ") continue;
+      auto& [kept, showing] = line_glyphs[g.line];
+      ++kept;
+      showing += &g == shown;
     }
+    if (shown) shown_at.push_back({it->first, shown});
     ++it;
-    if (!shown) continue;
+  }
+  std::string out;
+  int current_row = -1;
+  std::string row_text;
+  int next_column = 0;
+  auto end_row = [&] {
+    // Runs of blanks as one space, none at the ends.
+    std::string squeezed;
+    for (char ch : row_text) {
+      if (ch == ' ' && (squeezed.empty() || squeezed.back() == ' ')) continue;
+      squeezed += ch;
+    }
+    while (!squeezed.empty() && squeezed.back() == ' ') squeezed.pop_back();
+    if (!squeezed.empty()) out += squeezed + "\n";
+    row_text.clear();
+  };
+  for (const auto& [at, shown] : shown_at) {
+    auto [row, column] = at;
+    const auto& [kept, showing] = line_glyphs[shown->line];
+    if (showing < kept) continue;  // its line is half hidden
     if (row != current_row) {
       if (current_row >= 0) end_row();
       current_row = row;

@@ -43,6 +43,8 @@ class ScreenText : public TranscriptSink {
   // A glyph counts as shown while the pixels under it are as they were when
   // it was first seen here: a glyph drawn over is gone, and comes back when
   // a saved region restores its pixels; a cell of one colour shows nothing.
+  // A line of the transcript is read whole or not at all: one whose glyphs
+  // (blanks aside) are not all shown, half hidden by a box, is left out.
   std::string read(const uint8_t* pixels, int width, int height);
 
   // Whether text was drawn since the last read.
@@ -56,6 +58,7 @@ class ScreenText : public TranscriptSink {
     int width;          // columns: 1 English, 2 Hangul and symbols
     uint64_t look = 0;  // hash of its pixels when first seen
     bool seen = false;
+    unsigned line = 0;  // the transcript line that drew it
   };
   void put(int column, int row, std::string text, int width);
   // Takes the looks of the glyphs not seen yet (of a cell's unseen glyphs
@@ -64,6 +67,7 @@ class ScreenText : public TranscriptSink {
 
   // (row, column) -> the glyphs drawn there, newest last.
   std::map<std::pair<int, int>, std::vector<Glyph>> cells_;
+  unsigned lines_ = 0;  // transcript lines taken
   bool unread_ = false;
   bool unseen_ = false;
   std::function<Picture()> picture_;

@@ -25,8 +25,8 @@
 #include "frontends/common/screen_text.h"
 #include "hangul/input/input.h"
 #include "hangul/text/text.h"
-#include "questionnaire/catalogue.h"
 #include "questionnaire/program.h"
+#include "questionnaire/screens.h"
 
 // --- the page's side (page.js keeps its state in window.ossendraPage) -----------
 
@@ -106,24 +106,6 @@ std::string key_table_json() {
   return json + "]";
 }
 
-// The result report as text: each answered question's paragraph, its lines
-// as the report pages show them, a blank line between paragraphs.
-std::string report_text() {
-  std::string text;
-  for (int n = 1; n <= 12; ++n) {
-    int answer = questionnaire::session.i[n];
-    if (answer < 1 || answer > 3) continue;
-    const catalogue::Paragraph& par = catalogue::kParagraphs[n][answer];
-    if (!text.empty()) text += '\n';
-    for (int j = 0; j < par.lines(); ++j) {
-      std::string line = johab::decode_utf8(par.line[j]);
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      text += line + '\n';
-    }
-  }
-  return text;
-}
-
 class PageHost : public pc::Host {
  public:
   PageHost(bool max_speed, frontend::ScreenText* text) : max_speed_(max_speed), text_(text) {}
@@ -153,7 +135,10 @@ class PageHost : public pc::Host {
     pace(m);
   }
 
-  void prompt(pc::Machine&, std::string_view name) override { page_prompt(std::string(name).c_str()); }
+  void prompt(pc::Machine&, std::string_view name) override {
+    prompt_ = name;
+    page_prompt(prompt_.c_str());
+  }
 
   void standard_output(pc::Machine&, std::string_view bytes) override {
     page_output(bytes.data(), static_cast<int>(bytes.size()), 1);
@@ -169,16 +154,15 @@ class PageHost : public pc::Host {
   }
 
  private:
-  // The screen's text, when it or the input mode changed. A report page is
-  // the one with the report pager's prompt.
+  // The screen's text, when it or the input mode changed; on a report page
+  // (as the program names its prompt) the whole report too.
   void tell_screen(pc::Machine& m) {
     if (!text_) return;
     pc::Machine::Frame f = m.visible_frame();
     std::string text = text_->read(f.pixels.data(), f.width, f.height);
     int input = frontend::input_mode();
     if (text == told_text_ && input == told_input_) return;
-    static const std::string kReportPrompt = johab::decode_utf8(catalogue::kReturnPrompt);
-    std::string report = text.find(kReportPrompt) != std::string::npos ? report_text() : "";
+    std::string report = prompt_.starts_with("report") ? questionnaire::report_text(questionnaire::session) : "";
     page_screen(text.c_str(), report.c_str(), input);
     told_text_ = std::move(text);
     told_input_ = input;
@@ -274,6 +258,7 @@ class PageHost : public pc::Host {
   bool max_speed_;
   uint64_t next_frame_ns_ = 0;  // the next animation frame's instant
   frontend::ScreenText* text_;
+  std::string prompt_;  // the prompt the program named last
   std::string told_text_;
   int told_input_ = -1;
   frontend::Pacer pacer_;

@@ -61,9 +61,30 @@ TEST(ScreenText, FilledOverOrDrawnOverIsGoneAndARestoredRegionComesBack) {
   // The saved region put back: a and b again, as they were.
   p = saved;
   EXPECT_EQ(read(t, p), "ab\n");
-  // Pixels changed under a glyph by something that is not text: gone.
+  // Pixels changed under a glyph by something that is not text: gone, and
+  // with it the rest of its line (a line is read whole or not at all).
   p.ink(0, 0, 1, 4);
-  EXPECT_EQ(read(t, p), "b\n");
+  EXPECT_EQ(read(t, p), "");
+}
+
+// A line of text partly covered (a box opened over it, a fill) is left out
+// whole: the words a box half hides are not read as fragments. A line drawn
+// again over its own cells, as an editor redraws its field, is whole.
+TEST(ScreenText, AHalfCoveredLineIsLeftOutWhole) {
+  frontend::ScreenText t;
+  Picture p;
+  t.line("HE_OUTS 0 0 14 abcd");
+  t.line("HE_OUTS 0 2 14 xy");
+  for (int c = 0; c < 4; ++c) p.ink(c, 0, 1, c);
+  p.ink(0, 2, 1, 5);
+  p.ink(1, 2, 1, 6);
+  ASSERT_EQ(read(t, p), "abcd\nxy\n");
+  p.fill(2, 0, 2, 1);  // a box over c and d
+  EXPECT_EQ(read(t, p), "xy\n");
+  // The field redrawn shorter: its own new line is whole, the old one gone.
+  t.line("HE_OUTS 0 2 14 x ");
+  p.fill(1, 2, 1, 0);
+  EXPECT_EQ(read(t, p), "x\n");
 }
 
 // Watching the picture, each text operation sees what the one before drew:
@@ -111,7 +132,7 @@ class TextHost : public pc::Host {
       pc::Machine::Frame f = m.visible_frame();
       now = text.read(f.pixels.data(), f.width, f.height);
     }
-    for (; next_ < tokens_.size() && tokens_[next_].is_shot(); ++next_) shots[tokens_[next_].shot] = now;
+    for (; next_ < tokens_.size() && tokens_[next_].is_shot(); ++next_) shots[tokens_.shot(tokens_[next_])] = now;
     if (next_ < tokens_.size()) return tokens_[next_++].key;
     throw frontend::HostStop{3, "script ended"};
   }
@@ -121,7 +142,7 @@ class TextHost : public pc::Host {
   std::map<std::string, std::string> shots;
 
  private:
-  std::vector<keyscript::Token> tokens_;
+  keyscript::Script tokens_;
   std::size_t next_ = 0;
   bool every_key_;
 };
@@ -171,10 +192,12 @@ TEST(ScreenText, TheQuestionnaireScreens) {
     EXPECT_EQ(
         shots["title"],
         "OSSENDRA II\n새빛 고등학교\n컴퓨터 동아리 Q&J 제3기\n만든이 : Q&J 프로그램 개발팀\nQ&J 기획 및 글쓰기팀\n");
-    // The details box covers the middle of the title's lines. The editor
-    // draws the ㄴ of S once it has found no other key waiting, after this.
+    // The details box covers the middle of the title's lines, which are
+    // left out whole (no "새빛", "컴퓨", "만든 팀" from their ends). The
+    // editor draws the ㄴ of S once it has found no other key waiting, after
+    // this.
     if (every_key) {
-      EXPECT_EQ(shots["details"], "OSSENDRA II\n이 름 : 홍길동\n새빛\n성 별 :\n컴퓨\n만든 팀\nQ&J 기획 및 글쓰기팀\n");
+      EXPECT_EQ(shots["details"], "OSSENDRA II\n이 름 : 홍길동\n성 별 :\nQ&J 기획 및 글쓰기팀\n");
     }
     EXPECT_EQ(shots["intro"], intro + status);
     EXPECT_EQ(shots["q1"], q1);

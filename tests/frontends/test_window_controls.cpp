@@ -21,7 +21,14 @@ TEST(WindowControls, TheWindowsOwnKeys) {
       {SDL_SCANCODE_F12, KMOD_NONE, HostKey::kScreenshot},
       {SDL_SCANCODE_F11, KMOD_LCTRL, HostKey::kVolumeDown},
       {SDL_SCANCODE_F12, KMOD_RCTRL, HostKey::kVolumeUp},
-      {SDL_SCANCODE_F11, KMOD_LSHIFT, HostKey::kFullscreen},
+      {SDL_SCANCODE_F11, KMOD_LSHIFT, HostKey::kScaleRule},
+      {SDL_SCANCODE_F11, KMOD_RSHIFT, HostKey::kScaleRule},
+      {SDL_SCANCODE_F11, KMOD_LCTRL | KMOD_RSHIFT, HostKey::kMute},
+      {SDL_SCANCODE_MUTE, KMOD_NONE, HostKey::kMute},
+      {SDL_SCANCODE_F11, KMOD_LALT, HostKey::kAspect},
+      {SDL_SCANCODE_F12, KMOD_RALT, HostKey::kPhosphor},
+      {SDL_SCANCODE_F12, KMOD_LALT | KMOD_LCTRL, HostKey::kVolumeUp},
+      {SDL_SCANCODE_AUDIOMUTE, KMOD_NONE, HostKey::kMute},
       {SDL_SCANCODE_VOLUMEDOWN, KMOD_NONE, HostKey::kVolumeDown},
       {SDL_SCANCODE_VOLUMEUP, KMOD_NONE, HostKey::kVolumeUp},
       {SDL_SCANCODE_F10, KMOD_LCTRL, HostKey::kNone},
@@ -39,6 +46,35 @@ TEST(WindowControls, TheWindowsOwnKeys) {
       EXPECT_EQ(keymap::by_hid(static_cast<uint16_t>(c.key)), nullptr) << c.key;
     }
   }
+}
+
+// 한/영 and 한자 stand for the two Shift+Space switches; they are no keys of
+// the modelled PC (its keyboard never had them), and no other key is one.
+TEST(WindowControls, KoreanKeyboardKeys) {
+  using window::KoreanKey;
+  EXPECT_EQ(window::korean_key(SDL_SCANCODE_LANG1), KoreanKey::kHangulEnglish);
+  EXPECT_EQ(window::korean_key(SDL_SCANCODE_LANG2), KoreanKey::kHanja);
+  for (SDL_Scancode sc : {SDL_SCANCODE_LANG1, SDL_SCANCODE_LANG2}) {
+    EXPECT_EQ(keymap::by_hid(static_cast<uint16_t>(sc)), nullptr) << sc;
+    EXPECT_EQ(window::host_key(sc, KMOD_NONE), HostKey::kNone) << sc;
+  }
+  for (SDL_Scancode sc : {SDL_SCANCODE_SPACE, SDL_SCANCODE_RALT, SDL_SCANCODE_RCTRL, SDL_SCANCODE_LANG3,
+                          SDL_SCANCODE_LSHIFT, SDL_SCANCODE_F11})
+    EXPECT_EQ(window::korean_key(sc), KoreanKey::kNone) << sc;
+}
+
+// Alt+F12 goes through every phosphor and back, and each has the name the
+// settings and the command line give it.
+TEST(WindowControls, PhosphorsInTurn) {
+  using frontend::Phosphor;
+  Phosphor p = Phosphor::kWhite;
+  std::vector<std::string> names;
+  for (int k = 0; k < 4; ++k) {
+    names.emplace_back(window::phosphor_name(p));
+    p = window::next_phosphor(p);
+  }
+  EXPECT_EQ(p, Phosphor::kWhite);
+  EXPECT_EQ(names, (std::vector<std::string>{"white", "paperwhite", "amber", "green"}));
 }
 
 TEST(WindowControls, VolumeStepsStayInRangeAndScaleSamples) {
@@ -69,23 +105,37 @@ TEST(WindowControls, TitleNamesTheInputModeAndTheKeysThatSwitchIt) {
   EXPECT_EQ(window::window_title(0, 3, 40, true), "ossendra — 영문" + keys + " · 음량 40% · 녹화 중");
 }
 
-// Shift+F12 records in the format --record chose, by the file's name.
-TEST(WindowControls, TheRecordKeyRecordsInTheFormatOfRecord) {
+// Shift+F12 records in the format --record names, or else in the one the
+// settings kept (chosen last); the settings keep what --record chose.
+TEST(WindowControls, TheRecordKeyRecordsInTheFormatChosenLast) {
   struct Case {
     std::optional<std::string> record;
+    const char* kept;
     window::RecordFormat want;
   };
   const Case cases[] = {
-      {std::nullopt, window::RecordFormat::kGif},  {"run.gif", window::RecordFormat::kGif},
-      {"run.mp4", window::RecordFormat::kMp4},     {"dir.mkv/RUN.MP4", window::RecordFormat::kMp4},
-      {"archive.MkV", window::RecordFormat::kMkv}, {"run.webm", window::RecordFormat::kGif},
-      {"mp4", window::RecordFormat::kGif},
+      {std::nullopt, "gif", window::RecordFormat::kGif},  {std::nullopt, "mp4", window::RecordFormat::kMp4},
+      {std::nullopt, "mkv", window::RecordFormat::kMkv},  {"run.gif", "mp4", window::RecordFormat::kGif},
+      {"run.mp4", "gif", window::RecordFormat::kMp4},     {"dir.mkv/RUN.MP4", "mkv", window::RecordFormat::kMp4},
+      {"archive.MkV", "gif", window::RecordFormat::kMkv}, {"run.webm", "mkv", window::RecordFormat::kGif},
+      {"mp4", "mp4", window::RecordFormat::kGif},
   };
   for (const Case& c : cases) {
     window::Options o;
     o.record = c.record;
-    EXPECT_EQ(window::record_format_for(o), c.want) << c.record.value_or("(none)");
+    o.settings.set("record", std::string(c.kept));
+    const window::RecordFormat got = window::record_format_for(o);
+    EXPECT_EQ(got, c.want) << c.record.value_or("(none)") << " kept " << c.kept;
+    // What is kept next time reads back as the same format.
+    o.record.reset();
+    o.settings.set("record", std::string(window::record_format_name(got)));
+    EXPECT_EQ(window::record_format_for(o), got);
   }
+  std::string error;
+  EXPECT_EQ(window::parse_settings("record=mp4\n", error).get("record"), "mp4");
+  EXPECT_EQ(error, "");
+  window::parse_settings("record=webm\n", error);
+  EXPECT_EQ(error, "line 1 'record=webm': record is gif, mp4 or mkv (what Shift+F12 records)");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "hangul/text/text.h"
 #include "questionnaire/catalogue.h"
 #include "questionnaire/layout.h"
+#include "questionnaire/screens.h"
 
 namespace {
 
@@ -150,6 +151,68 @@ TEST(Catalogue, NoParagraphLineStartsWithAStrandedEnding) {
         bool stranded = after < text.size() && (sentence_mark(text[after]) || text[after] == ',');
         EXPECT_FALSE(stranded) << n << "-" << k << ": " << text;
       }
+    }
+}
+
+// Where a line ends a sentence or a clause, the break fell between words:
+// the text read as one must run on with a blank there. Bits past the last
+// break mean nothing and must be clear.
+TEST(Catalogue, BreaksAfterAMarkAreSpaced) {
+  for (int n = 1; n <= 12; ++n)
+    for (int k = 1; k <= 3; ++k) {
+      const Paragraph& par = kParagraphs[n][k];
+      EXPECT_EQ(par.spaced >> (par.lines() > 1 ? par.lines() - 1 : 0), 0u) << n << "-" << k;
+      for (int j = 0; j + 1 < par.lines(); ++j) {
+        std::string text = utf8(par.line[j]);
+        while (text.back() == ' ') text.pop_back();
+        if (sentence_mark(text.back()) || text.back() == ',') {
+          EXPECT_TRUE(par.spaced >> j & 1) << n << "-" << k << " line " << j << ": " << text;
+        }
+      }
+    }
+}
+
+// The report as text: the title and the person's details above the
+// paragraphs, each paragraph one line with the words the screen broke whole
+// again, nothing of the text lost but the bullet and the blanks.
+TEST(ReportText, JoinsTheScreenLinesUnderTheTitleAndName) {
+  questionnaire::Session s;
+  std::strcpy(s.name, "홍길동"_jh);
+  std::strcpy(s.sex, "남"_jh);
+  std::strcpy(s.p, "AB");
+  s.i[1] = 3;
+  s.i[4] = 3;
+  s.i[9] = 2;
+  std::string text = questionnaire::report_text(s);
+  EXPECT_TRUE(text.starts_with("OSSENDRA II 성격 검사 결과\n이름 홍길동, 성별 남, 혈액형 AB형\n\n")) << text;
+  for (const char* whole :
+       {"함께 사는 사람은", "싫증을 낼지도", "나르키소스처럼 지나친 자기애", "반항아이자 아웃사이더입니다"})
+    EXPECT_NE(text.find(whole), std::string::npos) << whole << "\n" << text;
+  EXPECT_EQ(text.find("♠"), std::string::npos);
+  EXPECT_EQ(text.find("  "), std::string::npos);
+  // Three paragraphs, in the questions' order, one line each.
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(text.substr(at, end - at));
+  ASSERT_EQ(lines.size(), 8u) << text;
+  EXPECT_TRUE(lines[3].starts_with("당신은 차분하고")) << lines[3];
+  EXPECT_TRUE(lines[7].starts_with("인디언의 북소리에")) << lines[7];
+}
+
+TEST(ReportText, EveryParagraphKeepsAllItsText) {
+  auto squeezed = [](std::string t) {
+    std::erase(t, ' ');
+    return t;
+  };
+  for (int n = 1; n <= 12; ++n)
+    for (int k = 1; k <= 3; ++k) {
+      questionnaire::Session s;
+      s.i[n] = k;
+      std::string text = questionnaire::report_text(s);
+      std::string paragraph = text.substr(text.rfind('\n', text.size() - 2) + 1);
+      std::string lines;
+      for (int j = 0; j < kParagraphs[n][k].lines(); ++j) lines += utf8(kParagraphs[n][k].line[j]);
+      EXPECT_EQ(squeezed(paragraph), squeezed(lines.substr(std::string_view("♠").size())) + "\n") << n << "-" << k;
     }
 }
 

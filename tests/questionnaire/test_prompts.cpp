@@ -17,7 +17,7 @@ namespace {
 // Hands out the script's keys and notes, for each, the prompt in force.
 class PromptHost : public pc::Host {
  public:
-  explicit PromptHost(std::vector<keyscript::Token> tokens) : tokens_(std::move(tokens)) {}
+  explicit PromptHost(keyscript::Script tokens) : tokens_(std::move(tokens)) {}
   std::optional<pc::KeyEvent> key_wanted(pc::Machine&) override {
     if (next_ == tokens_.size()) throw frontend::HostStop{3, "script ended"};
     at_key.push_back(current);
@@ -35,7 +35,7 @@ class PromptHost : public pc::Host {
   int named = 0;
 
  private:
-  std::vector<keyscript::Token> tokens_;
+  keyscript::Script tokens_;
   std::size_t next_ = 0;
 };
 
@@ -54,7 +54,10 @@ Runs runs_of(const std::vector<std::string>& prompts) {
 std::pair<int, Runs> prompts_of(const std::string& script, const char* profile) {
   pc::Machine machine(*pc::profile_by_name(profile));
   PromptHost host(keyscript::parse(script));
-  int status = frontend::run_program(machine, host, nullptr);
+  // As the front ends start a run, so that whatever stands between the
+  // program and their host passes the names on.
+  frontend::Outputs none;
+  int status = frontend::run(machine, host, program_main, none).status;
   return {status, runs_of(host.at_key)};
 }
 

@@ -1,23 +1,38 @@
 #!/usr/bin/env python3
-"""The page's code (ossendra.wasm, ossendra.js and page.js) within its budget
-of 400 KB, so that the page stays quick to load on a phone."""
+"""The page's code within its budgets, so that the page stays quick to load
+on a phone: the program (ossendra.wasm and ossendra.js) in 400 KB, the
+page's own modules in 64 KB, and all of it as a server sends the Brotli
+copies beside each file (index.html too) in 130 KB."""
 import argparse
 import os
 import sys
 
-BUDGET = 400_000  # bytes
-CODE = ("ossendra.wasm", "ossendra.js", "page.js")
+PROGRAM = ("ossendra.wasm", "ossendra.js")
+MODULES = ("main.js", "bridge.js", "settings.js", "picture.js", "sound.js", "text.js", "controls.js",
+           "keyboard.js", "share.js", "resume.js")
+BUDGETS = {"program": 400_000, "modules": 64_000, "brotli": 130_000}  # bytes
 
 parser = argparse.ArgumentParser()
 parser.add_argument("--web", required=True)
 parser.add_argument("--require", action="store_true")
 args = parser.parse_args()
 
-missing = [f for f in CODE if not os.path.exists(os.path.join(args.web, f))]
+everything = PROGRAM + MODULES + ("index.html",)
+wanted = everything + tuple(f + ".br" for f in everything)
+missing = [f for f in wanted if not os.path.exists(os.path.join(args.web, f))]
 if missing:
     print(f"page not built in {args.web} (missing {', '.join(missing)})")
     sys.exit(1 if args.require else 77)
-sizes = {f: os.path.getsize(os.path.join(args.web, f)) for f in CODE}
-total = sum(sizes.values())
-print(", ".join(f"{f} {n:,}" for f, n in sizes.items()) + f": {total:,} bytes of {BUDGET:,}")
-sys.exit(0 if total <= BUDGET else 1)
+size = lambda f: os.path.getsize(os.path.join(args.web, f))
+totals = {
+    "program": sum(size(f) for f in PROGRAM),
+    "modules": sum(size(f) for f in MODULES),
+    "brotli": sum(size(f + ".br") for f in everything),
+}
+ok = True
+for name, total in totals.items():
+    print(f"{name}: {total:,} bytes of {BUDGETS[name]:,}")
+    ok = ok and total <= BUDGETS[name]
+print("gzip: " + f"{sum(size(f + '.gz') for f in everything):,} bytes; raw with index.html: " +
+      f"{sum(size(f) for f in everything):,} bytes")
+sys.exit(0 if ok else 1)

@@ -47,7 +47,8 @@ function check(ok, what, detail) {
 
 // --- a static server for the page ----------------------------------------------------
 
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.png': 'image/png' };
 function serve(dir) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -154,6 +155,18 @@ async function openPage(browser, url, setup) {
       }
       throw new Error('the page did not start the program: ' + to);
     },
+    // Reloads this tab (its sessionStorage stays) and waits for the program.
+    async reload() {
+      await page.eval('window.ossendraOld = true');
+      await send('Page.reload', {});
+      for (let k = 0; k < 200; k++) {
+        try {
+          if (await page.eval('!window.ossendraOld && !!(window.ossendraPage && ossendraPage.table.length)')) return;
+        } catch { /* still loading */ }
+        await sleep(50);
+      }
+      throw new Error('the page did not start the program again');
+    },
     close: () => browser.send('Target.closeTarget', { targetId }),
   };
   await page.go(url);
@@ -195,6 +208,14 @@ async function press(page, code, flags) {
     modifiers &= ~m.mod;
     await page.send('Input.dispatchKeyEvent', { type: 'keyUp', code: m.code, key: m.key, windowsVirtualKeyCode: m.vk, location: m.location, modifiers });
   }
+}
+
+// Enter or Space as a keyboard types them, with their characters (what a
+// focused button takes).
+async function typeKey(page, code) {
+  const [key, text, vk] = code === 'Enter' ? ['Enter', '\r', 13] : [' ', ' ', 32];
+  await page.send('Input.dispatchKeyEvent', { type: 'keyDown', code, key, text, unmodifiedText: text, windowsVirtualKeyCode: vk });
+  await page.send('Input.dispatchKeyEvent', { type: 'keyUp', code, key, windowsVirtualKeyCode: vk });
 }
 
 function helper(...a) { return execFileSync(helperBin, a, { encoding: 'utf8' }); }
@@ -385,8 +406,9 @@ async function keytable(browser, base) {
     'the page\'s key table is keymap\'s, key for key');
   const expected = [];
   let presses = 0;
+  // F6 is the page's own: the way out of the picture (checked below).
   for (const key of table) {
-    if (key.modifier) continue;
+    if (key.modifier || key.code === 'F6') continue;
     for (const c of key.cases) {
       // Lock states come from the browser's own lock keys; leave them to a person.
       if (c.flags & 0x60) continue;
@@ -410,6 +432,29 @@ async function keytable(browser, base) {
   await page.eval(`ossendraPage.whenIdle(${presses + 2})`);
   const shifts = (await page.eval('ossendraPage.keystrokes')).slice(before).map((k) => k[2]);
   check(JSON.stringify(shifts) === '[1,2]', 'Right Shift+Space and Left Shift+Space carry their own shift bit', JSON.stringify(shifts));
+  // A Korean keyboard's 한/영 (Lang1) and 한자 (Lang2) keys: Left and Right
+  // Shift+Space, the shift going down and up around the Space.
+  const lang = await page.eval(`(() => {
+    const before = ossendraPage.keystrokes.length;
+    for (const code of ['Lang1', 'Lang2'])
+      for (const type of ['keydown', 'keyup']) window.dispatchEvent(new KeyboardEvent(type, { code, bubbles: true, cancelable: true }));
+    return ossendraPage.whenIdle(ossendraPage.taken + 2).then(() => ossendraPage.keystrokes.slice(before));
+  })()`);
+  check(JSON.stringify(lang) === '[[32,57,2],[32,57,1]]', '한/영 (Lang1) is Left Shift+Space, 한자 (Lang2) Right Shift+Space',
+    JSON.stringify(lang));
+  // F6 never reaches the program: it takes the focus out of the picture to
+  // the page's first control, and back.
+  const f6 = await page.eval(`(() => {
+    const before = ossendraPage.queue.length + ossendraPage.taken;
+    document.getElementById('screen').focus();
+    const key = () => window.dispatchEvent(new KeyboardEvent('keydown', { code: 'F6', key: 'F6', bubbles: true, cancelable: true }));
+    key();
+    const out = document.activeElement.id || document.activeElement.tagName;
+    key();
+    return [out, document.activeElement.id, ossendraPage.queue.length + ossendraPage.taken - before];
+  })()`);
+  check(f6[0] !== 'screen' && f6[1] === 'screen' && f6[2] === 0, 'F6 takes the focus out of the picture and back, and never reaches the program',
+    JSON.stringify(f6));
   // A Shift released where the page could not see it (another window had the
   // keyboard): the next key says Shift is up, so it is let go; and losing
   // the focus lets go of everything.
@@ -679,7 +724,7 @@ async function text(browser, base) {
   };
   const lastWipe = (lines) => lines.findLastIndex((l) => l.startsWith('WHE_OUTS ') && l.endsWith('\\x0A')) + 1;
   const shown = () => page.eval('({ rows: ossendraPage.screenText(), mode: document.getElementById("mode-text").textContent, ' +
-    'copy: !document.getElementById("report-row").hidden, live: document.getElementById("screen-text").getAttribute("aria-live"), ' +
+    'copy: !document.getElementById("report-row").hidden, live: document.getElementById("reading").getAttribute("aria-live"), ' +
     'focus: document.activeElement && document.activeElement.id })');
   const compare = (got, want, name) =>
     check(JSON.stringify(got.rows) === JSON.stringify(want), name, 'page:\n' + got.rows.join('\n') + '\ntranscript:\n' + want.join('\n'));
@@ -755,9 +800,15 @@ async function text(browser, base) {
     for (let k = 0; k < 100 && !document.getElementById('copied').textContent; k++) await new Promise((r) => setTimeout(r, 20));
     return [document.getElementById('copied').textContent, await navigator.clipboard.readText()];
   })()`);
+  // The copied text: the title and the details, then the paragraphs, each
+  // screen line joined to the next; blanks aside, the screen's text whole.
   const copiedLines = copied[1].split('\n').filter((l) => l);
-  check(copied[0] === '복사했습니다 · Copied' && JSON.stringify(copiedLines) === JSON.stringify(paragraphs) && paragraphs.length > 30,
-    `the copy button puts the whole report (${paragraphs.length} lines of three pages) on the clipboard`,
+  const bare = (lines) => lines.join('').replace(/♠/g, '').replace(/ /g, '');
+  const firstOfParagraph = paragraphs.filter((l) => l.startsWith('♠')).length;
+  check(copied[0] === '복사했습니다 · Copied' && copiedLines[0] === 'OSSENDRA II 성격 검사 결과' &&
+    /^이름 홍길동, 성별 \S+, 혈액형 AB형$/.test(copiedLines[1]) && copiedLines.length === 2 + firstOfParagraph &&
+    bare(copiedLines.slice(2)) === bare(paragraphs) && paragraphs.length > 30,
+    `the copy button puts the whole report (${paragraphs.length} screen lines of three pages, ${firstOfParagraph} paragraphs) on the clipboard`,
     copied[0] + '\n' + copied[1] + '\n---\n' + paragraphs.join('\n'));
   await type('<Enter>');
   check(!(await shown()).copy, 'the play-again prompt: no copy button');
@@ -797,12 +848,25 @@ async function a11y(browser, base) {
   await page.go(`${base}/?speed=max&trace`);
   await page.eval('ossendraPage.whenIdle(0)');
   states.push(['a 360 x 640 phone in portrait', await axeViolations(page)]);
+  // The touch controls at the prompts a phone meets them, portrait and landscape.
+  for (const v of [{ w: 390, h: 844 }, { w: 844, h: 390 }]) {
+    const phone = await openPage(browser, `${base}/?speed=max&trace`, phoneSetup(v));
+    await phone.eval('ossendraPage.whenIdle(0)');
+    const wanted = new Set(['name', 'blood', 'question 1', 'report 1', 'play-again']);
+    for (const [selector, prompt] of tapSession(3).taps) {
+      const at = await settled(phone);
+      if (wanted.has(at)) states.push([`the touch controls at "${at}" on a ${v.w} x ${v.h} phone`, await axeViolations(phone)]);
+      await tap(phone, ...(await placed(phone, selector)).at);
+    }
+    await phone.close();
+  }
   for (const [what, violations] of states)
     check(violations.length === 0, `axe-core, WCAG 2 A and AA: no violations on ${what}`, violations.join('\n'));
   await page.close();
 }
 
-// Touch on a 360 x 640 phone in portrait: touching the page brings the
+// Touch on a 360 x 640 phone in portrait: a tap on the picture starts the
+// test and brings the touch controls, whose toggle brings the full
 // on-screen keyboard (no key came from a keyboard); a name typed on it in
 // 2-set Hangul with the Hangul/English switch, the details, an answer on the
 // second panel. The keystrokes equal those of the same keys typed on a
@@ -822,8 +886,13 @@ async function touch(browser, base) {
   };
   const box = (selector) => page.eval(`(() => { const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
     return [r.left, r.top, r.width, r.height]; })()`);
+  // A tap on the picture at the title is the key it waits for; the touch
+  // controls come up, and their toggle brings the full keyboard.
   const canvasBox = await box('#screen');
   await tapAt(canvasBox[0] + canvasBox[2] / 2, canvasBox[1] + canvasBox[3] / 2);
+  await page.eval(`ossendraPage.whenIdle(1)`);
+  const toggle = await box('#keyboard-toggle');
+  await tapAt(toggle[0] + toggle[2] / 2, toggle[1] + toggle[3] / 2);
   await page.eval(`new Promise((r) => { const t = setInterval(() => { if (document.getElementById('keyboard')) { clearInterval(t); r(); } }, 20); setTimeout(r, 3000); })`);
   const geometry = await page.eval(`(() => {
     const keys = Array.from(document.querySelectorAll('#keyboard button')).filter((b) => b.offsetParent && getComputedStyle(b.closest('.panel')).visibility !== 'hidden');
@@ -850,10 +919,8 @@ async function touch(browser, base) {
     await tapAt(b[0] + b[2] / 2, b[1] + b[3] / 2);
   };
   const letters = async (text) => { for (const ch of text) await tap('Key' + ch.toUpperCase()); };
-  await tap('Space');
   const labels = () => page.eval(`[document.getElementById('mode-text').textContent,
     document.querySelector('#keyboard button[data-code=KeyR]').getAttribute('aria-label')]`);
-  await page.eval(`ossendraPage.whenIdle(1)`);
   const twoSet = await labels();
   await tap('Space', 'ShiftRight');       // to the 3-set layout
   await page.eval(`ossendraPage.whenIdle(2)`);
@@ -894,10 +961,289 @@ async function touch(browser, base) {
     JSON.stringify(tapped) + '\n' + JSON.stringify(typed));
   await typedPage.close();
   check(mode === '영문 · English', 'the input mode after the blood type: English', mode);
-  // A key from a keyboard: the device has one, the on-screen keyboard goes.
+  // Back to the touch controls; then a key from a keyboard: the device has
+  // one, and the touch controls go.
+  const toggleAgain = await box('#keyboard-toggle');
+  await tapAt(toggleAgain[0] + toggleAgain[2] / 2, toggleAgain[1] + toggleAgain[3] / 2);
+  const back = await page.eval('[document.getElementById("keyboard").hidden, document.getElementById("controls").hidden]');
   await press(page, 'Space', 0);
-  check(await page.eval('document.getElementById("keyboard").hidden'), 'a key from a physical keyboard hides the on-screen keyboard');
+  const gone = await page.eval('[document.getElementById("controls").hidden, document.body.classList.contains("touching")]');
+  check(back[0] && !back[1] && gone[0] && !gone[1], 'the toggle again: the touch controls; a key from a physical keyboard hides them',
+    JSON.stringify([back, gone]));
   await page.close();
+}
+
+// --- the test on a phone -----------------------------------------------------------
+
+const phones = [
+  { w: 390, h: 844 }, { w: 360, h: 640 }, { w: 844, h: 390 }, { w: 820, h: 1180 },
+];
+// A phone: its viewport, touch, and a screen of twice its CSS pixels.
+const phoneSetup = (v) => async (send) => {
+  await send('Emulation.setDeviceMetricsOverride', { width: v.w, height: v.h, deviceScaleFactor: 2, mobile: true });
+  await send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+};
+
+// Waits until the program has taken every key queued and waits again (or
+// has ended).
+const settled = (page) => page.eval(`new Promise((resolve) => {
+  const t0 = Date.now();
+  const t = setInterval(() => {
+    const p = ossendraPage;
+    if ((p.queue.length === 0 && p.idleAfter === p.taken && p.idlePrompt === p.waitingAt) || p.exitStatus !== null || Date.now() - t0 > 20000) {
+      clearInterval(t);
+      resolve(p.running ? p.idlePrompt : 'ended');
+    }
+  }, 10);
+})`, 30000);
+
+async function tap(page, x, y) {
+  await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+// The rectangle of the first element `selector` picks, and whether it and
+// every button of the touch controls lie inside the viewport.
+const placed = (page, selector) => page.eval(`(() => {
+  const e = document.querySelector(${JSON.stringify(selector)});
+  if (!e) return null;
+  const inside = (r) => r.left >= 0 && r.top >= 0 && r.right <= innerWidth + 0.5 && r.bottom <= innerHeight + 0.5;
+  const r = e.getBoundingClientRect();
+  const all = Array.from(document.querySelectorAll('#controls button')).map((b) => b.getBoundingClientRect());
+  const c = document.getElementById('screen').getBoundingClientRect();
+  return { at: [r.left + r.width / 2, r.top + r.height / 2], inside: inside(r), all: all.every(inside), buttons: all.length,
+           small: all.filter((b) => b.height < 44).length, picture: [c.width, c.height], scrolled: scrollY };
+})()`);
+
+// The taps of a whole session (selectors of what is tapped, in order) and
+// the same keys as a key script. The answers pick paragraphs whose screen
+// lines break words: 4-3 ("지" / "나친"), 9-2 ("아웃" / "사이더").
+const answers = [1, 2, 3, 3, 1, 2, 3, 1, 2, 3, 1, 2];
+function tapSession(pages) {
+  const taps = [['#screen', 'title'], ['[data-code=KeyD]', 'name'], ['[data-code=KeyL]', 'name'], ['[data-code=Enter]', 'name'],
+    ['[data-value=남]', 'sex'], ['[data-value=AB]', 'blood'], ['.next', 'pager'], ['.next', 'pager']];
+  let script = '<Space> dl<Enter> ska<Enter> AB<Enter> <Space> <Space> ';
+  answers.forEach((a, k) => {
+    taps.push([`[data-answer="${a}"]`, 'question ' + (k + 1)]);
+    script += a + ' <Space> ';
+    if (k === 4 || k === 7 || k === 11) {
+      taps.push(['.next', 'interlude']);
+      script += '<Space> ';
+    }
+  });
+  for (let p = 1; p <= pages; p++) {
+    taps.push(['.next', 'report ' + p]);
+    script += '<Enter> ';
+  }
+  taps.push(['[data-value=n]', 'play-again']);
+  return { taps, script: script + 'n' };
+}
+
+async function canvasRgba(page) {
+  return page.eval(`(() => {
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let bin = '';
+    for (let k = 0; k < d.length; k += 0x8000) bin += String.fromCharCode.apply(null, d.subarray(k, k + 0x8000));
+    return { width: c.width, height: c.height, rgba: btoa(bin) };
+  })()`);
+}
+function comparePixels(s, png, name) {
+  const raw = path.join(workDir, name + '.page.rgba');
+  fs.writeFileSync(raw, Buffer.from(s.rgba, 'base64'));
+  const r = spawnSyncSafe(helperBin, ['compare', raw, String(s.width), String(s.height), png, path.join(workDir, name + '.page')]);
+  return r;
+}
+
+// A whole session by taps alone on each phone, from the title to "아니요".
+async function phone(browser, base) {
+  const { taps, script } = tapSession(3);
+  const endPng = path.join(workDir, 'phone-end.headless.png');
+  const h = spawnSyncSafe(headlessBin, ['--headless', '--adapter=vga', '--keys-text=' + script, '--shot-at-end=' + endPng]);
+  check(h.status === 0, 'the headless run of the tapped keys ends with N (status 0)', h.stderr);
+  for (const v of phones) {
+    const name = `${v.w}x${v.h}`;
+    const page = await openPage(browser, `${base}/?speed=max&trace`, phoneSetup(v));
+    await page.eval('ossendraPage.whenIdle(0)');
+    const misplaced = [], small = [], prompts = [], liveFaults = [];
+    let lowest = Infinity, reading = null;
+    for (const [selector, prompt] of taps) {
+      const at = await settled(page);
+      prompts.push(at);
+      const where = await placed(page, selector);
+      if (!where || !where.inside || !where.all || where.scrolled) misplaced.push(`${prompt} ${selector}: ${JSON.stringify(where)}`);
+      if (where && where.small) small.push(`${prompt}: ${where.small} of ${where.buttons}`);
+      if (at !== 'title') lowest = Math.min(lowest, where ? where.picture[1] : 0);
+      const live = await page.eval(`[document.getElementById('reading').getAttribute('aria-live'), document.getElementById('reading').innerText]`);
+      if (live[0] !== 'polite' || /[@‼]/.test(live[1]) || live[1].split('\n').some((r) => ['새빛', '컴퓨', '만든 팀'].includes(r.trim())))
+        liveFaults.push(`${at}: ${JSON.stringify(live)}`);
+      if (at === 'report 1') {
+        reading = await page.eval(`(() => {
+          const r = document.getElementById('reading');
+          const p = Array.from(r.querySelectorAll('p')).find((e) => e.textContent.includes('나르키소스'));
+          if (p) p.scrollIntoView({ block: 'center' });
+          const b = p && p.getBoundingClientRect();
+          const out = { size: parseFloat(getComputedStyle(r).fontSize), text: r.innerText, heading: r.querySelector('h2') && r.querySelector('h2').textContent,
+                        reached: !!b && b.top >= 0 && b.bottom <= innerHeight };
+          scrollTo(0, 0);
+          return out;
+        })()`);
+      }
+      if (process.env.OSSENDRA_WEB_SHOTS) {
+        const shot = await page.send('Page.captureScreenshot', { format: 'png' });
+        fs.writeFileSync(path.join(workDir, `${name}-${prompts.length}.png`), Buffer.from(shot.data, 'base64'));
+      }
+      if (!where) break;
+      await tap(page, ...where.at);
+    }
+    const end = await settled(page);
+    const expected = taps.map((t) => t[1]);
+    check(JSON.stringify(prompts) === JSON.stringify(expected) && end === 'ended',
+      `${name}: a whole session in ${taps.length} taps (at most 30), each at the prompt the program named`,
+      JSON.stringify(prompts) + ' then ' + end);
+    check(taps.length <= 30 && misplaced.length === 0, `${name}: at every prompt its controls lie inside the viewport, unscrolled`, misplaced.join('\n'));
+    check(small.length === 0, `${name}: every touch control is at least 44 px high`, small.join('\n'));
+    check(liveFaults.length === 0, `${name}: the live region never holds "@" hints, "‼" or half-covered fragments`, liveFaults.join('\n'));
+    if (v.w > v.h) check(lowest >= 280, `${name}: in landscape the picture is at least 280 px high beside the controls`, lowest);
+    const joined = ['지나친 자기애', '아웃사이더입니다', '뜻밖의 소질을', '잊어버리기도', '좀 더 대담하게'];
+    check(reading && reading.size >= 16 && reading.reached && reading.heading === 'OSSENDRA II 성격 검사 결과' &&
+      reading.text.includes('이름 이, 성별 남, 혈액형 AB형') && joined.every((w) => reading.text.includes(w)),
+      `${name}: the report's text to read at ${reading && reading.size} px under its title and the name, words the screen split whole`,
+      JSON.stringify(reading));
+    const shown = await canvasRgba(page);
+    const r = comparePixels(shown, endPng, `phone-${name}-end`);
+    check(r.status === 0, `${name}: the pixels at the end equal the headless run of the same keys`, r.stderr);
+    await page.close();
+  }
+}
+
+// Never lost: a reload at each of the twelve questions and at each report
+// page brings back that screen (the keys so far replayed), equal to the
+// headless run's; "Start over" goes back to the title.
+async function resume(browser, base) {
+  const page = await openPage(browser, `${base}/?speed=max&trace`, (send) => send('Emulation.setDeviceMetricsOverride', metrics(390, 844)));
+  await page.eval('ossendraPage.whenIdle(0)');
+  let script = '', typed = 0;
+  const type = async (keys) => {
+    const events = JSON.parse(helper('events', keys));
+    for (const e of events) await press(page, e.code, e.flags);
+    typed += events.length;
+    script += ' ' + keys;
+    await page.eval(`ossendraPage.whenIdle(${typed})`, 60000);
+  };
+  const reloadAt = async (name) => {
+    await page.reload();
+    const replayed = await page.eval('ossendraPage.replayed');
+    await compareScreen(page, typed, 'vga', script, `resume-${name}`);
+    return replayed;
+  };
+  await type('<Space> dl<Enter> ska<Enter> AB<Enter> <Space> <Space>');
+  const points = [];
+  for (let n = 1; n <= 12; n++) {
+    points.push([`question ${n}`, await reloadAt(`question-${n}`), await page.eval('ossendraPage.idlePrompt')]);
+    await type(answers[n - 1] + ' <Space>' + (n === 5 || n === 8 || n === 12 ? ' <Space>' : ''));
+  }
+  for (let p = 1; p <= 3; p++) {
+    points.push([`report ${p}`, await reloadAt(`report-${p}`), await page.eval('ossendraPage.idlePrompt')]);
+    await type('<Enter>');
+  }
+  check(points.every(([want, replayed, at]) => at === want && replayed > 0),
+    'after each reload the program waits at the same prompt, the keys so far replayed', JSON.stringify(points));
+  await page.eval(`document.getElementById('start-over').click()`);
+  await page.eval('new Promise((r) => setTimeout(r, 200))');
+  await page.reload().catch(() => {});
+  const fresh = await page.eval('ossendraPage.whenIdle(0).then(() => [ossendraPage.replayed, ossendraPage.idlePrompt])');
+  check(fresh[0] === 0 && fresh[1] === 'title', '"Start over": the title again, nothing replayed', JSON.stringify(fresh));
+  await page.close();
+}
+
+// Offline: after one visit (the service worker has kept the files), a
+// reload with no network runs a whole session.
+async function offline(browser, base) {
+  const page = await openPage(browser, `${base}/?speed=max&trace`);
+  const ready = await page.eval(`navigator.serviceWorker.ready.then((r) => new Promise((resolve) => {
+    const w = r.active;
+    if (w.state === 'activated') resolve(w.state);
+    w.addEventListener('statechange', () => { if (w.state === 'activated') resolve(w.state); });
+  }))`, 30000);
+  // The worker has kept every file once it is active.
+  await page.send('Network.enable', {});
+  await page.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: 0, uploadThroughput: 0 });
+  await page.reload();
+  const controlled = await page.eval('!!navigator.serviceWorker.controller');
+  const { script } = tapSession(3);
+  const events = JSON.parse(helper('events', script));
+  for (const e of events) await press(page, e.code, e.flags);
+  const end = await page.eval(`new Promise((resolve) => { const t = setInterval(() => {
+    if (ossendraPage.exitStatus !== null) { clearInterval(t); resolve([ossendraPage.exitStatus, document.getElementById('farewell-text').textContent]); } }, 20); })`, 60000);
+  check(ready === 'activated' && controlled && end[0] === 0 && end[1] === 'Thanks You...',
+    'offline after one visit: the page comes from the service worker and a whole session runs to "Thanks You..."',
+    JSON.stringify([ready, controlled, end]));
+  // A new build replaces the old one cleanly: one cache, named by the hash.
+  const caches = await page.eval('caches.keys()');
+  check(caches.length === 1 && /^ossendra-[0-9a-f]{16}$/.test(caches[0]), 'one cache, named by the build\'s content hash', JSON.stringify(caches));
+  await page.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  await page.close();
+}
+
+// A keyboard user: from the picture F6 leads out to the page's controls,
+// Tab reaches every one of them, and a button works with Enter and Space.
+// On a phone, the touch controls work from the keyboard too: the arrows
+// move between the answers, Enter and Space give one.
+async function keys(browser, base) {
+  const page = await openPage(browser, `${base}/?speed=max&trace`, (send) => send('Emulation.setDeviceMetricsOverride', metrics(1366, 768)));
+  await page.eval('ossendraPage.whenIdle(0)');
+  await press(page, 'F6', 0);
+  const first = await page.eval('document.activeElement.id');
+  const reached = new Set();
+  // Round the page once: Tab in the picture is the program's again.
+  for (let k = 0; k < 60; k++) {
+    const id = await page.eval('document.activeElement.id || document.activeElement.tagName');
+    if (id === 'screen' || id === 'BODY') break;
+    reached.add(id);
+    await press(page, 'Tab', 0);
+  }
+  const all = await page.eval(`Array.from(document.querySelectorAll('button, select, input')).filter((e) => e.offsetParent !== null && !e.disabled).map((e) => e.id)`);
+  const missed = all.filter((id) => !reached.has(id));
+  check(first !== 'screen' && missed.length === 0 && all.length >= 8, `F6 leads out of the picture; Tab reaches all ${all.length} controls`,
+    'first ' + first + ', missed ' + missed.join(', '));
+  const toggled = [];
+  for (const key of ['Enter', 'Space']) {
+    await page.eval(`document.getElementById('mute').focus()`);
+    await typeKey(page, key);
+    toggled.push(await page.eval(`document.getElementById('mute').getAttribute('aria-pressed')`));
+  }
+  check(JSON.stringify(toggled) === '["true","false"]', 'a button works with Enter and with Space', JSON.stringify(toggled));
+  const focusVisible = await page.eval(`(() => { const s = getComputedStyle(document.getElementById('mute'), ':focus-visible'); return document.getElementById('mute').matches(':focus-visible'); })()`);
+  check(focusVisible, 'the focus is visible on a control reached by the keyboard');
+  await press(page, 'F6', 0);
+  check(await page.eval('document.activeElement.id') === 'screen', 'F6 again: back to the picture');
+  await page.close();
+
+  // The touch controls from a keyboard (a tablet with one).
+  const tablet = await openPage(browser, `${base}/?speed=max&trace`, phoneSetup({ w: 820, h: 1180 }));
+  await tablet.eval('ossendraPage.whenIdle(0)');
+  const c = await placed(tablet, '#screen');
+  await tap(tablet, ...c.at);
+  for (const [selector] of tapSession(3).taps.slice(1, 8)) {
+    await settled(tablet);
+    await tap(tablet, ...(await placed(tablet, selector)).at);
+  }
+  const atQuestion = await settled(tablet);
+  await tablet.eval(`document.getElementById('screen').focus()`);
+  await press(tablet, 'F6', 0);
+  const out = await tablet.eval('document.activeElement.dataset.answer || document.activeElement.id');
+  await press(tablet, 'ArrowDown', 0);
+  await typeKey(tablet, 'Enter');
+  const second = await settled(tablet);
+  await tablet.eval(`document.querySelector('#controls [data-answer="3"]').focus()`);
+  await typeKey(tablet, 'Space');
+  const third = await settled(tablet);
+  const given = await tablet.eval('ossendraPage.keystrokes.slice(-4).map((k) => k[0])');
+  check(atQuestion === 'question 1' && out === '1' && second === 'question 2' && third === 'question 3' &&
+    JSON.stringify(given) === '[50,32,51,32]',
+    'on the touch controls, F6 leads to the first answer, an arrow to the next, Enter and Space give it with its Space',
+    JSON.stringify([atQuestion, out, second, third, given]));
+  await tablet.close();
 }
 
 async function startup(browser, base) {
@@ -938,10 +1284,9 @@ async function startup(browser, base) {
       `waiting for a key costs ${((b1 - b0) / 2 * 100).toFixed(1)} % of a core`);
     await page.close();
   }
-  const size = ['ossendra.js', 'ossendra.wasm', 'page.js', 'index.html'].map((f) => fs.statSync(path.join(webDir, f)).size);
-  const total = size.reduce((a, b) => a + b, 0);
-  console.log(`size: ossendra.js ${size[0]} + ossendra.wasm ${size[1]} + page.js ${size[2]} + index.html ${size[3]} = ` +
-    `${total} bytes (goal < 409600)`);
+  const files = ['ossendra.wasm', 'ossendra.js', 'index.html', ...fs.readdirSync(webDir).filter((f) => f.endsWith('.js') && !f.startsWith('ossendra') && f !== 'sw.js')];
+  const sizes = (suffix) => files.reduce((n, f) => n + fs.statSync(path.join(webDir, f + suffix)).size, 0);
+  console.log(`size of the first load (${files.length} files): ${sizes('')} bytes, ${sizes('.gz')} with gzip, ${sizes('.br')} with Brotli`);
   passed++;
 }
 
@@ -959,7 +1304,7 @@ async function main() {
   const base = `http://127.0.0.1:${server.address().port}`;
   const browser = await launchChromium();
   try {
-    const tests = { screens, farewell, keytable, whole, startup, layout, settings, text, a11y, touch };
+    const tests = { screens, farewell, keytable, whole, startup, layout, settings, text, a11y, touch, phone, resume, offline, keys };
     if (!tests[test]) throw new Error('no test ' + test);
     await tests[test](browser, base);
   } catch (e) {

@@ -19,7 +19,8 @@ class VideoGuard {
   ~VideoGuard();
 
  private:
-  alignas(8) unsigned char bytes_[512];
+  // Read only where the guard is poisoned; the bytes are its whole purpose.
+  [[maybe_unused]] alignas(8) unsigned char bytes_[512];
 };
 
 }  // namespace pc

@@ -561,8 +561,8 @@ std::string no_display_reason() {
   return "no display that SDL can use";
 }
 
-// A start that failed: the line on standard error and, when that is no
-// terminal (the program was started from a menu), a message box too, if
+// Why the program could not start, in a message box as well as on standard
+// error when that is no terminal (the program was started from a menu), if
 // the desktop can show one.
 void message_box(const std::string& text) {
   if (!isatty(STDERR_FILENO)) {
@@ -574,6 +574,7 @@ void message_box(const std::string& text) {
   }
 }
 
+// A start that failed before the run: the line, the box, status 2.
 int cannot_start(const std::string& line) {
   std::cerr << line << "\n";
   message_box(line);

@@ -415,14 +415,14 @@ struct FontState {
 extern FontState fonts;
 }  // namespace hgl
 
-/// Makes `font` the Hangul part font (r_han is the built-in one). The
-/// library reads it in place, so it must stay valid, and not null, while
-/// text is drawn with it.
+/// Makes `font` the Hangul part font; null names the built-in one, r_han.
+/// The library reads it in place, so it must stay valid while it is
+/// installed.
 void HFONT_SET(const HanFontRecord* font);
-/// Makes `font` the English font (r_eng is the built-in one), read in place
+/// Makes `font` the English font (null: the built-in r_eng), read in place
 /// as HFONT_SET's.
 void EFONT_SET(const EngFontRecord* font);
-/// Makes `font` the symbol font (i_g is the built-in one), read in place as
+/// Makes `font` the symbol font (null: the built-in i_g), read in place as
 /// HFONT_SET's.
 void GFONT_SET(const SymbolFontRecord* font);
 

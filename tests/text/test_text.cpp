@@ -510,6 +510,25 @@ TEST_F(Text, FontSetters) {
   EXPECT_EQ(hgl::fonts.hgfb, &i_g);
 }
 
+// A null record leaves nothing to draw from: each setter takes it as the
+// built-in font, and text draws as with the built-in fonts.
+TEST_F(Text, ANullFontIsTheBuiltInOne) {
+  const char* text = "A가★"_jh;
+  HFONT_SET(nullptr);
+  EFONT_SET(nullptr);
+  GFONT_SET(nullptr);
+  EXPECT_EQ(hgl::fonts.hfb, &r_han);
+  EXPECT_EQ(hgl::fonts.efb, &r_eng);
+  EXPECT_EQ(hgl::fonts.hgfb, &i_g);
+  HE_OUTS(0, 0, 15, text);
+  const std::vector<int> drawn = screen_pixels();
+  ASSERT_EQ(INIT_MODE(0), 0);
+  hgl::fonts = {};
+  HE_OUTS(0, 0, 15, text);
+  EXPECT_EQ(screen_pixels(), drawn);
+  EXPECT_GT(count(0, 0, 40, 16, 15), 40);
+}
+
 // Positions off the screen never write outside video memory: rows without
 // a row-table entry draw nothing, other positions stay in the adapter's
 // 64 KiB.

@@ -271,10 +271,21 @@ async function compareScreenshotButton(page, name) {
   fs.writeFileSync(file, bytes);
   const r = spawnSyncSafe(helperBin, ['same-pixels', file, png]);
   check(r.status === 0, name + ': the screenshot button writes the same pixels', r.stderr);
-  const mine = JSON.stringify(pngChunks(bytes));
-  const theirs = JSON.stringify(pngChunks(fs.readFileSync(png)));
-  check(mine === theirs, name + ': the screenshot button writes the headless PNG\'s header, palette and pHYs',
+  // The virtual time is each run's own (the page's clock runs on while it
+  // waits at a person's pace): its form is checked, the rest byte for byte.
+  const timeKey = Buffer.from('Virtual-Time\0').toString('hex');
+  const times = [];
+  const chunks = (b) => pngChunks(b).map(([type, hex]) => {
+    if (type !== 'tEXt' || !hex.startsWith(timeKey)) return [type, hex];
+    times.push(Buffer.from(hex.slice(timeKey.length), 'hex').toString('latin1'));
+    return [type, 'Virtual-Time'];
+  });
+  const mine = JSON.stringify(chunks(bytes));
+  const theirs = JSON.stringify(chunks(fs.readFileSync(png)));
+  check(mine === theirs, name + ': the screenshot button writes the headless PNG\'s header, palette, pHYs and text',
     mine + '\n' + theirs);
+  check(times.length === 2 && times.every((t) => /^\d+\.\d{6} s$/.test(t)) && times[0] !== '0.000000 s',
+    name + ': both PNGs say their virtual time', JSON.stringify(times));
 }
 
 async function compareScreen(page, n, adapter, script, name) {

@@ -19,7 +19,8 @@ class VideoGuard {
   ~VideoGuard();
 
  private:
-  alignas(8) unsigned char bytes_[512];
+  // Read only where the define is set; clang warns of the field elsewhere.
+  [[maybe_unused]] alignas(8) unsigned char bytes_[512];
 };
 
 }  // namespace pc

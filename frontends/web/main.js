@@ -1,7 +1,7 @@
 // The page around the program: loads the program's code with a progress
 // bar, starts it, and sets up each of the page's parts (see each module).
 import { page, listen, restart } from './bridge.js';
-import { adapter, echoKeys, params } from './settings.js';
+import { adapter, echoKeys, params, settings } from './settings.js';
 import { setUpPicture, canvas } from './picture.js';
 import { setUpSound } from './sound.js';
 import { setUpText } from './text.js';
@@ -17,6 +17,7 @@ const farewell = document.getElementById('farewell');
 const farewellText = document.getElementById('farewell-text');
 const restartButton = document.getElementById('restart');
 
+page.settings = settings;  // for tests: what is in force
 setUpPicture();
 setUpSound();
 setUpText();

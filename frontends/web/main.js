@@ -13,6 +13,7 @@ import { setUpResume, setUpOffline } from './resume.js';
 const status = document.getElementById('status');
 const loading = document.getElementById('loading');
 const progress = document.getElementById('progress');
+const receivedLabel = document.getElementById('received');
 const farewell = document.getElementById('farewell');
 const farewellText = document.getElementById('farewell-text');
 const restartButton = document.getElementById('restart');
@@ -66,6 +67,8 @@ async function fetchWasm() {
     received += value.length;
     if (total) progress.value = Math.min(1, received / total);
     else progress.removeAttribute('value');
+    progress.setAttribute('aria-valuetext', Math.round(received / 1024) + ' KB');
+    receivedLabel.textContent = Math.round(received / 1024) + (total ? ' / ' + Math.round(total / 1024) : '') + ' KB';
     page.bytesReceived = received;
   }
   const bytes = new Uint8Array(received);

@@ -49,7 +49,9 @@ function check(ok, what, detail) {
 
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.png': 'image/png' };
-function serve(dir) {
+// With `precompressed`, a file's .br or .gz copy is sent where the browser
+// takes it, as a server set up for them does (README.md).
+function serve(dir, precompressed = false) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     if (name === '/reference.html') {  // the startup benchmark's reference
@@ -63,8 +65,19 @@ function serve(dir) {
       res.end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-    fs.createReadStream(file).pipe(res);
+    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' };
+    let sent = file;
+    const accepts = req.headers['accept-encoding'] || '';
+    for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+      if (precompressed && accepts.includes(encoding) && fs.existsSync(file + suffix)) {
+        sent = file + suffix;
+        headers['Content-Encoding'] = encoding;
+        break;
+      }
+    }
+    headers['Content-Length'] = fs.statSync(sent).size;
+    res.writeHead(200, headers);
+    fs.createReadStream(sent).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
@@ -1283,6 +1296,34 @@ async function startup(browser, base) {
       `first picture at ${t[4].toFixed(0)} ms; program time ${t[1].toFixed(0)} ms); ` +
       `waiting for a key costs ${((b1 - b0) / 2 * 100).toFixed(1)} % of a core`);
     await page.close();
+  }
+  // The first screen on a slow mobile link (2 s latency, 50 KB/s each way,
+  // emulated by DevTools), with the files as they are and with the
+  // precompressed copies served; a fresh tab each, nothing cached.
+  for (const precompressed of [false, true]) {
+    const server = await serve(webDir, precompressed);
+    const at = `http://127.0.0.1:${server.address().port}`;
+    const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
+    const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
+    const send = (method, params) => browser.send(method, params, sessionId);
+    await send('Runtime.enable');
+    await send('Network.enable', {});
+    await send('Network.setCacheDisabled', { cacheDisabled: true });
+    await send('Network.emulateNetworkConditions', { offline: false, latency: 2000, downloadThroughput: 51200, uploadThroughput: 51200 });
+    await send('Page.navigate', { url: `${at}/?speed=max&trace` });
+    let first = null;
+    for (let k = 0; k < 1200 && first === null; k++) {
+      const r = await send('Runtime.evaluate', { expression: 'window.ossendraPage && ossendraPage.idleAfter >= 0 ? performance.now() : null', returnByValue: true }).catch(() => null);
+      first = r && r.result && r.result.value;
+      if (first === null || first === undefined) { first = null; await sleep(50); }
+    }
+    if (process.env.OSSENDRA_WEB_TIMING) {
+      const r = await send('Runtime.evaluate', { expression: `JSON.stringify(performance.getEntriesByType('resource').map((e) => [e.name.replace(/.*\\//, ''), Math.round(e.startTime), Math.round(e.responseEnd), e.transferSize]))`, returnByValue: true });
+      console.log(r.result.value);
+    }
+    console.log(`slow link (2 s latency, 50 KB/s)${precompressed ? ', precompressed copies served' : ''}: first screen waiting for a key at ${first === null ? 'never' : (first / 1000).toFixed(1) + ' s'}`);
+    await browser.send('Target.closeTarget', { targetId });
+    server.close();
   }
   const files = ['ossendra.wasm', 'ossendra.js', 'index.html', ...fs.readdirSync(webDir).filter((f) => f.endsWith('.js') && !f.startsWith('ossendra') && f !== 'sw.js')];
   const sizes = (suffix) => files.reduce((n, f) => n + fs.statSync(path.join(webDir, f + suffix)).size, 0);

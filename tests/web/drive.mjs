@@ -673,6 +673,29 @@ async function settings(browser, base) {
       changed.volume === 40 && !Array.isArray(changed) && after.aspect === 'square' && after.volume === '40',
       `stored settings ${junk}: the defaults, and a choice made then is kept`, JSON.stringify([start, changed, after]));
   }
+  // Under prefers-reduced-motion boxes open at once by default (the program
+  // runs unpaced: the way to the first question, its boxes opening over
+  // seconds of the program's time, takes a fraction of that); a setting
+  // the person can change, and kept.
+  const motion = [];
+  for (const reduce of [true, false]) {
+    await page.send('Emulation.setEmulatedMedia', { features: [{ name: 'prefers-reduced-motion', value: reduce ? 'reduce' : 'no-preference' }] });
+    await page.eval(`localStorage.removeItem('ossendra.settings')`);
+    await page.go(`${base}/?trace&fresh`);  // not the session of the round before
+    await page.eval('ossendraPage.whenIdle(0)');
+    const start = await page.eval('[ossendraPage.idleVirtualMs, performance.now()]');
+    const events = JSON.parse(helper('events', toFirstQuestion));
+    for (const e of events) await press(page, e.code, e.flags);
+    const t = await page.eval(`ossendraPage.whenIdle(${events.length}).then(() => [document.getElementById('quick').checked,
+      ossendraPage.settings.quick, ossendraPage.idleVirtualMs - ${start[0]}, performance.now() - ${start[1]}])`, 60000);
+    motion.push(t);
+  }
+  check(motion[0][0] && motion[0][1] && motion[0][3] < motion[0][2] / 2 && !motion[1][0] && !motion[1][1] && motion[1][3] >= motion[1][2] * 0.8,
+    'reduced motion: boxes open at once by default (unpaced); otherwise paced', JSON.stringify(motion));
+  await page.eval(`(() => { const q = document.getElementById('quick'); q.checked = true; q.dispatchEvent(new Event('change')); })()`);
+  await page.go(`${base}/?trace`);
+  check(await page.eval('document.getElementById("quick").checked && ossendraPage.settings.quick'), 'the quick setting chosen is kept');
+  await page.send('Emulation.setEmulatedMedia', { features: [] });
   // The screenshot button names its file by the local time.
   const name = await page.eval(`new Promise((resolve) => {
     const click = HTMLAnchorElement.prototype.click;

@@ -1100,6 +1100,14 @@ async function phone(browser, base) {
     const name = `${v.w}x${v.h}`;
     const page = await openPage(browser, `${base}/?speed=max&trace`, phoneSetup(v));
     await page.eval('ossendraPage.whenIdle(0)');
+    // Before any touch the title says how to start, over the picture.
+    const hint = await page.eval(`(() => {
+      const h = document.getElementById('start-hint'), c = document.getElementById('screen').getBoundingClientRect();
+      const r = h.getBoundingClientRect();
+      return [h.hidden, h.textContent, r.left >= c.left && r.right <= c.right && r.top >= c.top && r.bottom <= c.bottom, [r.left, r.top, r.right, r.bottom], [c.left, c.top, c.right, c.bottom]];
+    })()`);
+    check(!hint[0] && hint[1] === '화면을 누르면 시작합니다 · Touch to start' && hint[2],
+      `${name}: before a touch, "touch to start" over the picture at the title`, JSON.stringify(hint));
     const misplaced = [], small = [], prompts = [], liveFaults = [];
     let lowest = Infinity, reading = null;
     for (const [selector, prompt] of taps) {

@@ -1109,7 +1109,7 @@ async function phone(browser, base) {
     check(!hint[0] && hint[1] === '화면을 누르면 시작합니다 · Touch to start' && hint[2],
       `${name}: before a touch, "touch to start" over the picture at the title`, JSON.stringify(hint));
     const misplaced = [], small = [], prompts = [], liveFaults = [];
-    let lowest = Infinity, reading = null;
+    let lowest = Infinity, reading = null, order = null;
     for (const [selector, prompt] of taps) {
       const at = await settled(page);
       prompts.push(at);
@@ -1120,6 +1120,17 @@ async function phone(browser, base) {
       const live = await page.eval(`[document.getElementById('reading').getAttribute('aria-live'), document.getElementById('reading').innerText]`);
       if (live[0] !== 'polite' || /[@‼]/.test(live[1]) || live[1].split('\n').some((r) => ['새빛', '컴퓨', '만든 팀'].includes(r.trim())))
         liveFaults.push(`${at}: ${JSON.stringify(live)}`);
+      if (at === 'question 1') {
+        // In reading order the question comes before its controls, with
+        // little before it (the title bar's heading).
+        order = await page.eval(`(() => {
+          const q = Array.from(document.querySelectorAll('#reading p')).find((p) => /^1\\. /.test(p.textContent));
+          const first = document.querySelector('#controls button');
+          const before = q ? Array.from(document.querySelectorAll('h1, h2, p, button, select, input, canvas'))
+            .filter((e) => (e.compareDocumentPosition(q) & Node.DOCUMENT_POSITION_FOLLOWING) && e.offsetParent !== null).length : -1;
+          return { question: q && q.textContent, before, controlsAfter: !!(q && first && (q.compareDocumentPosition(first) & Node.DOCUMENT_POSITION_FOLLOWING)) };
+        })()`);
+      }
       if (at === 'report 1') {
         reading = await page.eval(`(() => {
           const r = document.getElementById('reading');
@@ -1146,6 +1157,8 @@ async function phone(browser, base) {
       JSON.stringify(prompts) + ' then ' + end);
     check(taps.length <= 30 && misplaced.length === 0, `${name}: at every prompt its controls lie inside the viewport, unscrolled`, misplaced.join('\n'));
     check(small.length === 0, `${name}: every touch control is at least 44 px high`, small.join('\n'));
+    check(order && order.question && order.before <= 3 && order.controlsAfter,
+      `${name}: at question 1 its text comes before its controls, with at most 3 elements before it in reading order`, JSON.stringify(order));
     check(liveFaults.length === 0, `${name}: the live region never holds "@" hints, "‼" or half-covered fragments`, liveFaults.join('\n'));
     if (v.w > v.h) check(lowest >= 280, `${name}: in landscape the picture is at least 280 px high beside the controls`, lowest);
     const joined = ['지나친 자기애', '아웃사이더입니다', '뜻밖의 소질을', '잊어버리기도', '좀 더 대담하게'];

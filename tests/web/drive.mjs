@@ -14,8 +14,17 @@
 //   whole      tests/scripts/full-session.keys typed into the page: the
 //              screen at each of its <shot:...> equals the headless one, and
 //              N at the end leaves the farewell "Thanks You..." (status 0)
+//   layout, settings, text, a11y, touch
+//              the picture's size, the kept settings, the text layer,
+//              axe-core, the full on-screen keyboard
+//   phone      a whole session by taps alone on four phones: the controls
+//              of each prompt in the viewport, the reading text, the pixels
+//   resume     a reload at each question and report page: the same screen
+//   offline    after one visit, a whole session with no network
+//   keys       F6 out of the picture, every control by keyboard
 //   startup    prints the time from loading the page to the first screen
-//              waiting for a key (a benchmark: printed, never asserted)
+//              waiting for a key, also on a slow link, and the code's size
+//              (a benchmark: printed, never asserted)
 //
 // Prints "N passed, N failed" and exits 1 on any failure, 77 (a skipped
 // test) when Chromium or the built page is missing, unless --require.

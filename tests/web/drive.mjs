@@ -1279,6 +1279,11 @@ async function keys(browser, base) {
     toggled.push(await page.eval(`document.getElementById('mute').getAttribute('aria-pressed')`));
   }
   check(JSON.stringify(toggled) === '["true","false"]', 'a button works with Enter and with Space', JSON.stringify(toggled));
+  // A letter typed while a button has the focus is still the program's.
+  const typedBefore = await page.eval('ossendraPage.keystrokes.length');
+  await press(page, 'KeyA', 0);
+  const letter = await page.eval(`ossendraPage.whenIdle(ossendraPage.taken).then(() => [document.activeElement.id, ossendraPage.keystrokes.slice(${typedBefore})])`);
+  check(letter[0] === 'mute' && JSON.stringify(letter[1]) === '[[97,30,0]]', 'a letter typed on a focused button reaches the program', JSON.stringify(letter));
   const focusVisible = await page.eval(`(() => { const s = getComputedStyle(document.getElementById('mute'), ':focus-visible'); return document.getElementById('mute').matches(':focus-visible'); })()`);
   check(focusVisible, 'the focus is visible on a control reached by the keyboard');
   await press(page, 'F6', 0);

@@ -1127,6 +1127,8 @@ async function phone(browser, base) {
       if (where && where.small) small.push(`${prompt}: ${where.small} of ${where.buttons}`);
       if (at !== 'title') lowest = Math.min(lowest, where ? where.picture[1] : 0);
       const live = await page.eval(`[document.getElementById('reading').getAttribute('aria-live'), document.getElementById('reading').innerText]`);
+      // The introduction's lines, broken between words, read as they run.
+      if (live[1].includes('요정과') && !live[1].includes('숲에서 만난 사람이나 요정과 함께하셔도 좋습니다.')) liveFaults.push(`${at}: ${JSON.stringify(live)}`);
       if (live[0] !== 'polite' || /[@‼]/.test(live[1]) || live[1].split('\n').some((r) => ['새빛', '컴퓨', '만든 팀'].includes(r.trim())))
         liveFaults.push(`${at}: ${JSON.stringify(live)}`);
       if (at === 'question 1') {
@@ -1168,7 +1170,7 @@ async function phone(browser, base) {
     check(small.length === 0, `${name}: every touch control is at least 44 px high`, small.join('\n'));
     check(order && order.question && order.before <= 3 && order.controlsAfter,
       `${name}: at question 1 its text comes before its controls, with at most 3 elements before it in reading order`, JSON.stringify(order));
-    check(liveFaults.length === 0, `${name}: the live region never holds "@" hints, "‼" or half-covered fragments`, liveFaults.join('\n'));
+    check(liveFaults.length === 0, `${name}: the live region never holds "@" hints, "‼" or half-covered fragments; the introduction reads as it runs`, liveFaults.join('\n'));
     if (v.w > v.h) check(lowest >= 280, `${name}: in landscape the picture is at least 280 px high beside the controls`, lowest);
     const joined = ['지나친 자기애', '아웃사이더입니다', '뜻밖의 소질을', '잊어버리기도', '좀 더 대담하게'];
     check(reading && reading.size >= 16 && reading.reached && reading.heading === 'OSSENDRA II 성격 검사 결과' &&

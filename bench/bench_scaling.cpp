@@ -129,7 +129,7 @@ void BM_editor_keys(benchmark::State& state) {
     char buffer[40] = {};
     SET_HANMODE();
     benchmark::DoNotOptimize(HE_GETS(10, 10, 1, 15, 20, buffer));
-    vga.machine.set_host(nullptr);
+    vga.machine.set_host(&vga.host);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
 }

@@ -14,6 +14,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "bench/fixture.h"
 #include "bench/ratios.h"
 #include "hangul/display/display.h"
 #include "hangul/library.h"
@@ -64,10 +65,8 @@ const Page& page() {
 }
 
 void BM_HE_OUTS_page(benchmark::State& state) {
-  pc::Machine machine{pc::vga_profile()};
-  pc::MachineScope scope{machine};
-  reset_library_state();
-  INIT_MODE(0);
+  bench::VgaMachine vm;
+  pc::Machine& machine = vm.machine;
   const Page& p = page();
   int finals = 0;
   for (char32_t c : p.syllables) finals += (c - 0xAC00) % 28 != 0;

@@ -5,6 +5,9 @@
 //                                  that a slow spell of the machine falls on a routine and on its
 //                                  reference alike); the tables use medians
 //   ossendra-bench --quick         every benchmark once, briefly: only checks that each runs
+//   ossendra-bench --host=recorder the routines under a recording's host (by default under one that
+//                                  asks for the machine at each 60 Hz frame of virtual time, as the
+//                                  window does)
 //   ossendra-bench --plot=PREFIX   also draws PREFIX-editor.png and PREFIX-sessions.png: time per
 //                                  unit of work against the amount of work
 //
@@ -17,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/fixture.h"
 #include "bench/plot.h"
 #include "bench/ratios.h"
 
@@ -117,6 +121,10 @@ int main(int argc, char** argv) {
     if (std::strcmp(*it, "--quick") == 0) {
       quick = true;
       it = args.erase(it);
+    } else if (std::strcmp(*it, "--host=recorder") == 0 || std::strcmp(*it, "--host=frames") == 0) {
+      bench::host_kind() =
+          std::strcmp(*it, "--host=recorder") == 0 ? bench::HostKind::kRecorder : bench::HostKind::kFrames;
+      it = args.erase(it);
     } else if (std::strncmp(*it, "--plot=", 7) == 0) {
       plot = *it + 7;
       it = args.erase(it);
@@ -145,7 +153,10 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   bench::RecordingReporter reporter;
   std::size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (!quick) bench::print_ratios(reporter);
+  if (!quick) {
+    std::printf("\nhost: %s\n", bench::host_name(bench::host_kind()));
+    bench::print_ratios(reporter);
+  }
   auto keys = bench::print_scaling(reporter, "BM_editor_keys", "line editor, keys into one field", "ns per key", 1);
   auto sessions =
       bench::print_scaling(reporter, "BM_whole_session", "whole sessions in one process", "ms per session", 1e6);

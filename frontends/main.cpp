@@ -60,8 +60,13 @@ int parse_and_run(int argc, char** argv) {
       "Shift+F12 starts and stops a recording (an animated GIF)."};
   app.set_version_flag("--version", std::string("ossendra ") + OSSENDRA_VERSION);
   app.footer(
-      "In the window: Left Shift+Space switches Hangul/English input, Right Shift+Space the 2-set/3-set\n"
-      "layout; F11 full screen, F12 screenshot, Ctrl+F11/Ctrl+F12 volume down/up.\n"
+      "In the window: Left Shift+Space (or the 한/영 key) switches Hangul/English input, Right\n"
+      "Shift+Space (or the 한자 key) the 2-set/3-set layout; F11 full screen, Shift+F11 the scale rule,\n"
+      "Alt+F11 the aspect, Alt+F12 the phosphor (Hercules), F12 screenshot and Shift+F12 recording\n"
+      "(into ossendra in the pictures folder, or --shot-dir), Ctrl+F11/Ctrl+F12 volume down/up,\n"
+      "Ctrl+Shift+F11 sound off/on. The window keeps its scale rule, full screen, size, volume, mute,\n"
+      "phosphor and aspect in $XDG_CONFIG_HOME/ossendra/settings; an option given here wins for this\n"
+      "run and is not kept.\n"
       "\n"
       "Key scripts (--keys, --keys-text): UTF-8 text read left to right; white space between keys is\n"
       "ignored, # starts a comment. A printable character is one keystroke of it; <Name> is a named\n"
@@ -107,15 +112,18 @@ int parse_and_run(int argc, char** argv) {
   bool mute = false;
   std::string volume;
   auto* scale_opt = app.add_option("--scale", scale,
-                                   "Whole-number scale of the picture, or fit: as large as the window allows, "
-                                   "any scale (default: the largest whole scale whose window fits the desktop)")
+                                   "How the picture fills the window: auto (default) a whole multiple when "
+                                   "that is at least 80 % of the largest size that fits, else that size; "
+                                   "integer whole multiples only; fit as large as fits; N at most N times "
+                                   "(the window opens at N); Shift+F11 changes it while running")
                         ->check(CLI::Validator(
                             [](std::string& v) {
-                              if (v == "fit" || frontend::decimal(v, 1, 16)) return std::string();
-                              return "'" + v + "' is neither 1..16 nor fit";
+                              if (v == "fit" || v == "auto" || v == "integer" || frontend::decimal(v, 1, 16))
+                                return std::string();
+                              return "'" + v + "' is none of auto, integer, fit, 1..16";
                             },
                             ""))
-                        ->type_name("N|fit")
+                        ->type_name("auto|integer|fit|N")
                         ->group(window_group);
   auto* aspect_opt =
       app.add_option("--aspect", aspect, "Picture shape: 4:3 as the monitors showed it, or square pixels")
@@ -142,6 +150,17 @@ int parse_and_run(int argc, char** argv) {
                              ""))
                          ->type_name("0..100")
                          ->group(window_group);
+  std::string shot_dir;
+  auto* shot_dir_opt = app.add_option("--shot-dir", shot_dir,
+                                      "Folder for F12's screenshots and Shift+F12's recordings (default: "
+                                      "ossendra in the pictures folder)")
+                           ->type_name("DIR")
+                           ->group(window_group);
+  bool reset_settings = false;
+  auto* reset_opt = app.add_flag("--reset-settings", reset_settings,
+                                 "Forget the kept settings (scale, full screen, window size, volume, mute, "
+                                 "phosphor, aspect) and start with the defaults")
+                        ->group(window_group);
 
   const std::string headless_group = "Headless (with --headless)";
   std::string keys_file, keys_text;
@@ -175,7 +194,8 @@ int parse_and_run(int argc, char** argv) {
   if (headless_run) {
     // A window's options say nothing about a run without one: an error,
     // not silently ignored. The phosphor colours a recording too.
-    for (const CLI::Option* opt : {scale_opt, aspect_opt, phosphor_opt, speed_opt, mute_opt, volume_opt})
+    for (const CLI::Option* opt :
+         {scale_opt, aspect_opt, phosphor_opt, speed_opt, mute_opt, volume_opt, shot_dir_opt, reset_opt})
       if (opt->count() && !(opt == phosphor_opt && rec->count())) {
         std::cerr << "ossendra: " << opt->get_name() << " is for the window; a headless run has none (see --help)\n";
         return 2;
@@ -199,13 +219,36 @@ int parse_and_run(int argc, char** argv) {
 #if OSSENDRA_HAS_WINDOW
   window::Options o;
   o.adapter = adapter;
+  // The kept settings, where the command line does not choose for itself.
+  o.settings_file = window::settings_path();
+  if (reset_settings)
+    if (std::string err = window::remove_settings(o.settings_file); !err.empty())
+      std::cerr << "ossendra: " << err << "\n";
+  o.settings = window::load_settings(o.settings_file, o.settings_warning);
+  auto setting = [&](const CLI::Option* opt, const char* key, std::string& value) {
+    if (opt->count()) o.given.emplace_back(key);
+    else value = o.settings.get(key);
+  };
+  setting(scale_opt, "scale", scale);
+  setting(aspect_opt, "aspect", aspect);
+  setting(phosphor_opt, "phosphor", phosphor);
+  setting(volume_opt, "volume", volume);
+  if (scale_opt->count()) o.given.insert(o.given.end(), {"width", "height", "fullscreen"});
+  o.muted = !mute && o.settings.yes("muted");
+  o.fullscreen = !scale_opt->count() && o.settings.yes("fullscreen");
+  if (!scale_opt->count()) {
+    o.window_w = o.settings.number("width");
+    o.window_h = o.settings.number("height");
+  }
   if (scale == "fit") o.fill = window::Fill::kFit;
-  else if (!scale.empty()) o.scale = static_cast<int>(*frontend::decimal(scale, 1, 16));
-  if (volume_opt->count()) o.volume = static_cast<int>(*frontend::decimal(volume, 0, 100));
+  else if (scale == "integer") o.fill = window::Fill::kInteger;
+  else if (scale != "auto" && !scale.empty()) o.scale = static_cast<int>(*frontend::decimal(scale, 1, 16));
+  o.volume = static_cast<int>(*frontend::decimal(volume, 0, 100));
   o.aspect = aspect == "square" ? window::Aspect::kSquare : window::Aspect::k4x3;
   o.phosphor = phosphors.at(phosphor);
   o.max_speed = speed == "max";
   o.mute = mute;
+  if (shot_dir_opt->count()) o.shot_dir = shot_dir;
   if (shot->count()) o.shot_at_end = shot_at_end;
   if (trans->count()) o.transcript = transcript;
   if (audio->count()) o.audio_out = audio_out;

@@ -63,11 +63,6 @@ class FuzzHost : public pc::Host {
   std::optional<pc::KeyEvent> key_wanted(pc::Machine&) override {
     // The cursor may stand one byte past the field, never further.
     if (hgl::edit.pos < 0 || hgl::edit.pos > hgl::edit.in_max + 1) fail("cursor outside the field");
-    // A class noted for the syllable under composition is its class (the
-    // next 2-set key's inline step goes by it).
-    if (hgl::automaton.step_class_of == load_word(&hgl::automaton, offsetof(hgl::AutomatonState, hanin)) &&
-        hgl::automaton.step_class != two_set_class(hgl::automaton.hanin))
-      fail("the class noted for the syllable is not its class");
     // The text as the last key left it: the editor's own copy while an
     // editor runs, else the buffer the picker edits.
     if (const uint8_t* text = hgl::edit.edit_view.text ? hgl::edit.edit_view.text : own_text_)

@@ -56,7 +56,7 @@ std::vector<int> line_widths(std::string_view s) {
 
 struct Outcome {
   bool ok = false;
-  std::vector<keyscript::Token> tokens;
+  keyscript::Script tokens;
   int line = 0, column = 0;
 };
 
@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (o.ok) {
     if (o.tokens.size() > size) fail("more keystrokes than bytes");
     for (const auto& t : o.tokens)
-      if (t.is_shot() && t.shot.empty()) fail("a screenshot without a file");
+      if (t.is_shot() && (t.value >= o.tokens.shots.size() || o.tokens.shot(t).empty()))
+        fail("a screenshot without a file");
   } else {
     const std::vector<int> widths = line_widths(script);
     if (o.line < 1 || o.line > static_cast<int>(widths.size()))

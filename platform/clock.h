@@ -18,9 +18,10 @@ struct ClockCosts {
 class Clock {
  public:
   explicit Clock(ClockCosts costs = {}) : costs_(costs) {}
-  // Current virtual time in nanoseconds; `video_accesses` is the adapters'
-  // running access count, folded in lazily so the memory path stays a counter.
-  uint64_t now(uint64_t video_accesses) const { return base_ns_ + video_accesses * costs_.video_access_ns; }
+  // Current virtual time in nanoseconds; `bus_ns` is the adapters' running
+  // bus time (their accesses and the OUTs they answer), which they keep
+  // themselves so that their memory paths stay a counter.
+  uint64_t now(uint64_t bus_ns) const { return base_ns_ + bus_ns; }
   void advance(uint64_t ns) { base_ns_ += ns; }
   const ClockCosts& costs() const { return costs_; }
 

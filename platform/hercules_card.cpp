@@ -56,35 +56,46 @@ int HerculesCard::visible_height() const {
 // so that no count, however large, overflows the sum.
 static bool wraps(uint16_t off, std::size_t count) { return count > HerculesCard::kMemoryBytes - off; }
 
+// Each string instruction: at span speed when it ends before the stop,
+// otherwise as its single accesses.
 void HerculesCard::store_string(uint16_t off, uint8_t v, std::size_t count) {
-  accesses_ += count;
+  if (!whole(count)) {
+    for (std::size_t k = 0; k < count; ++k) write(static_cast<uint16_t>(off + k), v);
+    return;
+  }
   wrote_at(off, count);
   if (!wraps(off, count)) std::memset(mem_.data() + off, v, count);
   else
     for (std::size_t k = 0; k < count; ++k) mem_[static_cast<uint16_t>(off + k)] = v;
-  spanned();
 }
 
 void HerculesCard::move_string(uint16_t dst, uint16_t src, std::size_t count) {
-  accesses_ += 2 * count;
+  if (!whole(2 * count)) {
+    for (std::size_t k = 0; k < count; ++k) write(static_cast<uint16_t>(dst + k), read(static_cast<uint16_t>(src + k)));
+    return;
+  }
   wrote_at(dst, count);
   if (!wraps(dst, count) && !wraps(src, count) && (dst <= src || static_cast<std::size_t>(dst - src) >= count))
     std::memmove(mem_.data() + dst, mem_.data() + src, count);
   else
     for (std::size_t k = 0; k < count; ++k) mem_[static_cast<uint16_t>(dst + k)] = mem_[static_cast<uint16_t>(src + k)];
-  spanned();
 }
 
 void HerculesCard::move_string_backward(uint16_t dst, uint16_t src, std::size_t count) {
-  accesses_ += 2 * count;
+  if (!whole(2 * count)) {
+    for (std::size_t k = 0; k < count; ++k) write(static_cast<uint16_t>(dst - k), read(static_cast<uint16_t>(src - k)));
+    return;
+  }
   // Downwards from dst: the addresses dst - count + 1 .. dst, maybe wrapped.
   wrote_at(static_cast<uint16_t>(dst - (count - 1)), count);
   for (std::size_t k = 0; k < count; ++k) mem_[static_cast<uint16_t>(dst - k)] = mem_[static_cast<uint16_t>(src - k)];
-  spanned();
 }
 
 void HerculesCard::read_string(uint16_t src, uint8_t* dst, std::size_t count) {
-  accesses_ += count;
+  if (!whole(count)) {
+    for (std::size_t k = 0; k < count; ++k) dst[k] = read(static_cast<uint16_t>(src + k));
+    return;
+  }
   if (!wraps(src, count)) {
     std::memcpy(dst, mem_.data() + src, count);
     return;
@@ -93,12 +104,14 @@ void HerculesCard::read_string(uint16_t src, uint8_t* dst, std::size_t count) {
 }
 
 void HerculesCard::write_string(uint16_t dst, const uint8_t* src, std::size_t count) {
-  accesses_ += count;
+  if (!whole(count)) {
+    for (std::size_t k = 0; k < count; ++k) write(static_cast<uint16_t>(dst + k), src[k]);
+    return;
+  }
   wrote_at(dst, count);
   if (!wraps(dst, count)) std::memcpy(mem_.data() + dst, src, count);
   else
     for (std::size_t k = 0; k < count; ++k) mem_[static_cast<uint16_t>(dst + k)] = src[k];
-  spanned();
 }
 
 }  // namespace pc

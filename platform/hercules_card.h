@@ -2,6 +2,10 @@
 // B000h, a 6845 CRTC behind ports 3B4h/3B5h and the mode-control port 3B8h.
 // In graphics mode the picture is scanned out of four interleaved banks of
 // 2000h bytes: pixel line L starts at 2000h * (L mod 4) + bytes_per_line * (L div 4).
+//
+// As the planar adapter does, the card keeps the virtual time of its
+// accesses and calls its machine's instant hook at the access that reaches
+// the stop; a string instruction runs at span speed when it ends before.
 #pragma once
 
 #include <array>
@@ -57,12 +61,15 @@ class HerculesCard {
 
   uint8_t read(uint16_t off) {
     ++accesses_;
-    return mem_[off];
+    const uint8_t v = mem_[off];
+    passed();
+    return v;
   }
   void write(uint16_t off, uint8_t v) {
     ++accesses_;
     wrote(off, off + 1u);
     mem_[off] = v;
+    passed();
   }
   void store_string(uint16_t off, uint8_t v, std::size_t count);
   void move_string(uint16_t dst, uint16_t src, std::size_t count);
@@ -75,14 +82,14 @@ class HerculesCard {
     wrote(0, kMemoryBytes);
   }
 
-  // Called after every string instruction that writes video memory. The
-  // Hercules drawing routines write no port after mode setup, so this is
-  // where the machine gets its safe points (and a front end its ticks)
-  // while a Hercules program draws.
-  using SpanHook = void (*)(void* context);
-  void set_span_hook(SpanHook hook, void* context) {
-    hook_ = hook;
-    hook_context_ = context;
+  // Bus time, its stop and the hook, as on the planar adapter.
+  void set_access_cost(uint64_t access_ns) { access_ns_ = access_ns; }
+  uint64_t bus_ns() const { return bus_ns_; }
+  void set_stop(uint64_t stop_ns) { instants_.stop_ns = stop_ns; }
+  using InstantHook = void (*)(void* context);
+  void set_instant_hook(InstantHook hook, void* context) {
+    instants_.hook = hook;
+    instants_.context = context;
   }
 
   const Crtc6845& crtc() const { return crtc_; }
@@ -143,10 +150,27 @@ class HerculesCard {
     if (count > kMemoryBytes - off) wrote(0, kMemoryBytes);
     else wrote(std::size_t{off}, off + count);
   }
-  SpanHook hook_ = nullptr;
-  void* hook_context_ = nullptr;
-  void spanned() {
-    if (hook_) hook_(hook_context_);
+  uint64_t bus_ns_ = 0;
+  uint64_t access_ns_ = 1'000;
+  struct Instants {  // the machine's, kept through a copy (see PlanarAdapter)
+    uint64_t stop_ns = UINT64_MAX;
+    InstantHook hook = nullptr;
+    void* context = nullptr;
+    Instants() = default;
+    Instants(const Instants&) {}
+    Instants& operator=(const Instants&) { return *this; }
+  };
+  Instants instants_;
+  void passed() {
+    bus_ns_ += access_ns_;
+    if (bus_ns_ >= instants_.stop_ns && instants_.hook) instants_.hook(instants_.context);
+  }
+  // Whether `accesses` more end before the stop; if so they are counted.
+  bool whole(std::size_t accesses) {
+    if (bus_ns_ + accesses * access_ns_ >= instants_.stop_ns) return false;
+    accesses_ += accesses;
+    bus_ns_ += accesses * access_ns_;
+    return true;
   }
 };
 

@@ -68,7 +68,12 @@ void Heap::release(void* p) {
 
 Machine::Machine(Profile profile, ClockCosts costs) : profile_(profile), clock_(costs) {
   planar_ports_ = profile_.adapter == Adapter::kVga || profile_.adapter == Adapter::kEga;
-  hercules_.set_span_hook([](void* m) { static_cast<Machine*>(m)->tick(); }, this);
+  // The adapters keep the time of their accesses and OUTs, and stop at the
+  // host's instants.
+  planar_.set_costs(clock_.costs().video_access_ns, clock_.costs().port_write_ns);
+  hercules_.set_access_cost(clock_.costs().video_access_ns);
+  planar_.set_instant_hook([](void* m) { static_cast<Machine*>(m)->reach_instant(); }, this);
+  hercules_.set_instant_hook([](void* m) { static_cast<Machine*>(m)->reach_instant(); }, this);
   // At power-on the BIOS leaves the machine in its text mode.
   if (profile_.adapter == Adapter::kHercules) {
     hercules_.set_text_mode();
@@ -84,22 +89,37 @@ void Machine::out_other(uint16_t port, uint8_t value) {
 
 uint8_t Machine::in(uint16_t port) {
   clock_.advance(clock_.costs().port_write_ns);
-  if (profile_.adapter == Adapter::kHercules) return hercules_.handles_port(port) ? hercules_.in(port) : 0xFF;
-  if (profile_.adapter != Adapter::kCga && planar_.handles_port(port)) return planar_.in(port);
-  return 0xFF;
+  uint8_t v = 0xFF;
+  if (profile_.adapter == Adapter::kHercules) v = hercules_.handles_port(port) ? hercules_.in(port) : 0xFF;
+  else if (profile_.adapter != Adapter::kCga && planar_.handles_port(port)) v = planar_.in(port);
+  tick();
+  return v;
 }
 
 void Machine::set_host(Host* host) {
   host_ = host;
   instant_ns_ = host_ ? host_->next_instant(*this) : Host::kNoInstant;
+  arm();
 }
 
 void Machine::reach_instant() {
   // The host may name an instant that has already come (one it missed
   // while the clock jumped, in a delay): it runs once, then names the next.
   instant_ns_ = Host::kNoInstant;
+  arm();
   host_->tick(*this);
   instant_ns_ = host_->next_instant(*this);
+  arm();
+}
+
+void Machine::arm() {
+  // Each adapter stops once its own bus time has covered what is left to
+  // the instant; with one adapter drawing, that is the instant itself.
+  const uint64_t now = now_ns();
+  const uint64_t left = instant_ns_ > now ? instant_ns_ - now : 0;
+  auto stop = [left](uint64_t bus) { return bus > UINT64_MAX - left ? UINT64_MAX : bus + left; };
+  planar_.set_stop(stop(planar_.bus_ns()));
+  hercules_.set_stop(stop(hercules_.bus_ns()));
 }
 
 bool Machine::mode_exists(uint8_t mode) const {

@@ -134,29 +134,28 @@ class Machine {
   KeyboardBuffer& keyboard() { return keyboard_; }
   Heap& heap() { return heap_; }
   Clock& clock() { return clock_; }
-  uint64_t now_ns() const { return clock_.now(planar_.accesses() + hercules_.accesses()); }
+  uint64_t now_ns() const { return clock_.now(planar_.bus_ns() + hercules_.bus_ns()); }
 
   // Installs the host (or none) and asks it for its first instant.
   void set_host(Host* host);
   Host* host() const { return host_; }
 
   // --- I/O ports --------------------------------------------------------------
+  // The planar adapter keeps the time of the OUTs it answers; the others'
+  // time is the machine's.
   PC_HOT void out(uint16_t port, uint8_t value) {
+    if (planar_ports_ && (port & 0xFFF0) == 0x3C0) return planar_.out(port, value);
     clock_.advance(clock_.costs().port_write_ns);
-    if (planar_ports_ && (port & 0xFFF0) == 0x3C0) planar_.out(port, value);
-    else out_other(port, value);
+    out_other(port, value);
     tick();
   }
   // OUT DX, AX: the low byte to the port, the high byte to the next one, in
   // one bus operation of two cycles.
   PC_HOT void out_word(uint16_t port, uint16_t value) {
+    if (planar_ports_ && (port & 0xFFF0) == 0x3C0 && (port & 1) == 0) return planar_.out_word(port, value);
     clock_.advance(2 * clock_.costs().port_write_ns);
-    if (planar_ports_ && (port & 0xFFF0) == 0x3C0 && (port & 1) == 0) {
-      planar_.out_word(port, value);
-    } else {
-      out_other(port, static_cast<uint8_t>(value & 0xFF));
-      out_other(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
-    }
+    out_other(port, static_cast<uint8_t>(value & 0xFF));
+    out_other(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
     tick();
   }
   uint8_t in(uint16_t port);
@@ -216,9 +215,12 @@ class Machine {
   // of it after a mode set: outside it, the memory is what the reader saw.
   WrittenMemory take_written(FrameReader reader);
 
-  // Lets the host run if the clock has reached the instant it named.
+  // Lets the host run if the clock has reached the instant it named, and
+  // sets the adapters' stops at it (called wherever the machine's own part
+  // of the clock has moved on).
   void tick() {
     if (now_ns() >= instant_ns_) reach_instant();
+    else arm();
   }
 
  private:
@@ -242,6 +244,7 @@ class Machine {
   ConsoleError console_error_;
   uint64_t instant_ns_ = Host::kNoInstant;  // the host's next instant
   void reach_instant();
+  void arm();
 };
 
 // The machine the library drives. Front ends and tests install one.

@@ -1,9 +1,18 @@
 // The VGA/EGA planar adapter: four 64 KiB bit planes behind the sequencer and
 // graphics controller, modelled at register level. It offers what the card
-// offers (its register files, the latches, the planes) and fast paths that
-// do what a run of processor instructions would do (string instructions,
-// a run of OUTs, read-then-write cycles under a bit mask per cell), exactly as those
-// instructions one at a time; the drawing routines live in the library.
+// offers (its register files, the latches, the planes) and batched forms of
+// what a run of processor instructions does to it (string instructions, the
+// same string over several lines, a run of OUTs, read-then-write cycles
+// under a bit mask per cell), exactly as those instructions one at a time;
+// the drawing routines live in the library.
+//
+// The adapter keeps the virtual time of what reaches it (bus_ns: each
+// access, each OUT to its ports) and a stop, the host's next instant on
+// that scale, set by its machine. The access or OUT that takes the time to
+// the stop calls the machine's instant hook before the next one begins. A
+// batched operation runs at span speed when its time ends before the stop,
+// and otherwise as its single accesses and OUTs, so that the hook runs at
+// exactly the access where the instant falls.
 //
 // Memory is kept packed: one uint32_t per byte address, plane k in bits
 // 8k..8k+7. A processor read loads all four latches with one load; a latch
@@ -113,6 +122,23 @@ class PlanarAdapter {
   void limit_vector_stores(VectorStores widest) { vector_stores_ = std::min(widest, host_vector_stores()); }
   VectorStores vector_stores() const { return vector_stores_; }
 
+  // --- bus time ------------------------------------------------------------------
+  // The cost of one access and of one OUT cycle (a 16-bit OUT is two).
+  void set_costs(uint64_t access_ns, uint64_t out_ns) {
+    access_ns_ = access_ns;
+    word_out_ns_ = 2 * out_ns;
+    out_ns_ = out_ns;
+  }
+  uint64_t bus_ns() const { return bus_ns_; }
+  // The hook runs once bus_ns reaches `stop_ns` (UINT64_MAX: never).
+  void set_stop(uint64_t stop_ns) { instants_.stop_ns = stop_ns; }
+  uint64_t stop() const { return instants_.stop_ns; }
+  using InstantHook = void (*)(void* context);
+  void set_instant_hook(InstantHook hook, void* context) {
+    instants_.hook = hook;
+    instants_.context = context;
+  }
+
   // Power-on / BIOS mode-set register state: write mode 0, bit mask FFh,
   // function replace, set/reset disabled, map mask 0Fh.
   void reset_registers();
@@ -128,6 +154,7 @@ class PlanarAdapter {
       case 0x3CF: write_gc(gc_.index, value); break;
       default: break;
     }
+    passed(out_ns_);
   }
   // A 16-bit OUT to an index port: index in the low byte, data in the high.
   PC_HOT void out_word(uint16_t port, uint16_t value) {
@@ -139,10 +166,16 @@ class PlanarAdapter {
       gc_.index = index;
       write_gc(index, data);
     }
+    passed(word_out_ns_);
   }
   // REP OUTSW to an index port: `count` 16-bit OUTs, each as out_word does
   // it; the write-path cases are derived once, at the end.
   PC_HOT void out_string(uint16_t port, const uint16_t* words, std::size_t count) {
+    if (!before_stop(count * word_out_ns_)) {
+      for (std::size_t k = 0; k < count; ++k) out_word(port, words[k]);
+      return;
+    }
+    outs_counted(count);
     if (port != 0x3C4 && port != 0x3CE) return;
     for (std::size_t k = 0; k < count; ++k) {
       const uint8_t index = static_cast<uint8_t>(words[k] & 0xFF), data = static_cast<uint8_t>(words[k] >> 8);
@@ -174,23 +207,21 @@ class PlanarAdapter {
   PC_HOT uint8_t read(uint16_t off) {
     ++accesses_;
     latch_ = mem_[off];
-    if ((gc_.graphics_mode & 0x08) == 0) return static_cast<uint8_t>(latch_ >> read_shift_);
-    return color_compare(latch_);
+    const uint8_t v =
+        (gc_.graphics_mode & 0x08) == 0 ? static_cast<uint8_t>(latch_ >> read_shift_) : color_compare(latch_);
+    passed(access_ns_);
+    return v;
   }
 
   PC_HOT void write(uint16_t off, uint8_t v) {
     ++accesses_;
     wrote(off, off + 1u);
     uint32_t& cell = mem_[off];
-    if (plain_ && bit_mask32_ == 0xFFFFFFFFu) {
-      cell = v * 0x01010101u;
-      return;
-    }
-    if (sr_replace_) {  // set/reset colour under the bit mask
-      cell = (sr32_ & bit_mask32_) | (latch_ & ~bit_mask32_);
-      return;
-    }
-    cell = (cell & ~map_mask32_) | (combine(v) & map_mask32_);
+    if (plain_ && bit_mask32_ == 0xFFFFFFFFu) cell = v * 0x01010101u;
+    else if (sr_replace_)
+      cell = (sr32_ & bit_mask32_) | (latch_ & ~bit_mask32_);  // set/reset colour under the bit mask
+    else cell = (cell & ~map_mask32_) | (combine(v) & map_mask32_);
+    passed(access_ns_);
   }
 
   // String instructions (REP STOSB / REP MOVSB with DF clear or set). Each
@@ -211,46 +242,11 @@ class PlanarAdapter {
   // `dst`, each next `step` bytes further for both (16-bit wrap; a negative
   // step walks upwards): the moved lines of a shift, in one call.
   void move_rows(uint16_t dst, uint16_t src, std::size_t count, std::size_t lines, int step);
-  // Four plane passes in one: what `lines` string reads of `count` bytes
-  // (the first at `off`, each next `stride` further, 16-bit wrap) would read
-  // in four passes, pass k with read map select k, pass k's bytes into
-  // planes[k], row after row. The latches and the access count end as after
-  // the fourth pass; the read map select register is left alone.
-  void read_planes(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines, uint8_t* const planes[4]);
-  // The converse: what four passes of `lines` string writes would store,
-  // pass k from planes[k] with map mask 1 << k; the map mask register is left
-  // alone. Each pass writes only its own plane, so the passes commute and
-  // one pass over the words does them all.
-  void write_planes(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines,
-                    const uint8_t* const planes[4]);
   // The read-then-write loop of a vertical line: `count` times read the byte
   // at `off` (loading the latches), write `v` to it, step `off` by `stride`
   // (16-bit wrap). Exactly those single accesses, done at span speed when
   // the value written is the same for every byte.
   void read_write_column(uint16_t off, uint16_t stride, std::size_t count, uint8_t v);
-  // Two vertical lines in one byte column, an inner one on all but the
-  // outer one's first and last line: bit mask := `inner_mask` (a 16-bit
-  // OUT to 3CEh), read_write_column of the `count - 2` lines from
-  // `off + stride` with `inner`, bit mask := `outer_mask`, read_write_column
-  // of the `count` lines from `off` with `outer`. Exactly that, done in one
-  // pass (a load and a store a line) when each write gets one colour under
-  // its mask (write mode 2, replace) and the lines are distinct bytes that
-  // stay inside the window. `count` of 0 or 1 has no inner line.
-  void read_write_column_pair(uint16_t off, uint16_t stride, std::size_t count, uint8_t outer_mask, uint8_t outer,
-                              uint8_t inner_mask, uint8_t inner);
-  // read_write_column_pair, and with it the cycles of an 8-line, one-byte
-  // glyph repeated down the same column, `cells` times from `first` lines
-  // below `off`: line r of each read and written under bit mask glyph[r]
-  // with set/reset `colour` on every plane in replace, within the map mask
-  // (what glyph_run_cycles does down a column in that state). For a caller
-  // that makes those cycles' OUTs itself, later, and between the two
-  // touches no byte of the column: the registers end as after the pair,
-  // the latches and the access count as after both. One pass over the
-  // column where the pair's fast case holds and the glyph's lines begin
-  // inside the pair and end below it.
-  void read_write_column_pair_and_glyph(uint16_t off, uint16_t stride, std::size_t count, uint8_t outer_mask,
-                                        uint8_t outer, uint8_t inner_mask, uint8_t inner, std::size_t first,
-                                        const uint8_t glyph[8], std::size_t cells, uint8_t colour);
   // Read-then-write cycles under a bit mask per cell, as a bitmap writer
   // makes them. For each of `rows` lines (the first at `off`, each next
   // `stride` further, 16-bit wrap) and each of its `bytes` cells (cell b at
@@ -258,88 +254,18 @@ class PlanarAdapter {
   // set/reset := `background`, bit mask := FFh, a read and a write of 0,
   // set/reset := `colour`; then bit mask := the cell's mask, a read and a
   // write of 0. Exactly those 16-bit OUTs to 3CEh and accesses, done in one
-  // loop when set/reset drives every plane in write mode 0. Returns the
-  // number of OUTs, for the caller's clock.
-  PC_HOT std::size_t masked_cycles(uint16_t off, uint16_t stride, const uint8_t* masks, int rows, int bytes,
-                                   bool underlay, uint8_t background, uint8_t colour) {
+  // loop when set/reset drives every plane in write mode 0.
+  PC_HOT void masked_cycles(uint16_t off, uint16_t stride, const uint8_t* masks, int rows, int bytes, bool underlay,
+                            uint8_t background, uint8_t colour) {
     // Sixteen lines of two cells apart from each other that stay inside the
     // window, replace without an underlay: the 16 x 16 glyph of the text,
     // inline. Everything else out of line.
     if (rows != 16 || bytes != 2 || underlay || !sr_all_ || function_ != 0 || stride < 2 ||
-        static_cast<std::size_t>(off) + 15u * stride + 2u > kPlaneBytes)
+        static_cast<std::size_t>(off) + 15u * stride + 2u > kPlaneBytes || !before_stop(masked_cycles_ns(32, false)))
       return masked_cycles_other(off, stride, masks, rows, bytes, underlay, background, colour);
     latch_ = planar_detail::replace_16_lines2_apart(mem_.data() + off, stride, masks, map_mask32_, sr32_);
     wrote(off, off + 15u * stride + 2u);
     end_masked_cycles(masks[31], 32);
-    return 32;
-  }
-
-  // masked_cycles without an underlay over `count` copies of an 8-line,
-  // one-byte glyph: side by side (8 rows of `count` cells, every cell of row
-  // r under glyph[r]) or, when `down`, one under the other (8 x `count` rows
-  // of one cell, row r under glyph[r % 8]). Exactly the OUTs and accesses
-  // masked_cycles makes with those masks spelled out, the glyph's eight
-  // masks worked out once when set/reset drives every plane in replace over
-  // rows inside the window. Returns the number of OUTs.
-  std::size_t glyph_run_cycles(uint16_t off, uint16_t stride, const uint8_t glyph[8], int count, bool down);
-
-  // One bitmap of a run for masked_cycles_each: its first cell, its masks
-  // and its shape.
-  struct MaskedBitmap {
-    const uint8_t* masks;
-    uint16_t off;
-    int rows, bytes;
-  };
-  // masked_cycles of bitmap `at(0)`, `at(1)`, ..., `at(count - 1)` in turn,
-  // all with the same stride, underlay and colours, as a run of glyphs makes
-  // them: exactly those calls, the bookkeeping of the inline ones (access
-  // count, last bit mask, latches) done once for each stretch of them.
-  // Returns the number of OUTs.
-  template <class BitmapAt>
-  PC_HOT std::size_t masked_cycles_each(int count, uint16_t stride, bool underlay, uint8_t background, uint8_t colour,
-                                        BitmapAt at) {
-    std::size_t outs = 0;
-    if (underlay || !sr_all_ || function_ != 0 || stride < 2) {
-      for (int k = 0; k < count; ++k) {
-        const MaskedBitmap b = at(k);
-        outs += masked_cycles(b.off, stride, b.masks, b.rows, b.bytes, underlay, background, colour);
-      }
-      return outs;
-    }
-    // Replace under set/reset on every plane: the glyphs' shapes inline,
-    // anything else through masked_cycles_other.
-    const uint32_t map = map_mask32_, sr = sr32_;
-    uint32_t* const mem = mem_.data();
-    std::size_t cycles = 0;  // inline ones since the last bookkeeping
-    uint8_t last_mask = 0;
-    uint32_t latch = latch_;
-    auto settle = [&] {
-      latch_ = latch;
-      end_masked_cycles(last_mask, cycles);
-      outs += cycles;
-      cycles = 0;
-    };
-    for (int k = 0; k < count; ++k) {
-      const MaskedBitmap b = at(k);
-      const std::size_t end = static_cast<std::size_t>(b.off) + 15u * stride + static_cast<std::size_t>(b.bytes);
-      if (b.rows == 16 && b.bytes == 2 && end <= kPlaneBytes) {
-        latch = planar_detail::replace_16_lines2_apart(mem + b.off, stride, b.masks, map, sr);
-        wrote(b.off, end);
-        last_mask = b.masks[31];
-        cycles += 32;
-      } else if (b.rows == 16 && b.bytes == 1 && end <= kPlaneBytes) {
-        latch = planar_detail::replace_rows<1>(mem + b.off, stride, b.masks, 16, map, sr);
-        wrote(b.off, end);
-        last_mask = b.masks[15];
-        cycles += 16;
-      } else {
-        if (cycles) settle();
-        outs += masked_cycles_other(b.off, stride, b.masks, b.rows, b.bytes, false, background, colour);
-        latch = latch_;
-      }
-    }
-    if (cycles) settle();
-    return outs;
   }
 
   // --- inspection (tests, screenshots) --------------------------------------
@@ -409,15 +335,21 @@ class PlanarAdapter {
       default: return false;
     }
   }
-  std::size_t masked_cycles_other(uint16_t off, uint16_t stride, const uint8_t* masks, int rows, int bytes,
-                                  bool underlay, uint8_t background, uint8_t colour);
-  std::size_t masked_cycles_general(uint16_t off, uint16_t stride, const uint8_t* masks, int rows, int bytes,
-                                    bool underlay, uint8_t background, uint8_t colour);
+  void masked_cycles_other(uint16_t off, uint16_t stride, const uint8_t* masks, int rows, int bytes, bool underlay,
+                           uint8_t background, uint8_t colour);
+  void masked_cycles_general(uint16_t off, uint16_t stride, const uint8_t* masks, int rows, int bytes, bool underlay,
+                             uint8_t background, uint8_t colour);
+  // The bus time of `cells` masked cycles: with an underlay four OUTs and
+  // four accesses a cell, without one an OUT and two accesses.
+  PC_HOT uint64_t masked_cycles_ns(std::size_t cells, bool underlay) const {
+    return cells * (underlay ? 4 * (word_out_ns_ + access_ns_) : word_out_ns_ + 2 * access_ns_);
+  }
   // What `count` cycles without an underlay leave besides the cells: the
-  // accesses, and the bit mask (and its index) of the last OUT. The caller
-  // marks the cells written.
+  // accesses and OUTs, and the bit mask (and its index) of the last OUT.
+  // The caller marks the cells written.
   PC_HOT void end_masked_cycles(uint8_t last_mask, std::size_t count) {
-    accesses_ += 2 * count;
+    counted(2 * count);
+    outs_counted(count);
     gc_.index = GraphicsController::kBitMask;
     gc_.bit_mask = last_mask;
     bit_mask32_ = last_mask * 0x01010101u;
@@ -490,6 +422,20 @@ class PlanarAdapter {
   bool sr_replace_ = false;  // ... and function replace, all planes
 
   uint64_t accesses_ = 0;
+  // Bus time, and what it costs.
+  uint64_t bus_ns_ = 0;
+  uint64_t access_ns_ = 1'000, out_ns_ = 1'000, word_out_ns_ = 2'000;
+  // The machine's stop and hook: its own, so that an adapter copied from
+  // another (a test's snapshot) keeps them, and a copy begins without.
+  struct Instants {
+    uint64_t stop_ns = UINT64_MAX;
+    InstantHook hook = nullptr;
+    void* context = nullptr;
+    Instants() = default;
+    Instants(const Instants&) {}
+    Instants& operator=(const Instants&) { return *this; }
+  };
+  Instants instants_;
   VectorStores vector_stores_ = host_vector_stores();
   WrittenMemory written_ = [] {
     WrittenMemory all;
@@ -501,6 +447,36 @@ class PlanarAdapter {
   // the whole window.
   PC_HOT void wrote(std::size_t first, std::size_t last) { written_.add(first, last); }
   void wrote_all() { written_.add_all(); }
+
+  PC_HOT void counted(std::size_t accesses) {
+    accesses_ += accesses;
+    bus_ns_ += accesses * access_ns_;
+  }
+  PC_HOT void outs_counted(std::size_t words) { bus_ns_ += words * word_out_ns_; }
+  // Whether `ns` more of bus time end before the stop: then nothing of the
+  // operation taking them is seen until it is whole.
+  PC_HOT bool before_stop(uint64_t ns) const { return bus_ns_ + ns < instants_.stop_ns; }
+  // An operation of `n` units of `unit_ns` each that the stop falls inside:
+  // the units that end before it in one stretch (`stretch(first, count)`,
+  // the operation itself on those units), the one it falls in as single
+  // accesses (`unit(index)`, whose access at the stop calls the hook), and
+  // so on to the end.
+  template <class Stretch, class Unit>
+  void in_stretches(std::size_t n, uint64_t unit_ns, Stretch stretch, Unit unit) {
+    for (std::size_t k = 0; k < n;) {
+      const uint64_t room = instants_.stop_ns > bus_ns_ ? instants_.stop_ns - bus_ns_ : 0;
+      const uint64_t fit = unit_ns == 0 ? n - k : room == 0 ? 0 : (room - 1) / unit_ns;
+      const std::size_t whole = static_cast<std::size_t>(std::min<uint64_t>(fit, n - k));
+      if (whole) stretch(k, whole);
+      k += whole;
+      if (k < n) unit(k++);
+    }
+  }
+  // `ns` of bus time have passed for one access or OUT.
+  PC_HOT void passed(uint64_t ns) {
+    bus_ns_ += ns;
+    if (bus_ns_ >= instants_.stop_ns && instants_.hook) instants_.hook(instants_.context);
+  }
 };
 
 }  // namespace pc

@@ -19,7 +19,7 @@ class VideoGuard {
   ~VideoGuard();
 
  private:
-  // Read only where the define is set; clang warns of the field elsewhere.
+  // Read only where the guard is poisoned; the bytes are its whole purpose.
   [[maybe_unused]] alignas(8) unsigned char bytes_[512];
 };
 

@@ -14,6 +14,12 @@ rm -f "$build"/ossendra*.deb
 (cd "$build" && cpack -G DEB)
 deb=$(ls "$build"/ossendra_*.deb)
 lintian --fail-on error --suppress-tags pkg-config-unavailable-for-cross-compilation "$build"/ossendra*.deb
+# Missing hardening and empty folders are only lintian's information: they fail here too.
+if lintian --tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro,package-contains-empty-directory \
+  "$build"/ossendra*.deb | grep .; then
+  echo "ossendra: the packages lack the distribution's hardening or hold empty folders" >&2
+  exit 1
+fi
 
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO=sudo

@@ -3,9 +3,9 @@
 # Does nothing that is already there; needs root (or sudo) otherwise.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
+  cmake ninja-build g++ clang clang-format libclang-rt-14-dev llvm pkg-config binutils
   libsdl2-dev libpng-dev libgif-dev libcli11-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libhangul-dev libfreetype-dev
+  libhangul-dev libfreetype-dev doxygen
   xfonts-baekmuk xfonts-unifont console-setup-linux tesseract-ocr tesseract-ocr-kor debian-faq-ko
   xvfb xauth xdotool xautomation x11-utils imagemagick libx11-dev
   openbox fonts-nanum desktop-file-utils appstream lintian dpkg-dev man-db

@@ -24,7 +24,7 @@ tools/build-web.sh  # the page the browser tests open
 cmake --preset fuzz
 cmake --build --preset fuzz
 ctest --preset fuzz -L fuzz  # every input that once failed, and the seeds, once each
-for target in editors keyscript text display gif; do
+for target in editors keyscript text display automaton gif; do
   tools/fuzz.sh "$target" "${FUZZ_MINUTES:-0.5}"
 done
 

@@ -17,7 +17,8 @@ fi
 openbox & wm=$!
 sleep 1
 work=$(mktemp -d)
-SDL_AUDIODRIVER=dummy "$binary" --mute & app=$!
+# Settings kept from a run of ones own would change the picture.
+HOME="$work" XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy "$binary" --mute & app=$!
 trap 'kill $app $wm 2>/dev/null; rm -rf "$work"' EXIT
 wid=""
 for _ in $(seq 100); do

@@ -9,6 +9,7 @@
 
 #include "frontends/common/decimal.h"
 #include "frontends/common/keymap.h"
+#include "frontends/common/output_file.h"
 
 namespace keyscript {
 
@@ -18,8 +19,12 @@ class Parser {
  public:
   explicit Parser(std::string_view s) : s_(s) {}
 
-  std::vector<Token> run() {
-    std::vector<Token> out;
+  Script run() {
+    Script out;
+    // At most a step a byte: room for all of them at once (eight bytes a
+    // byte of the script at most), with no copy of a half-grown array
+    // beside the grown one.
+    out.tokens.reserve(s_.size());
     while (pos_ < s_.size()) {
       unsigned char c = static_cast<unsigned char>(s_[pos_]);
       if (c == '\n') {
@@ -35,13 +40,13 @@ class Parser {
         continue;
       }
       if (c == '<') {
-        out.push_back(bracket());
+        out.tokens.push_back(bracket(out.shots));
         continue;
       }
       if (c < 0x20 || c > 0x7E) fail(line_, col_, describe_byte(c) + " is not a key (type it as a named key in <...>)");
       const std::optional<keymap::Typed>& typed = typed_by(c);
       if (!typed) fail(line_, col_, "no key types '" + std::string(1, static_cast<char>(c)) + "'");
-      out.push_back(Token{event(*typed->key, typed->shift ? pc::shift::kLeftShift : 0, line_, col_), {}});
+      out.tokens.push_back(Token{event(*typed->key, typed->shift ? pc::shift::kLeftShift : 0, line_, col_)});
       advance();
     }
     return out;
@@ -81,7 +86,7 @@ class Parser {
     return pc::KeyEvent{*k, flags};
   }
 
-  Token bracket() {
+  Token bracket(std::vector<std::string>& shots) {
     int line = line_, col = col_;
     std::size_t start = pos_ + 1;
     // The search stops at the line's end, so that every byte is looked at a
@@ -93,14 +98,14 @@ class Parser {
     while (pos_ <= end) advance();
 
     if (body.starts_with("shot:")) {
-      std::string path(body.substr(5));
-      if (path.empty()) fail(line, col, "<shot:...> needs a file name");
-      return Token{{}, path};
+      if (body.size() == 5) fail(line, col, "<shot:...> needs a file name");
+      shots.emplace_back(body.substr(5));
+      return Token{{}, Token::Kind::kShot, static_cast<uint32_t>(shots.size() - 1)};
     }
     if (body.starts_with("wait:")) {
       const auto ms = frontend::decimal(body.substr(5), 1, kMaxWaitMs);
       if (!ms) fail(line, col, "<wait:MS> needs a whole number of milliseconds from 1 to 600000");
-      return Token{{}, {}, *ms};
+      return Token{{}, Token::Kind::kWait, *ms};
     }
     if (body.empty()) fail(line, col, "empty <>");
 
@@ -127,7 +132,7 @@ class Parser {
     if (const keymap::PhysicalKey* key = keymap::by_name(name)) {
       if (key->kind == keymap::Kind::kModifier || key->kind == keymap::Kind::kToggle)
         fail(line, col, "<" + std::string(body) + "> is a modifier, not a keystroke");
-      return Token{event(*key, flags, line, col), {}};
+      return Token{event(*key, flags, line, col)};
     }
     if (name.size() == 1) {
       unsigned char c = static_cast<unsigned char>(name[0]);
@@ -136,10 +141,13 @@ class Parser {
       if (auto typed = keymap::by_character(c)) {
         uint8_t f = flags;
         if (typed->shift) f |= pc::shift::kLeftShift;
-        return Token{event(*typed->key, f, line, col), {}};
+        return Token{event(*typed->key, f, line, col)};
       }
     }
-    fail(line, col, "unknown key <" + std::string(body) + ">");
+    // A name is echoed up to a length any real one stays within.
+    constexpr std::size_t kShownName = 40;
+    fail(line, col,
+         "unknown key <" + std::string(body.substr(0, kShownName)) + (body.size() > kShownName ? "...>" : ">"));
   }
 
   std::string_view s_;
@@ -149,23 +157,25 @@ class Parser {
 
 }  // namespace
 
-std::vector<Token> parse(std::string_view script) { return Parser(script).run(); }
+Script parse(std::string_view script) { return Parser(script).run(); }
 
 std::string read_file(const std::string& path, std::string& out) {
   out.clear();
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!f) return "cannot read key script " + path + ": " + std::strerror(errno);
+  if (!f) return "cannot read key script " + frontend::shown_path(path) + ": " + std::strerror(errno);
   // Read in pieces up to the cap, so that an endless source (a device, a
   // pipe that never closes) ends in a message rather than exhausting memory.
   std::array<char, 1 << 16> chunk;
   for (;;) {
     std::size_t n = std::fread(chunk.data(), 1, chunk.size(), f.get());
     if (n > kMaxScriptBytes - out.size())
-      return "key script " + path + " is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+      return "key script " + frontend::shown_path(path) + " is larger than " + std::to_string(kMaxScriptBytes >> 20) +
+             " MiB";
     out.append(chunk.data(), n);
     if (n == chunk.size()) continue;
     // A directory opens but cannot be read (EISDIR): an error, not an empty script.
-    if (std::ferror(f.get())) return "cannot read key script " + path + ": " + std::strerror(errno);
+    if (std::ferror(f.get()))
+      return "cannot read key script " + frontend::shown_path(path) + ": " + std::strerror(errno);
     return {};
   }
 }

@@ -20,15 +20,32 @@
 
 namespace keyscript {
 
-// One step of a script: a keystroke, a screenshot (shot not empty) or a
-// wait (wait_ms not 0).
+// One step of a script, in eight bytes: a keystroke, a screenshot or a
+// wait. A script of millions of keystrokes is held in a few times its size.
 struct Token {
+  enum class Kind : uint8_t { kKey, kShot, kWait };
   pc::KeyEvent key;
-  std::string shot;
-  uint32_t wait_ms = 0;
-  bool is_shot() const { return !shot.empty(); }
-  bool is_wait() const { return wait_ms != 0; }
+  Kind kind = Kind::kKey;
+  uint32_t value = 0;  // a wait's milliseconds; a screenshot's index in Script::shots
+  bool is_shot() const { return kind == Kind::kShot; }
+  bool is_wait() const { return kind == Kind::kWait; }
+  uint32_t wait_ms() const { return is_wait() ? value : 0; }
   bool operator==(const Token&) const = default;
+};
+static_assert(sizeof(Token) == 8);
+
+// A parsed script: its steps in order, and the screenshots' paths beside
+// them. Walked as the sequence of its tokens.
+struct Script {
+  std::vector<Token> tokens;
+  std::vector<std::string> shots;
+  const std::string& shot(const Token& t) const { return shots[t.value]; }
+  std::size_t size() const { return tokens.size(); }
+  const Token& operator[](std::size_t i) const { return tokens[i]; }
+  const Token& back() const { return tokens.back(); }
+  std::vector<Token>::const_iterator begin() const { return tokens.begin(); }
+  std::vector<Token>::const_iterator end() const { return tokens.end(); }
+  bool operator==(const Script&) const = default;
 };
 
 class ParseError : public std::runtime_error {
@@ -43,7 +60,7 @@ class ParseError : public std::runtime_error {
 
 // Throws ParseError naming the line and column (both from 1) of the fault.
 // Takes time in proportion to the script's length.
-std::vector<Token> parse(std::string_view script);
+Script parse(std::string_view script);
 
 // The longest <wait:MS>: ten minutes.
 constexpr uint32_t kMaxWaitMs = 600'000;

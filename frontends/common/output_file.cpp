@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -181,7 +182,27 @@ void OutputFile::discard() {
 
 std::string OutputFile::error() const {
   if (error_number_ == 0) return {};
-  return "cannot write " + (what_.empty() ? "" : what_ + " ") + path_ + ": " + std::strerror(error_number_);
+  return "cannot write " + (what_.empty() ? "" : what_ + " ") + shown_path(path_) + ": " + std::strerror(error_number_);
+}
+
+std::string shown_path(std::string_view path) {
+  bool plain = true;
+  for (char c : path) plain = plain && static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
+  if (plain) return std::string(path);
+  std::string out = "'";
+  for (char c : path) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\'' || c == '\\') (out += '\\') += c;
+    else if (b < 0x20 || b == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      out += hex;
+    } else out += c;
+  }
+  return out + "'";
 }
 
 std::string write_whole_file(const std::string& path, const std::string& what,

@@ -55,6 +55,11 @@ class OutputFile {
   bool write_out(std::string_view bytes);  // to the descriptor, all of it
 };
 
+// A path as a message shows it, on one line: as it is, or, when it holds
+// a control character, in single quotes with that character written as
+// \n, \t, \r or \xHH (and a quote or backslash with a backslash before it).
+std::string shown_path(std::string_view path);
+
 // Writes a whole file through `write`, which returns false when a write of
 // its own failed (with errno set). Returns an error text, empty on success.
 std::string write_whole_file(const std::string& path, const std::string& what,

@@ -1,5 +1,5 @@
-// The adapters' default 16-colour palette and the expansion of a frame of
-// palette indices to RGBA bytes, as a window texture or a canvas takes it.
+// The expansion of a frame of palette indices to RGBA bytes, as a window
+// texture or a canvas takes it, and the phosphors of monochrome monitors.
 #pragma once
 
 #include <array>
@@ -7,33 +7,13 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/palette.h"
 
 namespace frontend {
 
-struct Rgb {
-  uint8_t r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
-
-// 0 000000, 1 0000AA, ... 15 FFFFFF (on Hercules a lit pixel is 15).
-inline constexpr std::array<Rgb, 16> kPalette = {{
-    {0x00, 0x00, 0x00},
-    {0x00, 0x00, 0xAA},
-    {0x00, 0xAA, 0x00},
-    {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00},
-    {0xAA, 0x00, 0xAA},
-    {0xAA, 0x55, 0x00},
-    {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55},
-    {0x55, 0x55, 0xFF},
-    {0x55, 0xFF, 0x55},
-    {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55},
-    {0xFF, 0x55, 0xFF},
-    {0xFF, 0xFF, 0x55},
-    {0xFF, 0xFF, 0xFF},
-}};
+// The colours of the machine's pixel values (platform/palette.h).
+using Rgb = pc::Rgb;
+using pc::kPalette;
 
 // The tube of a monochrome monitor: the colour its lit pixels show in.
 enum class Phosphor { kWhite, kPaperWhite, kAmber, kGreen };

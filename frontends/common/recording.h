@@ -2,6 +2,7 @@
 // a kind of recording, its file written complete or not at all.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "frontends/common/encoder.h"

@@ -262,8 +262,9 @@ std::string same_file_twice(const Outputs& outputs, const std::vector<NamedFile>
       bool same = ids[a].inode && ids[b].inode ? *ids[a].inode == *ids[b].inode : ids[a].resolved == ids[b].resolved;
       if (!same) continue;
       if (b < inputs.size())
-        return "the " + files[a].what + " would be written over the " + files[b].what + " " + files[a].path;
-      return "the " + files[b].what + " and the " + files[a].what + " would both be written to " + files[a].path;
+        return "the " + files[a].what + " would be written over the " + files[b].what + " " + shown_path(files[a].path);
+      return "the " + files[b].what + " and the " + files[a].what + " would both be written to " +
+             shown_path(files[a].path);
     }
   return {};
 }

@@ -228,8 +228,19 @@ void Sampler::sample(pc::Machine& m, bool now) {
     // would not be shown as written.
     stamp = last_ns_;
   }
+  if (settle_ns_ && t < settle_ns_ && !now) return;
+  const bool settled = settle_ns_ != 0;
+  settle_ns_ = 0;
+  // A change that a look a millisecond after the last one finds began within
+  // that millisecond and may still be being drawn: it is taken a
+  // millisecond later. One found longer after the last look was whole.
+  const bool later_look = !now && !settled && checked_ns_ >= next_ns_ && t - checked_ns_ < 2 * kRecheckNs;
   if (t >= next_ns_) checked_ns_ = t;
-  if (!m.take_frame_dirty(reader_)) return;
+  if (!m.take_frame_dirty(reader_) && !settled) return;
+  if (later_look) {
+    settle_ns_ = t + kRecheckNs;
+    return;
+  }
   if (!encoder_ && !m.shows_graphics()) return;
   if (stamp == t) {
     last_ns_ = t;

@@ -57,8 +57,9 @@ class Sampler {
   void sample(pc::Machine& m, bool now = false);
   // When the next sample may be taken: the latest one's time and
   // kSampleNs, or while the picture stays as it was, every kRecheckNs
-  // after that.
-  uint64_t next_instant() const { return std::max(next_ns_, checked_ns_ + kRecheckNs); }
+  // after that. A change such a look finds is taken kRecheckNs later, so
+  // that what was being drawn (a cursor's cell) is whole (see sample()).
+  uint64_t next_instant() const { return settle_ns_ ? settle_ns_ : std::max(next_ns_, checked_ns_ + kRecheckNs); }
   // Takes the final picture and hands the file to `out` (or returns it).
   void finish(pc::Machine& m, const ByteSink& out);
   std::vector<uint8_t> finish(pc::Machine& m);
@@ -100,10 +101,11 @@ class Sampler {
   frontend::Rgb phosphor_;
   pc::Machine::FrameReader reader_;  // how it hears of changes
   ThreadStarter starter_;
-  uint64_t origin_ns_ = 0;  // the recording's time 0 on the machine's clock
-  uint64_t next_ns_ = 0;    // no sample before this
-  uint64_t last_ns_ = 0;    // the latest sample
-  uint64_t checked_ns_ = 0; // the latest look for a change once one was due
+  uint64_t origin_ns_ = 0;   // the recording's time 0 on the machine's clock
+  uint64_t next_ns_ = 0;     // no sample before this
+  uint64_t last_ns_ = 0;     // the latest sample
+  uint64_t checked_ns_ = 0;  // the latest look for a change once one was due
+  uint64_t settle_ns_ = 0;   // when a change a later look found is taken (0: none)
   bool hercules_ = false;
   int width_ = 0, height_ = 0;
   // The layout of the latest copy of video memory given to the converter,

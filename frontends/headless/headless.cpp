@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "frontends/common/keyscript.h"
+#include "frontends/common/output_file.h"
 #include "frontends/common/png_io.h"
 #include "frontends/common/recording.h"
 #include "frontends/common/run.h"
@@ -17,35 +18,35 @@ namespace {
 
 class ScriptHost : public pc::Host {
  public:
-  ScriptHost(std::vector<keyscript::Token> tokens, recorder::Sampler* recording)
-      : tokens_(std::move(tokens)), recording_(recording) {}
+  ScriptHost(keyscript::Script script, recorder::Sampler* recording)
+      : script_(std::move(script)), recording_(recording) {}
 
   std::optional<pc::KeyEvent> key_wanted(pc::Machine& m) override {
     // Screenshots come first: the program waits and the buffer is empty.
-    while (next_ < tokens_.size()) {
-      if (tokens_[next_].is_shot()) {
+    while (next_ < script_.size()) {
+      if (script_[next_].is_shot()) {
         if (recording_) recording_->sample(m, true);  // the screenshot is a frame
-        std::string err = png_io::write(tokens_[next_].shot, png_io::from_frame(m.visible_frame()));
+        std::string err = png_io::write(script_.shot(script_[next_]), png_io::from_frame(m.visible_frame()));
         if (!err.empty()) throw frontend::HostStop{2, err};
         ++next_;
         continue;
       }
-      if (tokens_[next_].is_wait()) {
+      if (script_[next_].is_wait()) {
         // No key until the clock has passed the wait's end; the program
         // polls meanwhile, and each poll moves the clock on.
-        if (!wait_end_ns_) wait_end_ns_ = m.now_ns() + uint64_t{tokens_[next_].wait_ms} * 1'000'000;
+        if (!wait_end_ns_) wait_end_ns_ = m.now_ns() + uint64_t{script_[next_].wait_ms()} * 1'000'000;
         if (m.now_ns() < *wait_end_ns_) return std::nullopt;
         wait_end_ns_.reset();
         ++next_;
         continue;
       }
-      return tokens_[next_++].key;
+      return script_[next_++].key;
     }
     throw frontend::HostStop{3, kScriptEnded};
   }
 
  private:
-  std::vector<keyscript::Token> tokens_;
+  keyscript::Script script_;
   recorder::Sampler* recording_;
   std::size_t next_ = 0;
   std::optional<uint64_t> wait_end_ns_;  // the running wait's end
@@ -66,7 +67,7 @@ int run(const Options& o) {
   std::string script;
   std::string source = "--keys-text";
   if (o.keys_file) {
-    source = *o.keys_file;
+    source = frontend::shown_path(*o.keys_file);
     if (std::string err = keyscript::read_file(*o.keys_file, script); !err.empty()) {
       std::cerr << "ossendra: " << err << "\n";
       return 2;
@@ -74,7 +75,7 @@ int run(const Options& o) {
   } else if (o.keys_text) {
     script = *o.keys_text;
   }
-  std::vector<keyscript::Token> tokens;
+  keyscript::Script tokens;
   try {
     tokens = keyscript::parse(script);
   } catch (const keyscript::ParseError& e) {
@@ -82,6 +83,7 @@ int run(const Options& o) {
     return 2;
   }
 
+  std::string().swap(script);  // the text is no longer needed while the keys are typed
   pc::Machine machine(*profile);
   ScriptHost host(std::move(tokens), recording);
   return frontend::report(frontend::run(machine, host, program_main, outputs));

@@ -8,15 +8,42 @@
 #include <cstdint>
 #include <string>
 
+#include "frontends/common/palette.h"
+
 namespace window {
 
-enum class HostKey { kNone, kFullscreen, kScreenshot, kRecord, kVolumeDown, kVolumeUp };
+enum class HostKey {
+  kNone,
+  kFullscreen,
+  kScaleRule,
+  kAspect,
+  kScreenshot,
+  kRecord,
+  kPhosphor,
+  kVolumeDown,
+  kVolumeUp,
+  kMute
+};
 
-// The window's own keys: F11 full screen, F12 screenshot, Shift+F12 starts
-// and stops a recording, Ctrl+F11 and Ctrl+F12 (or the keyboard's own
-// volume keys) quieter and louder. F11 and F12 do not exist on the modelled
-// PC's keyboard, so none of them is ever a key for the program.
+// The window's own keys: F11 full screen, Shift+F11 the next rule the
+// picture fills the window by, F12 screenshot, Shift+F12 starts and stops
+// a recording, Ctrl+F11 and Ctrl+F12 (or the keyboard's own volume keys)
+// quieter and louder, Ctrl+Shift+F11 (or the keyboard's mute key) sound
+// off and on, Alt+F11 the aspect (4:3 or square pixels), Alt+F12 the next
+// phosphor colour (Hercules). F11 and F12 do not exist on the modelled PC's
+// keyboard, so none of them is ever a key for the program.
 HostKey host_key(SDL_Scancode scancode, uint16_t modifiers);
+
+// The keys of a Korean keyboard that the modelled PC's keyboard lacks: 한/영
+// does what Left Shift+Space does in the editors (Hangul or English), 한자
+// what Right Shift+Space does (the 2-set or the 3-set layout).
+enum class KoreanKey { kNone, kHangulEnglish, kHanja };
+KoreanKey korean_key(SDL_Scancode scancode);
+
+// The phosphors in the order Alt+F12 steps through them, and their names
+// in the settings and on the command line.
+frontend::Phosphor next_phosphor(frontend::Phosphor p);
+const char* phosphor_name(frontend::Phosphor p);
 
 inline constexpr int kVolumeStep = 10;  // percent a volume key changes
 

@@ -33,48 +33,128 @@ Rect fitted_size(int fw, int fh, int ww, int wh, Aspect aspect) {
   return p;
 }
 
-Rect letterbox(int fw, int fh, int ww, int wh, Aspect aspect, Fill fill) {
-  Rect p = picture_size(fw, fh, 1, aspect);
-  if (fill == Fill::kFit || p.w > ww || p.h > wh) {
+Rect letterbox(int fw, int fh, int ww, int wh, Aspect aspect, Fill fill, int max_scale) {
+  Rect one = picture_size(fw, fh, 1, aspect);
+  Rect p;
+  if (one.w > ww || one.h > wh) {
     p = fitted_size(fw, fh, ww, wh, aspect);
   } else {
-    for (int s = 2;; ++s) {
+    int whole = 1;
+    for (int s = 2; max_scale <= 0 || s <= max_scale; ++s) {
       Rect q = picture_size(fw, fh, s, aspect);
       if (q.w > ww || q.h > wh) break;
-      p = q;
+      whole = s;
     }
+    // The fitting scale is min(ww / one.w, wh / one.h); the whole one
+    // reaches 80 % of it when 5 * whole >= 4 * either quotient.
+    const bool near_enough = 5LL * whole * one.w >= 4LL * ww || 5LL * whole * one.h >= 4LL * wh;
+    if (fill == Fill::kFit || (fill == Fill::kAuto && max_scale <= 0 && !near_enough))
+      p = fitted_size(fw, fh, ww, wh, aspect);
+    else p = picture_size(fw, fh, whole, aspect);
   }
   p.x = (ww - p.w) / 2;
   p.y = (wh - p.h) / 2;
   return p;
 }
 
-void Scaler::span(int in, int out, int a, int b, int& first, int& end) {
-  // Output r shows line floor(r * in / out); the first r showing line a is
-  // ceil(a * out / in).
-  auto begin_of = [&](int line) { return static_cast<int>((static_cast<long long>(line) * out + in - 1) / in); };
-  first = begin_of(a);
-  end = begin_of(b);
+Taps sharp_taps(int in, int out) {
+  Taps t;
+  const auto n = static_cast<std::size_t>(std::max(0, out));
+  t.a.resize(n);
+  t.b.resize(n);
+  t.w.resize(n);
+  if (in <= 0 || out <= 0) return t;
+  const long long k = std::max(1, out / in), prescaled = in * k;
+  for (std::size_t c = 0; c < n; ++c) {
+    // The centre of output pixel c in the prescaled picture's pixel
+    // coordinates (pixel p's centre at p): ((2c + 1) * prescaled - out) / (2 * out).
+    const long long num = (2 * static_cast<long long>(c) + 1) * prescaled - out, den = 2LL * out;
+    long long p0 = 0, w = 0;
+    if (num > 0) {
+      p0 = num / den;
+      w = (num % den * 256 + den / 2) / den;
+      if (w == 256) ++p0, w = 0;
+    }
+    const long long p1 = std::min(p0 + 1, prescaled - 1);
+    t.a[c] = static_cast<int>(p0 / k);
+    t.b[c] = static_cast<int>(p1 / k);
+    if (w == 0) t.b[c] = t.a[c];
+    t.w[c] = t.a[c] == t.b[c] ? 0 : static_cast<uint16_t>(w);
+  }
+  return t;
+}
+
+void tapped_span(const Taps& t, int a, int b, int& first, int& end) {
+  // Both taps only grow along the axis: the first pixel whose later tap
+  // reaches `a`, up to the first whose earlier tap is past the span.
+  first = static_cast<int>(std::lower_bound(t.b.begin(), t.b.end(), a) - t.b.begin());
+  end = static_cast<int>(std::lower_bound(t.a.begin(), t.a.end(), b) - t.a.begin());
+}
+
+namespace {
+
+uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
+  if (w == 0 || a == b) return a;
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t ca = a >> shift & 255, cb = b >> shift & 255;
+    out |= ((ca * (256 - w) + cb * w + 128) >> 8) << shift;
+  }
+  return out;
+}
+
+}  // namespace
+
+void Scaler::prepare(int fw, int fh, int pw, int ph) {
+  if (fw == fw_ && fh == fh_ && pw == pw_ && ph == ph_) return;
+  cols_ = sharp_taps(fw, pw);
+  rows_ = sharp_taps(fh, ph);
+  fw_ = fw, fh_ = fh, pw_ = pw, ph_ = ph;
 }
 
 Rect Scaler::draw(const uint8_t* frame, int fw, int fh, const std::array<uint32_t, 16>& palette, uint32_t* dst,
                   int pitch, Rect pic, int x0, int y0, int x1, int y1) {
+  prepare(fw, fh, pic.w, pic.h);
   int c0, c1, r0, r1;
-  span(fw, pic.w, x0, x1, c0, c1);
-  span(fh, pic.h, y0, y1, r0, r1);
+  tapped_span(cols_, x0, x1, c0, c1);
+  tapped_span(rows_, y0, y1, r0, r1);
   if (c1 <= c0 || r1 <= r0) return Rect{};
-  std::vector<uint32_t> row(static_cast<std::size_t>(c1 - c0));
-  int previous_line = -1;
-  for (int r = r0; r < r1; ++r) {
-    int line = static_cast<int>(static_cast<long long>(r) * fh / pic.h);
-    uint32_t* out = dst + static_cast<std::ptrdiff_t>(pic.y + r) * pitch + pic.x + c0;
-    if (line != previous_line) {
-      const uint8_t* src = frame + static_cast<std::ptrdiff_t>(line) * fw;
-      for (int c = c0; c < c1; ++c)
-        row[static_cast<std::size_t>(c - c0)] = palette[src[static_cast<long long>(c) * fw / pic.w] & 15];
-      previous_line = line;
+  const auto width = static_cast<std::size_t>(c1 - c0);
+  line_a_.resize(width);
+  line_b_.resize(width);
+  // One frame line scaled across, into `out`.
+  auto across = [&](int line, std::vector<uint32_t>& out) {
+    const uint8_t* src = frame + static_cast<std::ptrdiff_t>(line) * fw;
+    for (int c = c0; c < c1; ++c) {
+      const auto k = static_cast<std::size_t>(c);
+      out[k - static_cast<std::size_t>(c0)] =
+          mix(palette[src[cols_.a[k]] & 15], palette[src[cols_.b[k]] & 15], cols_.w[k]);
     }
-    std::memcpy(out, row.data(), row.size() * sizeof(uint32_t));
+  };
+  int have_a = -1, have_b = -1;  // the frame lines line_a_ and line_b_ hold
+  for (int r = r0; r < r1; ++r) {
+    const auto k = static_cast<std::size_t>(r);
+    const int la = rows_.a[k], lb = rows_.b[k];
+    const uint32_t w = rows_.w[k];
+    if (have_a != la) {
+      if (have_b == la) {
+        std::swap(line_a_, line_b_);
+        std::swap(have_a, have_b);
+      } else {
+        across(la, line_a_);
+        have_a = la;
+      }
+    }
+    uint32_t* out = dst + static_cast<std::ptrdiff_t>(pic.y + r) * pitch + pic.x + c0;
+    if (w == 0) {
+      std::memcpy(out, line_a_.data(), width * sizeof(uint32_t));
+      continue;
+    }
+    if (have_b != lb) {
+      across(lb, line_b_);
+      have_b = lb;
+    }
+    for (std::size_t c = 0; c < width; ++c) out[c] = mix(line_a_[c], line_b_[c], w);
   }
   return Rect{pic.x + c0, pic.y + r0, c1 - c0, r1 - r0};
 }

@@ -15,7 +15,15 @@ bool showing_graphics(const pc::Machine& m) {
 
 }  // namespace
 
-Screen::Screen(SDL_Window* w, const Options& o) : window_(w), aspect_(o.aspect), fill_(o.fill), scale_(o.scale) {
+Screen::Screen(SDL_Window* w, const Options& o)
+    : window_(w),
+      aspect_(o.aspect),
+      fill_(o.fill),
+      scale_(o.scale),
+      start_w_(o.window_w),
+      start_h_(o.window_h),
+      start_fullscreen_(o.fullscreen),
+      phosphor_(o.phosphor) {
   for (int k = 0; k < 16; ++k) {
     const auto& c = frontend::kPalette[static_cast<std::size_t>(k)];
     colours_[static_cast<std::size_t>(k)] = static_cast<uint32_t>(c.r << 16 | c.g << 8 | c.b);
@@ -43,6 +51,9 @@ void Screen::draw(pc::Machine::Frame f, bool hercules) {
   if (!shown_) show(f);
   SDL_Surface* s = SDL_GetWindowSurface(window_);
   if (!s) return;
+  // The size to open at next time is the last one the window had on its own.
+  if (!(SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)))
+    SDL_GetWindowSize(window_, &normal_w_, &normal_h_);
   if (f.width != width_ || f.height != height_ || s->w != surface_w_ || s->h != surface_h_) full_ = true;
 
   std::array<uint32_t, 16> palette;
@@ -51,7 +62,7 @@ void Screen::draw(pc::Machine::Frame f, bool hercules) {
     palette[k] = SDL_MapRGB(s->format, static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
                             static_cast<uint8_t>(rgb));
   }
-  Rect pic = letterbox(f.width, f.height, s->w, s->h, aspect_, fill_);
+  Rect pic = letterbox(f.width, f.height, s->w, s->h, aspect_, fill_, scale_);
   SDL_Surface* target = s;
   if (s->format->BytesPerPixel != 4) {
     // An unusual display depth: draw in 32 bits and let SDL convert.
@@ -72,15 +83,16 @@ void Screen::draw(pc::Machine::Frame f, bool hercules) {
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   if (full_) {
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    Scaler::draw(f.pixels.data(), f.width, f.height, palette, static_cast<uint32_t*>(target->pixels), target->pitch / 4,
+    scaler_.draw(f.pixels.data(), f.width, f.height, palette, static_cast<uint32_t*>(target->pixels), target->pitch / 4,
                  pic, 0, 0, f.width, f.height);
     updated = Rect{0, 0, s->w, s->h};
   } else {
     Rect c = changed_region(previous_, f.pixels, f.width, f.height);
     if (!c.empty())
-      updated = Scaler::draw(f.pixels.data(), f.width, f.height, palette, static_cast<uint32_t*>(target->pixels),
+      updated = scaler_.draw(f.pixels.data(), f.width, f.height, palette, static_cast<uint32_t*>(target->pixels),
                              target->pitch / 4, pic, c.x, c.y, c.x + c.w, c.y + c.h);
   }
+  draw_overlay(target, pic, updated);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   if (!updated.empty()) {
     SDL_Rect r{updated.x, updated.y, updated.w, updated.h};
@@ -95,10 +107,70 @@ void Screen::draw(pc::Machine::Frame f, bool hercules) {
   pending_ = full_ = false;
 }
 
-void Screen::toggle_fullscreen() {
-  bool on = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
-  SDL_SetWindowFullscreen(window_, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+void Screen::draw_overlay(SDL_Surface* target, Rect pic, Rect& updated) {
+  const int scale = overlay_scale(pic.h);
+  if (target->w != overlay_for_w_ || target->h != overlay_for_h_ || scale != overlay_for_scale_) {
+    overlay_image_ = layout_overlay(overlay_, target->w, target->h, scale);
+    overlay_for_w_ = target->w;
+    overlay_for_h_ = target->h;
+    overlay_for_scale_ = scale;
+  }
+  const OverlayImage& o = overlay_image_;
+  if (o.w <= 0 || o.h <= 0) return;
+  // Drawn again over whatever part of the picture under it was drawn.
+  const bool touched = full_ || (!updated.empty() && updated.x < o.x + o.w && o.x < updated.x + updated.w &&
+                                 updated.y < o.y + o.h && o.y < updated.y + updated.h);
+  if (!touched) return;
+  const uint32_t ink = SDL_MapRGB(target->format, 0xFF, 0xFF, 0xFF);
+  const uint32_t panel = SDL_MapRGB(target->format, 0x20, 0x20, 0x30);
+  for (int y = 0; y < o.h; ++y) {
+    auto* row =
+        static_cast<uint32_t*>(target->pixels) + static_cast<std::ptrdiff_t>(o.y + y) * (target->pitch / 4) + o.x;
+    for (int x = 0; x < o.w; ++x) row[x] = o.ink[static_cast<std::size_t>(y * o.w + x)] ? ink : panel;
+  }
+  if (updated.empty()) {
+    updated = Rect{o.x, o.y, o.w, o.h};
+  } else {
+    const int x0 = std::min(updated.x, o.x), y0 = std::min(updated.y, o.y);
+    const int x1 = std::max(updated.x + updated.w, o.x + o.w), y1 = std::max(updated.y + updated.h, o.y + o.h);
+    updated = Rect{x0, y0, x1 - x0, y1 - y0};
+  }
+}
+
+void Screen::set_overlay(Overlay o) {
+  if (o == overlay_) return;
+  overlay_ = std::move(o);
+  overlay_for_w_ = -1;  // laid out anew
+  full_ = true;         // and what the old lines covered shown again
+}
+
+void Screen::set_aspect(Aspect a) {
+  aspect_ = a;
   full_ = true;
+}
+
+void Screen::set_phosphor(Phosphor p) {
+  phosphor_ = p;
+  hercules_lit_ = phosphor_rgb(p);
+  full_ = true;
+}
+
+void Screen::set_fill(Fill f) {
+  fill_ = f;
+  scale_ = 0;  // a fixed --scale gives way to the rule chosen
+  full_ = true;
+}
+
+void Screen::toggle_fullscreen() {
+  SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  full_ = true;
+}
+
+bool Screen::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void Screen::normal_size(int& w, int& h) const {
+  w = normal_w_;
+  h = normal_h_;
 }
 
 void Screen::show(const pc::Machine::Frame& f) {
@@ -109,6 +181,9 @@ void Screen::show(const pc::Machine::Frame& f) {
   if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
   auto size_for = [&](int bw, int bh) {
     if (scale_ > 0) return picture_size(f.width, f.height, scale_, aspect_);
+    if (start_w_ > 0 && start_h_ > 0)
+      return Rect{0, 0, std::clamp(start_w_, 64, std::max(64, usable.w - bw)),
+                  std::clamp(start_h_, 48, std::max(48, usable.h - bh))};
     if (fill_ == Fill::kFit)
       return fitted_size(f.width, f.height, std::max(1, usable.w - bw), std::max(1, usable.h - bh), aspect_);
     return picture_size(f.width, f.height, opening_scale(f.width, f.height, usable.w, usable.h, bw, bh, aspect_),
@@ -140,6 +215,7 @@ void Screen::show(const pc::Machine::Frame& f) {
       SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     }
   }
+  if (start_fullscreen_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_RaiseWindow(window_);
   shown_ = true;
   full_ = true;

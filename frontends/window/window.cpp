@@ -1,9 +1,11 @@
 #include "frontends/window/window.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -20,8 +22,11 @@
 #include "frontends/common/sound.h"
 #include "frontends/common/text_console.h"
 #include "frontends/window/controls.h"
+#include "frontends/window/notice.h"
 #include "frontends/window/quiet_stderr.h"
 #include "frontends/window/screen.h"
+#include "frontends/window/settings.h"
+#include "frontends/window/shot_folder.h"
 #include "frontends/window/speaker.h"
 #include "hangul/input/input.h"
 #include "questionnaire/program.h"
@@ -50,6 +55,12 @@ constexpr uint64_t kKeySlackNs = 20 * kMs;
 // However the program runs, events are taken in and the screen shown at
 // least this often.
 constexpr uint64_t kServiceNs = 16 * kMs;
+// How long a notice stays over the picture.
+constexpr uint64_t kNoticeNs = 4000 * kMs;
+
+// The line under the farewell, while the window waits for its last key.
+constexpr const char* kCloseHint = "아무 키나 누르면 창이 닫힙니다 · Press any key to close";
+
 // The machine is asked for at each frame of a 60 Hz display, in virtual
 // time: what it holds then is what the frame shows.
 constexpr uint64_t kFrameNs = 1'000'000'000 / 60;
@@ -68,12 +79,12 @@ uint8_t lock_bits(SDL_Keymod mod) {
   return f;
 }
 
-// ossendra-YYYYMMDD-HHMMSS.EXT in the current folder, numbered if taken.
-std::string timestamped_name(const char* ext) {
+// FOLDER/ossendra-YYYYMMDD-HHMMSS.EXT, numbered if taken.
+std::string timestamped_name(const std::string& folder, const char* ext) {
   std::time_t t = std::time(nullptr);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
-  std::string base = std::string("ossendra-") + stamp;
+  std::string base = folder + "/ossendra-" + stamp;
   std::string name = base + ext;
   for (int k = 2; std::ifstream(name).good(); ++k) name = base + "-" + std::to_string(k) + ext;
   return name;
@@ -83,10 +94,30 @@ std::string timestamped_name(const char* ext) {
 
 class WindowHost : public pc::Host {
  public:
-  WindowHost(SDL_Window* window, Screen& screen, Speaker& speaker, bool max_speed, frontend::Rgb phosphor)
-      : window_(window), screen_(screen), speaker_(speaker), max_speed_(max_speed), phosphor_(phosphor) {
+  WindowHost(SDL_Window* window, Screen& screen, Speaker& speaker, const Options& o)
+      : window_(window),
+        screen_(screen),
+        speaker_(speaker),
+        max_speed_(o.max_speed),
+        phosphor_(frontend::phosphor_colour(o.phosphor)),
+        shot_dir_(o.shot_dir),
+        no_sound_(o.mute),
+        volume_(o.volume),
+        muted_(o.muted) {
     keys_.set_locks(lock_bits(SDL_GetModState()));
   }
+
+  // A notice over the picture for a few seconds (and the same on standard
+  // error, for a terminal or a log).
+  void notify(const std::string& text, const std::string& log_line = {}) {
+    if (!log_line.empty()) std::cerr << log_line << "\n";
+    notice_ = text;
+    notice_until_ = real_ns() + kNoticeNs;
+    show_overlay();
+  }
+
+  int volume() const { return volume_; }
+  bool muted() const { return muted_; }
 
   // When the program has ended: saves the recording Shift+F12 started, if
   // it still runs (the key records nothing after). An error text when a
@@ -96,6 +127,14 @@ class WindowHost : public pc::Host {
     run_over_ = true;
     return record_error_;
   }
+
+  // What the program says on standard error, kept for a message box when
+  // it ends before its window was ever shown (no adapter it can use).
+  void standard_error(pc::Machine& m, std::string_view bytes) override {
+    pc::Host::standard_error(m, bytes);
+    errors_ += bytes;
+  }
+  const std::string& errors() const { return errors_; }
 
   // The program's standard output goes to the process's, and what it
   // writes in text mode also to the console screen the window ends on.
@@ -117,6 +156,8 @@ class WindowHost : public pc::Host {
   // key is pressed or the window is closed (the window's own keys still
   // work meanwhile).
   void show_end(pc::Machine& m) {
+    ending_ = true;
+    show_overlay();
     if (!console_used_ || !frontend::in_text_mode(m)) console_.clear();
     bool lit_only = m.profile().adapter == pc::Adapter::kHercules;
     pc::Machine::Frame f = console_.frame(lit_only ? 15 : 7);
@@ -125,6 +166,7 @@ class WindowHost : public pc::Host {
     for (;;) {
       SDL_Event e;
       if (frontend::interrupted()) return;
+      if (expire_notice()) screen_.present_frame(f, lit_only);
       if (!SDL_WaitEventTimeout(&e, 100)) continue;
       if (e.type == SDL_QUIT) return;
       if (e.type == SDL_KEYDOWN && !e.key.repeat) {
@@ -201,6 +243,37 @@ class WindowHost : public pc::Host {
     return e;
   }
 
+  // Space typed with one Shift key held, as the editors' switches are.
+  void shift_space(SDL_Scancode shift) {
+    const keymap::PhysicalKey* s = keymap::by_hid(static_cast<uint16_t>(shift));
+    const keymap::PhysicalKey* space = keymap::by_hid(SDL_SCANCODE_SPACE);
+    if (!s || !space) return;
+    const bool held = (keys_.flags() & s->flag) != 0;
+    keys_.press(*s);
+    if (auto ev = keys_.press(*space)) queue_.push_back(*ev);
+    keys_.release(*space);
+    if (!held) keys_.release(*s);
+  }
+
+  // The notice (while it lasts) and, at the end, how to close the window.
+  void show_overlay() {
+    Overlay o;
+    if (!notice_.empty()) o.lines.push_back(notice_);
+    if (ending_) o.lines.push_back(kCloseHint);
+    screen_.set_overlay(std::move(o));
+    // Before the window is shown the notice waits for the first picture
+    // (drawing it now would open the window at the text mode's size).
+    if (screen_.shown()) redraw_ = true;
+  }
+
+  // Takes the notice away once its time is up; true when it did.
+  bool expire_notice() {
+    if (notice_.empty() || real_ns() < notice_until_) return false;
+    notice_.clear();
+    show_overlay();
+    return true;
+  }
+
   void take_events(pc::Machine& m) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(m, e);
@@ -243,13 +316,27 @@ class WindowHost : public pc::Host {
     set_x11_title(window_, title);
   }
 
+  // Where F12 and Shift+F12 write, made when missing; empty (after a
+  // notice) when it cannot be.
+  std::string folder_for_files(const char* what) {
+    const std::string folder = shot_folder(shot_dir_);
+    if (std::string err = make_folders(folder); !err.empty()) {
+      notify(std::string(what) + ": " + err, "ossendra: " + err);
+      return {};
+    }
+    return folder;
+  }
+
   // Shift+F12: a recording of its own (apart from --record's), from now.
   void start_recording(pc::Machine& m) {
-    by_key_name_ = timestamped_name(".gif");
+    const std::string folder = folder_for_files("녹화를 시작하지 못했습니다");
+    if (folder.empty()) return;
+    by_key_name_ = timestamped_name(folder, ".gif");
     by_key_.emplace(phosphor_, pc::Machine::FrameReader::kSecondRecording);
     by_key_->start(m);
     update_title();
-    std::cerr << "ossendra: recording to " << by_key_name_ << " (Shift+F12 stops)\n";
+    notify("녹화 중 (Shift+F12로 멈춥니다): " + by_key_name_,
+           "ossendra: recording to " + by_key_name_ + " (Shift+F12 stops)");
   }
 
   void stop_recording(pc::Machine& m) {
@@ -257,17 +344,54 @@ class WindowHost : public pc::Host {
     by_key_.reset();
     update_title();
     if (err.empty()) {
-      std::cerr << "ossendra: recording saved as " << by_key_name_ << "\n";
+      notify("녹화를 저장했습니다: " + by_key_name_, "ossendra: recording saved as " + by_key_name_);
     } else {
-      std::cerr << "ossendra: " << err << "\n";
+      notify("녹화를 저장하지 못했습니다: " + err, "ossendra: " + err);
       record_error_ = err;
     }
+  }
+
+  // The volume the speaker plays at now.
+  void apply_volume() {
+    speaker_.set_volume(muted_ ? 0 : volume_);
+    volume_shown_ = muted_ ? 0 : volume_;
+    update_title();
   }
 
   void host_action(pc::Machine& m, HostKey k) {
     switch (k) {
       case HostKey::kFullscreen:
         screen_.toggle_fullscreen();
+        redraw_ = true;
+        break;
+      case HostKey::kScaleRule: {
+        // Whole multiples and any size, with the default between them.
+        const Fill next = screen_.fill() == Fill::kAuto      ? Fill::kInteger
+                          : screen_.fill() == Fill::kInteger ? Fill::kFit
+                                                             : Fill::kAuto;
+        screen_.set_fill(next);
+        notify(next == Fill::kAuto ? "화면 크기: 자동 (정수배에 가까우면 정수배, 아니면 창에 맞춤)"
+               : next == Fill::kInteger ? "화면 크기: 정수배"
+                                        : "화면 크기: 창에 맞춤");
+        redraw_ = true;
+        break;
+      }
+      case HostKey::kAspect:
+        screen_.set_aspect(screen_.aspect() == Aspect::k4x3 ? Aspect::kSquare : Aspect::k4x3);
+        notify(screen_.aspect() == Aspect::k4x3 ? "화면 비율: 4:3 (그때의 모니터처럼)" : "화면 비율: 정사각형 화소");
+        redraw_ = true;
+        break;
+      case HostKey::kPhosphor:
+        if (m.profile().adapter != pc::Adapter::kHercules) {
+          notify("인광색은 허큘리스 화면에서만 바꿀 수 있습니다");
+          break;
+        }
+        screen_.set_phosphor(next_phosphor(screen_.phosphor()));
+        phosphor_ = frontend::phosphor_colour(screen_.phosphor());  // Shift+F12's next recording
+        notify(std::string("인광색: ") + (screen_.phosphor() == Phosphor::kWhite        ? "흰색"
+                                          : screen_.phosphor() == Phosphor::kPaperWhite ? "종이 흰색"
+                                          : screen_.phosphor() == Phosphor::kAmber      ? "호박색"
+                                                                                        : "초록색"));
         redraw_ = true;
         break;
       case HostKey::kScreenshot: screenshot(m); break;
@@ -278,15 +402,30 @@ class WindowHost : public pc::Host {
         break;
       case HostKey::kVolumeDown:
       case HostKey::kVolumeUp:
-        speaker_.set_volume(step_volume(speaker_.volume(), k == HostKey::kVolumeUp ? 1 : -1));
-        volume_shown_ = speaker_.volume();
-        update_title();
+        if (no_sound_) {
+          notify("소리 없이 실행 중입니다 (--mute)");
+          break;
+        }
+        volume_ = step_volume(volume_, k == HostKey::kVolumeUp ? 1 : -1);
+        muted_ = false;
+        apply_volume();
+        notify("음량 " + std::to_string(volume_) + "%");
+        break;
+      case HostKey::kMute:
+        if (no_sound_) {
+          notify("소리 없이 실행 중입니다 (--mute)");
+          break;
+        }
+        muted_ = !muted_;
+        apply_volume();
+        notify(muted_ ? "소리 끔 (Ctrl+Shift+F11로 켭니다)" : "소리 켬 · 음량 " + std::to_string(volume_) + "%");
         break;
       case HostKey::kNone: break;
     }
   }
 
   void after_events(pc::Machine& m) {
+    expire_notice();
     update_title();
     if (quit_) throw frontend::HostStop{1, ""};
     if (redraw_) {
@@ -302,6 +441,10 @@ class WindowHost : public pc::Host {
         SDL_Scancode sc = e.key.keysym.scancode;
         if (HostKey k = host_key(sc, static_cast<uint16_t>(e.key.keysym.mod)); k != HostKey::kNone) {
           if (!e.key.repeat) host_action(m, k);
+          break;
+        }
+        if (KoreanKey k = korean_key(sc); k != KoreanKey::kNone) {
+          if (!e.key.repeat) shift_space(k == KoreanKey::kHangulEnglish ? SDL_SCANCODE_LSHIFT : SDL_SCANCODE_RSHIFT);
           break;
         }
         if (const keymap::PhysicalKey* k = keymap::by_hid(static_cast<uint16_t>(sc)))
@@ -334,10 +477,12 @@ class WindowHost : public pc::Host {
   }
 
   void screenshot(pc::Machine& m) {
-    std::string name = timestamped_name(".png");
+    const std::string folder = folder_for_files("스크린샷을 저장하지 못했습니다");
+    if (folder.empty()) return;
+    std::string name = timestamped_name(folder, ".png");
     std::string err = png_io::write(name, png_io::from_frame(m.visible_frame()));
-    if (err.empty()) std::cerr << "ossendra: screenshot saved as " << name << "\n";
-    else std::cerr << "ossendra: " << err << "\n";
+    if (err.empty()) notify("스크린샷을 저장했습니다: " + name, "ossendra: screenshot saved as " + name);
+    else notify("스크린샷을 저장하지 못했습니다: " + err, "ossendra: " + err);
   }
 
   SDL_Window* window_;
@@ -361,6 +506,14 @@ class WindowHost : public pc::Host {
   std::string record_error_;  // the first recording that could not be written
   bool shown_recording_ = false;
   bool run_over_ = false;  // the program has ended
+  std::string shot_dir_;   // --shot-dir, empty: the pictures folder
+  bool no_sound_;          // --mute: no sound device at all
+  int volume_;             // percent, while not muted
+  bool muted_;
+  std::string notice_;  // over the picture until notice_until_ (real time)
+  uint64_t notice_until_ = 0;
+  bool ending_ = false;  // the window waits for its last key
+  std::string errors_;
 };
 
 // SDL falls back to an invisible driver when there is no display; that is no
@@ -377,6 +530,57 @@ std::string no_display_reason() {
   return "no display that SDL can use";
 }
 
+// Why the program could not start, in a message box as well as on standard
+// error when that is no terminal (the program was started from a menu), if
+// the desktop can show one.
+void message_box(const std::string& text) {
+  if (!isatty(STDERR_FILENO)) {
+    // The run is over: a signal ends the process at once again rather
+    // than waiting on a box nobody may see.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
+    QuietStderr quiet;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ossendra", text.c_str(), nullptr);
+  }
+}
+
+// A start that failed before the run: the line, the box, status 2.
+int cannot_start(const std::string& line) {
+  std::cerr << line << "\n";
+  message_box(line);
+  return 2;
+}
+
+// The settings to keep: what the window was left as, except what the
+// command line chose for this run.
+void keep_settings(const Options& o, const Screen& screen, const WindowHost& host) {
+  if (o.settings_file.empty()) return;
+  Settings s = o.settings;
+  auto keep = [&](const char* key, auto value) {
+    for (const std::string& given : o.given)
+      if (given == key) return;
+    s.set(key, value);
+  };
+  const Fill fill = screen.fill();
+  keep("scale", screen.fixed_scale() > 0 ? std::to_string(screen.fixed_scale())
+                : fill == Fill::kAuto    ? std::string("auto")
+                : fill == Fill::kInteger ? std::string("integer")
+                                         : std::string("fit"));
+  keep("fullscreen", screen.fullscreen());
+  keep("aspect", std::string(screen.aspect() == Aspect::k4x3 ? "4:3" : "square"));
+  keep("phosphor", std::string(phosphor_name(screen.phosphor())));
+  int w = 0, h = 0;
+  screen.normal_size(w, h);
+  if (w >= 64 && h >= 64) {
+    keep("width", w);
+    keep("height", h);
+  }
+  if (!o.mute) {
+    keep("volume", host.volume());
+    keep("muted", host.muted());
+  }
+  if (std::string err = save_settings(o.settings_file, s); !err.empty()) std::cerr << "ossendra: " << err << "\n";
+}
+
 }  // namespace
 
 int run(const Options& o) {
@@ -388,25 +592,25 @@ int run(const Options& o) {
   auto profile = frontend::check_usage(o.adapter, frontend::outputs_for(paths), {}, usage);
   if (!profile) return frontend::report(usage);
 
+  // The window's class names the desktop entry it belongs to, so that a
+  // dock groups the window with its launcher.
+  setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
   // Without a display SDL would try every driver it has (and some print
   // their own complaints); say it plainly instead, unless a driver was named.
-  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-    std::cerr << "ossendra: cannot open a window: no display (DISPLAY is not set); " << kNoWindowHint << "\n";
-    return 2;
-  }
+  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    return cannot_start(std::string("ossendra: cannot open a window: no display (DISPLAY is not set); ") +
+                        kNoWindowHint);
   int init;
   {
     QuietStderr quiet;
     init = SDL_Init(SDL_INIT_VIDEO);
   }
-  if (init != 0) {
-    std::cerr << "ossendra: cannot open a window: " << SDL_GetError() << "; " << kNoWindowHint << "\n";
-    return 2;
-  }
+  if (init != 0)
+    return cannot_start(std::string("ossendra: cannot open a window: ") + SDL_GetError() + "; " + kNoWindowHint);
   if (std::string why = no_display_reason(); !why.empty()) {
-    std::cerr << "ossendra: cannot open a window: " << why << "; " << kNoWindowHint << "\n";
     SDL_Quit();
-    return 2;
+    return cannot_start("ossendra: cannot open a window: " + why + "; " + kNoWindowHint);
   }
   // On X11 the window's own shared-memory picture is the cheapest way to
   // show a small change (a blinking cursor): only that rectangle is sent.
@@ -415,17 +619,25 @@ int run(const Options& o) {
   SDL_Window* win = SDL_CreateWindow("ossendra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 960,
                                      SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!win) {
-    std::cerr << "ossendra: cannot open a window: " << SDL_GetError() << "; " << kNoWindowHint << "\n";
+    std::string line = std::string("ossendra: cannot open a window: ") + SDL_GetError() + "; " + kNoWindowHint;
     SDL_Quit();
-    return 2;
+    return cannot_start(line);
   }
   SDL_StopTextInput();  // keys by their physical position, no input method
 
   frontend::Ending end;
+  std::string failed;  // why the program could not start, for a message box
   {
     Screen screen(win, o);
-    Speaker speaker(o.mute, o.volume);
-    WindowHost host(win, screen, speaker, o.max_speed, paths.phosphor);
+    Speaker speaker(o.mute, o.muted ? 0 : o.volume);
+    WindowHost host(win, screen, speaker, o);
+    if (!o.settings_warning.empty()) host.notify("설정을 읽지 못해 기본값으로 시작합니다", o.settings_warning);
+    // SDL falls back to its silent driver when no device answers (the
+    // speaker has said so on standard error).
+    if (const char* driver = SDL_GetCurrentAudioDriver(); !o.mute && driver && std::string(driver) == "dummy") {
+      const char* asked = std::getenv("SDL_AUDIODRIVER");
+      if (!asked || std::string(asked) != "dummy") host.notify("소리 장치가 없어 소리 없이 실행합니다");
+    }
     pc::Machine machine(*profile);
     // The WAV holds the samples the window plays: the same rendering of
     // the same log, written as the run goes.
@@ -437,11 +649,21 @@ int run(const Options& o) {
     for (const auto& line : end.messages) std::cerr << line << '\n';
     end.messages.clear();
     // (An output that could not be begun: there is no run to show the end of.)
-    if (end.ran && !host.closed() && !frontend::interrupted()) host.show_end(machine);
+    if (!screen.shown() && end.status == 2) {
+      // The program could not start (no adapter it can use): there is no
+      // screen to show, only what it said.
+      failed = host.errors();
+      while (!failed.empty() && failed.back() == '\n') failed.pop_back();
+    } else if (end.ran && !host.closed() && !frontend::interrupted()) {
+      host.show_end(machine);
+    }
+    keep_settings(o, screen, host);
   }
   SDL_DestroyWindow(win);
   SDL_Quit();
-  return frontend::report(end);
+  const int status = frontend::report(end);
+  if (!failed.empty()) message_box(failed);
+  return status;
 }
 
 }  // namespace window

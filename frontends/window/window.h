@@ -6,8 +6,11 @@
 #include <optional>
 #include <string>
 
+#include <vector>
+
 #include "frontends/common/palette.h"
 #include "frontends/window/layout.h"
+#include "frontends/window/settings.h"
 
 namespace window {
 
@@ -19,8 +22,10 @@ inline constexpr int kDefaultVolume = 50;
 
 struct Options {
   std::string adapter = "vga";
-  int scale = 0;               // 0: the largest whole scale whose window fits the desktop
-  Fill fill = Fill::kInteger;  // kFit: --scale=fit
+  int scale = 0;                   // --scale=N: the picture at most N times the frame, the window opening at N
+  Fill fill = Fill::kAuto;         // the rule the picture fills the window by
+  int window_w = 0, window_h = 0;  // the size the window opens at (0: the largest whole scale that fits)
+  bool fullscreen = false;         // opens full screen
   Aspect aspect = Aspect::k4x3;
   Phosphor phosphor = Phosphor::kWhite;
   bool max_speed = false;                  // draw unpaced (key waits still follow real time)
@@ -30,7 +35,20 @@ struct Options {
   std::optional<std::string> shot_at_end;  // PNG of the screen when the run ends
   std::optional<std::string> transcript;   // every drawn text operation
   std::optional<std::string> record;       // GIF of the picture over the run
+  bool muted = false;                      // sound off until the mute key turns it on
+  std::string shot_dir;                    // --shot-dir, empty: the pictures folder (shot_folder.h)
+  // The settings file (empty: none is kept), what it held, the line that
+  // says why it could not be used, and the keys the command line set for
+  // this run (which are left in the file as they were).
+  std::string settings_file;
+  Settings settings;
+  std::string settings_warning;
+  std::vector<std::string> given;
 };
+
+// The id the desktop entry, the AppStream metainfo and the window's class
+// share.
+inline constexpr const char* kAppId = "org.ossendra.ossendra";
 
 // The colour a lit Hercules pixel shows in.
 uint32_t phosphor_rgb(Phosphor p);

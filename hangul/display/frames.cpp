@@ -8,7 +8,6 @@
 #include "hangul/display/display.h"
 
 #include "hangul/display/detail/raster.h"
-#include "hangul/display/detail/vga_ports.h"
 
 const uint8_t kShadowBottom[8] = {0x00, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
 const uint8_t kShadowRight[8] = {0x55, 0x2A, 0x55, 0x2A, 0x55, 0x2A, 0x55, 0x2A};
@@ -52,27 +51,8 @@ void thin_shadow(i16 X1, i16 Y1, i16 X2, i16 Y2, i16 c2) {
   VERT_LINE(add(X2, 3), Y1, add(Y2, 2), c2);
 }
 
-// `right_cycles_done`: the right column's cycles went with the rings (see
-// rings_one_pass); only its OUTs are left to make and pay for, as
-// FNT_OUT_RUN_V makes them.
-void dither_shadow(i16 x1, i16 y1, i16 x2, i16 y2, i16 c2, bool right_cycles_done) {
+void dither_shadow(i16 x1, i16 y1, i16 x2, i16 y2, i16 c2) {
   IMAGE_OPSW(hercules() ? 1 : 0);
-  if (!hercules()) {
-    FNT_OUT_RUN_V(add(x1, 1), y2, static_cast<i16>(x2 - 1 - x1), GlyphRun::kAcross, kShadowBottom, c2);
-    if (!right_cycles_done) {
-      FNT_OUT_RUN_V(x2, add(y1, 1), static_cast<i16>(y2 - y1), GlyphRun::kDown, kShadowRight, c2);
-    } else {
-      VgaPorts ports;
-      AdapterBus bus{ports.planar()};
-      bitmap_opening(bus, static_cast<uint8_t>(hgl::display.METHOD & 0xFF), static_cast<uint8_t>(c2));
-      bitmap_closing(bus);
-      // One OUT a cycle, and every cell's call opens and closes.
-      const std::size_t cells = static_cast<std::size_t>(y2 - y1);
-      ports.charge_outs(bus.outs + 8 * cells + (kBitmapOpeningOuts + kBitmapClosingOuts) * (cells - 1));
-    }
-    FNT_OUT_V(x2, y2, kShadowCorner, 8, c2);
-    return;
-  }
   const FntOutFn out = FNT_OUT_V_H[hgl::display.MODE_FLAG];
   for (i16 x = add(x1, 1); x <= x2 - 1; ++x) out(x, y2, kShadowBottom, 8, c2);
   for (i16 y = add(y1, 1); y <= y2; ++y) out(x2, y, kShadowRight, 8, c2);
@@ -112,71 +92,6 @@ void grey_panel(i16 x1, i16 y1, i16 x2, i16 y2, i16 c1, i16 c2) {
   HORZ_LINE(add(xl, 1), add(yb, -2), add(xr, -2), c1);
 }
 
-// Whether the rings may be drawn in one column pass a side (see
-// rings_one_pass): a planar adapter at rest that nobody watches between two
-// port writes, and rings whose bytes (columns x1 - 1 to x2 of pixel lines
-// 8 y1 - 2 to 8 y2 + 1) are all distinct, inside the lines and the window,
-// the cell rows where the row table puts them one after another.
-bool rings_one_pass_apart(i16 x1, i16 y1, i16 x2, i16 y2) {
-  if (hercules()) return false;
-  VgaPorts ports;
-  if (ports.watched() || !ports.planar_ports() || !planar_at_rest(ports.planar())) return false;
-  const int width = hgl::display.X_WIDTH_MAX;
-  const int top = 8 * y1 - 2, bottom = 8 * y2 + 1;
-  if (x1 < 1 || x2 >= width || top < 0) return false;
-  const int first = top >> 3, last = bottom >> 3, base = row_start(first);
-  for (int r = first + 1; r <= last; ++r)
-    if (row_start(r) != base + (r - first) * 8 * width) return false;
-  return base + (last - first + 1) * 8 * width <= 0x10000;
-}
-
-// The two rings with their horizontal lines first and then each side's two
-// vertical lines, c1 inside c2 in one byte column, in one pass. Where two
-// of the lines share a pixel they give it the same colour, so with the
-// bytes apart the order does not show in any pixel; the last read is the
-// left c2 line's last, as when the lines go one by one, and so are the
-// port writes' count and the registers left behind.
-//
-// With `shadow_cells` the right column's pass also makes the cycles of the
-// dithered shadow's right column (that many cells from the row below the
-// top, in c2), which share its byte column: nothing drawn between the rings
-// and that shadow reaches the column (the fill and the shadow's bottom row
-// end left of it, the left lines are further left still), and the latches
-// those cycles leave are loaded again by the reads after them, so the
-// cells, latches and registers end as when the shadow goes in its turn.
-// Its OUTs stay there.
-void rings_one_pass(i16 X1, i16 Y1, i16 X2, i16 Y2, i16 c1, i16 c2, std::size_t shadow_cells) {
-  HORZ_LINE(add(X1, -1), add(Y1, -1), X2, c1);
-  HORZ_LINE(add(X1, -1), Y2, X2, c1);
-  HORZ_LINE(add(X1, -2), add(Y1, -2), X2, c2);
-  HORZ_LINE(add(X1, -2), add(Y2, 1), X2, c2);
-  VgaPorts ports;
-  pc::PlanarAdapter& vga = ports.planar();
-  const u16 width = static_cast<u16>(hgl::display.X_WIDTH_MAX);
-  const std::size_t lines = static_cast<std::size_t>(Y2 - Y1 + 4);
-  const u16 top = planar_line_offset(Y1 - 2);
-  // Right: c1 at X2 (bit 7 of byte X2 / 8), c2 at X2 + 1; left: c1 at
-  // X1 - 1 (bit 0 of the byte before X1 / 8), c2 at X1 - 2.
-  const struct {
-    u16 off;
-    uint8_t outer_mask, inner_mask;
-  } sides[2] = {{static_cast<u16>(top + (X2 >> 3)), 0x40, 0x80}, {static_cast<u16>(top + ((X1 - 1) >> 3)), 0x02, 0x01}};
-  for (const auto& side : sides) {
-    ports.mode(0x02);
-    if (&side == &sides[0] && shadow_cells > 0)
-      vga.read_write_column_pair_and_glyph(side.off, width, lines, side.outer_mask, static_cast<uint8_t>(c2),
-                                           side.inner_mask, static_cast<uint8_t>(c1), 10, kShadowRight, shadow_cells,
-                                           static_cast<uint8_t>(c2));
-    else
-      vga.read_write_column_pair(side.off, width, lines, side.outer_mask, static_cast<uint8_t>(c2), side.inner_mask,
-                                 static_cast<uint8_t>(c1));
-    ports.bit_mask(0xFF);
-    ports.mode(0x00);
-    // Two lines' eight port writes: three above, two in the pair.
-    ports.charge_outs(5);
-  }
-}
-
 }  // namespace
 
 void BOX_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 style, i16 c1, i16 c2) {
@@ -184,31 +99,23 @@ void BOX_S(i16 x1, i16 y1, i16 x2, i16 y2, i16 style, i16 c1, i16 c2) {
   const i16 saved_method = hgl::display.METHOD;
   i16 X1 = px(x1), Y1 = px(y1), X2 = px(x2), Y2 = px(y2);
 
-  bool right_shadow_done = false;
-  if (rings_one_pass_apart(x1, y1, x2, y2)) {
-    // The dithered shadow's right column (cells from row y1 + 1 to y2)
-    // begins 10 lines below the rings' top.
-    right_shadow_done = style == kBoxDitherShadow && y2 > y1;
-    rings_one_pass(X1, Y1, X2, Y2, c1, c2, right_shadow_done ? static_cast<std::size_t>(y2 - y1) : 0);
-  } else {
-    // First ring in c1, one pixel outside the fill.
-    HORZ_LINE(add(X1, -1), add(Y1, -1), X2, c1);
-    VERT_LINE(X2, add(Y1, -1), Y2, c1);
-    HORZ_LINE(add(X1, -1), Y2, X2, c1);
-    VERT_LINE(add(X1, -1), add(Y1, -1), Y2, c1);
-    // Second ring in c2, two pixels outside.
-    HORZ_LINE(add(X1, -2), add(Y1, -2), X2, c2);
-    VERT_LINE(add(X2, 1), add(Y1, -2), add(Y2, 1), c2);
-    HORZ_LINE(add(X1, -2), add(Y2, 1), X2, c2);
-    VERT_LINE(add(X1, -2), add(Y1, -2), add(Y2, 1), c2);
-  }
+  // First ring in c1, one pixel outside the fill.
+  HORZ_LINE(add(X1, -1), add(Y1, -1), X2, c1);
+  VERT_LINE(X2, add(Y1, -1), Y2, c1);
+  HORZ_LINE(add(X1, -1), Y2, X2, c1);
+  VERT_LINE(add(X1, -1), add(Y1, -1), Y2, c1);
+  // Second ring in c2, two pixels outside.
+  HORZ_LINE(add(X1, -2), add(Y1, -2), X2, c2);
+  VERT_LINE(add(X2, 1), add(Y1, -2), add(Y2, 1), c2);
+  HORZ_LINE(add(X1, -2), add(Y2, 1), X2, c2);
+  VERT_LINE(add(X1, -2), add(Y1, -2), add(Y2, 1), c2);
 
   if (hercules() && (style == kBoxRaised || style == kBoxGreyPanel)) BOX_FILL(x1, y1, x2, y2, kHercGreyPattern);
   else BOX_FILL(x1, y1, x2, y2, c1);
 
   switch (style) {
     case kBoxThinShadow: thin_shadow(X1, Y1, X2, Y2, c2); break;
-    case kBoxDitherShadow: dither_shadow(x1, y1, x2, y2, c2, right_shadow_done); break;
+    case kBoxDitherShadow: dither_shadow(x1, y1, x2, y2, c2); break;
     case kBoxRaised: raised_edge(X1, Y1, X2, Y2, c2); break;
     case kBoxGreyPanel: grey_panel(x1, y1, x2, y2, c1, c2); break;
     default: break;  // rings and fill only

@@ -3,7 +3,6 @@
 #include "hangul/display/display.h"
 
 #include "hangul/display/detail/raster.h"
-#include "hangul/display/detail/vga_ports.h"
 #include "platform/dos.h"
 
 u16 IMAGE_SIZE(i16 x1, i16 y1, i16 x2, i16 y2) {
@@ -46,29 +45,12 @@ i16 IMAGE_BUF_MALLOC_V(i16 x1, i16 y1, i16 x2, i16 y2, IMAGE_BUF* buf) {
 }
 
 // The raster routines take the pixel lines as a pair whose difference is
-// the count; 0 and the count keep it exact whatever 8 * y1 would be.
-//
-// A copy is four passes, one a plane, each between its own port writes.
-// With no host to look at the picture between two port writes, the passes
-// are done at once over the packed words (the same reads and stores, the
-// same register writes in the same order, so memory, registers, latches and
-// clock end as after the fourth); with one, pass after pass, so that what a
-// host sees mid-copy (a restore with some planes back) stays as it was.
+// the count; 0 and the count keep it exact whatever 8 * y1 would be. A copy
+// is four passes, one a plane, each between its own port writes.
 void IMAGE_GET_V(i16 x1, i16 y1, i16 x2, i16 y2, IMAGE_BUF* buf) {
   if (!savable(x1, y1, x2, y2)) return;
   const i16 lines = static_cast<i16>(8 * (y2 - y1));
-  VgaPorts ports;
-  if (ports.watched() || !ports.planar_ports()) {
-    for (i16 k = 0; k < 4; ++k) IMAGE_R_V(x1, 0, x2, lines, k, buf->plane[k], row_start(y1));
-    return;
-  }
-  for (uint8_t k = 0; k < 4; ++k) {
-    ports.read_map(k);
-    ports.read_map(0x0F);
-  }
-  hgl::raster.M = static_cast<u16>(x2 - x1);
-  ports.planar().read_planes(static_cast<u16>(row_start(y1) + x1), static_cast<u16>(hgl::display.X_WIDTH_MAX),
-                             hgl::raster.M, static_cast<std::size_t>(lines), buf->plane);
+  for (i16 k = 0; k < 4; ++k) IMAGE_R_V(x1, 0, x2, lines, k, buf->plane[k], row_start(y1));
 }
 
 void IMAGE_PUT_V(i16 x1, i16 y1, i16 x2, i16 y2, IMAGE_BUF* buf) {
@@ -76,19 +58,7 @@ void IMAGE_PUT_V(i16 x1, i16 y1, i16 x2, i16 y2, IMAGE_BUF* buf) {
   // the rectangle has its saved colour whatever was drawn there meanwhile.
   if (!savable(x1, y1, x2, y2)) return;
   const i16 lines = static_cast<i16>(8 * (y2 - y1));
-  VgaPorts ports;
-  if (ports.watched() || !ports.planar_ports()) {
-    for (i16 k = 0; k < 4; ++k) IMAGE_W_V(x1, 0, x2, lines, static_cast<i16>(1 << k), buf->plane[k], row_start(y1));
-    return;
-  }
-  for (uint8_t k = 0; k < 4; ++k) {
-    ports.mode(0x00);
-    ports.map_mask(static_cast<uint8_t>(1 << k));
-    ports.map_mask(0x0F);
-  }
-  hgl::raster.M = static_cast<u16>(x2 - x1);
-  ports.planar().write_planes(static_cast<u16>(row_start(y1) + x1), static_cast<u16>(hgl::display.X_WIDTH_MAX),
-                              hgl::raster.M, static_cast<std::size_t>(lines), buf->plane);
+  for (i16 k = 0; k < 4; ++k) IMAGE_W_V(x1, 0, x2, lines, static_cast<i16>(1 << k), buf->plane[k], row_start(y1));
 }
 
 void IMAGE_BUF_FREE_V(IMAGE_BUF* buf) {

@@ -10,65 +10,6 @@ namespace hgl {
 AutomatonState automaton;
 }  // namespace hgl
 
-namespace {
-
-TwoSetSteps make_two_set_steps() {
-  TwoSetSteps t{};
-  for (int m = 0; m < 32; ++m)
-    for (int f = 0; f < 32; ++f)
-      t.syllable_class[m << 5 | f] = static_cast<uint8_t>(f != kFillFinal ? (m == kFillMedial ? kOddClass : f)
-                                                          : kNoFinalClass + m == kEmptyClass ? kOddClass
-                                                                                             : kNoFinalClass + m);
-  // A syllable of each class, to find the class a step leaves: the steps
-  // keep a syllable's initial and medial whole or not at all, so any of
-  // them stands for all (the empty one stands for itself).
-  auto syllable_of = [](int cls) {
-    const int fields = cls < kNoFinalClass ? 3 << 5 | cls : (cls - kNoFinalClass) << 5 | kFillFinal;
-    return cls == kEmptyClass ? int{kEmptySyllable} : 2 << 10 | fields;
-  };
-  auto set = [&t, &syllable_of](int row, int cls, int code, int add, int keep, int flip, int advance) {
-    const int next = (syllable_of(cls) & keep) | add;
-    const int next_class = (next & 0x7FFF) == kEmptySyllable ? kEmptyClass : t.syllable_class[next & 0x3FF];
-    t.step[row][cls] = {static_cast<uint32_t>(0x8000 | add) | static_cast<uint32_t>(code) << 16,
-                        static_cast<uint16_t>(keep), static_cast<uint8_t>(flip | advance << 5),
-                        static_cast<uint8_t>(next_class)};
-  };
-  // Consonants (rows 1..30): a final, or a double final, or the initial of
-  // a new syllable; after an initial alone (class 32 + no medial), always a
-  // new syllable.
-  for (int c = 1; c <= 30; ++c) {
-    t.row[c] = static_cast<uint8_t>(c);
-    for (int cls = 0; cls < kEmptyClass; ++cls) {
-      const int f = cls == kNoFinalClass + kFillMedial ? -1 : jamo_index.final_after[cls < kNoFinalClass ? cls : 1][c];
-      if (f >= 0) set(c, cls, c, f, 0xFFE0, 0, 0);
-      else set(c, cls, c, c << 10 | kFillMedial << 5 | kFillFinal, 0, 0, 2);
-    }
-    set(c, kEmptyClass, c, c << 10 | kFillMedial << 5 | kFillFinal, 0, 0, 0);  // the initial of the empty syllable
-  }
-  // Vowels (rows 33..63): after a final, the final (or its second part)
-  // moves on to the new syllable; otherwise the vowel becomes the medial,
-  // or joins it, or starts a new syllable.
-  for (int v = 1; v <= 31; ++v) {
-    const int row = kNoFinalClass + v;
-    t.row[100 + v] = static_cast<uint8_t>(row);
-    for (int cls = 0; cls < kNoFinalClass; ++cls) {
-      const uint8_t* takes = jamo_index.vowel_takes[cls];
-      set(row, cls, v, takes[1] << 10 | v << 5 | kFillFinal, 0, cls ^ takes[0], 2);
-    }
-    for (int medial = 0; medial < kEmptyClass - kNoFinalClass; ++medial) {
-      const int m = jamo_index.medial_after[medial][v];
-      if (m >= 0) set(row, kNoFinalClass + medial, v, m << 5, 0xFC1F, 0, 0);
-      else set(row, kNoFinalClass + medial, v, kFillInitial << 10 | v << 5 | kFillFinal, 0, 0, 2);
-    }
-    set(row, kEmptyClass, v, kFillInitial << 10 | v << 5 | kFillFinal, 0, 0, 0);  // the medial of the empty syllable
-  }
-  return t;
-}
-
-}  // namespace
-
-const TwoSetSteps two_set_steps = make_two_set_steps();
-
 void SET_HANMODE() { hgl::automaton.mode = 1; }
 void SET_ENGMODE() { hgl::automaton.mode = 0; }
 void SET_HANKBD2BUL() { hgl::automaton.HANMETHOD = 2; }
@@ -93,10 +34,7 @@ void set_final(int v) { hgl::automaton.hanin = static_cast<u16>((hgl::automaton.
 
 }  // namespace
 
-void initCode() {
-  hgl::automaton.hanin = kEmptySyllable;
-  note_step_class();
-}
+void initCode() { hgl::automaton.hanin = kEmptySyllable; }
 
 LayoutKey layout_key_3set(i16 key, bool shifted) {
   i16 upper = key >= 'a' && key <= 'z' ? static_cast<i16>(key - 'a' + 'A') : key;
@@ -335,7 +273,8 @@ void han_take_back() {
 
 // --- the jamo path of the editor -------------------------------------------------------
 
-bool jamo_store_general(uint8_t* buf, i16 code) {
+// The steps it takes are inlined into it: a key is one call.
+[[gnu::flatten]] bool jamo_store(uint8_t* buf, i16 code) {
   if (hgl::edit.pos >= hgl::edit.in_max) return false;
   if (hgl::edit.ins_flag && is_complete() && !open_syllable_gap(buf)) return false;
   hgl::automaton.h_code = code;
@@ -350,7 +289,6 @@ bool jamo_store_general(uint8_t* buf, i16 code) {
     ja3_process(buf);
   }
   store_syllable(buf);
-  note_step_class();
   return true;
 }
 

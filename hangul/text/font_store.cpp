@@ -14,6 +14,8 @@ FontState fonts;
 SizedText sized_text;
 }  // namespace hgl
 
-void HFONT_SET(const HanFontRecord* font) { hgl::fonts.hfb = font; }
-void EFONT_SET(const EngFontRecord* font) { hgl::fonts.efb = font; }
-void GFONT_SET(const SymbolFontRecord* font) { hgl::fonts.hgfb = font; }
+// A null record would leave text nothing to draw from; it names the
+// built-in font.
+void HFONT_SET(const HanFontRecord* font) { hgl::fonts.hfb = font ? font : &r_han; }
+void EFONT_SET(const EngFontRecord* font) { hgl::fonts.efb = font ? font : &r_eng; }
+void GFONT_SET(const SymbolFontRecord* font) { hgl::fonts.hgfb = font ? font : &i_g; }

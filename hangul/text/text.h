@@ -1,6 +1,7 @@
-// The text subsystem's public interface: Johab text and its conversions,
-// the fonts, text output and its variants, the glyph effects, text windows,
-// and the transcript sink.
+/// \file
+/// The text subsystem's public interface: Johab text and its conversions,
+/// the fonts, text output and its variants, the glyph effects, text windows,
+/// and the transcript sink.
 #pragma once
 
 #include <array>
@@ -45,11 +46,13 @@
 //  - a symbol code <-> the character the symbol font shows (kSymbolUnicode);
 //  - a byte 01h-7Fh <-> the ASCII character.
 
+/// Johab text: its codes, their fields, and the conversions to and from
+/// Unicode and UTF-8.
 namespace johab {
 
-inline constexpr uint8_t kSymbolLead = 0xD4;
-inline constexpr uint16_t kBlank = 0x8441;  // all three fields filled
-inline constexpr char32_t kReplacement = 0xFFFD;
+inline constexpr uint8_t kSymbolLead = 0xD4;      ///< the first byte of a symbol code
+inline constexpr uint16_t kBlank = 0x8441;        ///< the full-width blank: all three fields filled
+inline constexpr char32_t kReplacement = 0xFFFD;  ///< what a code that names nothing decodes to
 
 namespace detail {
 
@@ -104,32 +107,40 @@ inline constexpr char32_t kEnglishHead[48] = {
 
 }  // namespace detail
 
-// What symbol n (code D4h, 80h + n) of the built-in symbol font shows; 0 for
-// a glyph with no Unicode counterpart. 0-31 the PC pictographs, 32-47 small
-// pictures, 48-126 the PC character set's B0h-FEh.
+/// What symbol n (code D4h, 80h + n) of the built-in symbol font shows; 0 for
+/// a glyph with no Unicode counterpart. 0-31 the PC pictographs, 32-47 small
+/// pictures, 48-126 the PC character set's B0h-FEh.
 inline constexpr std::array<char32_t, 128> kSymbolUnicode = detail::with_pc_b0_to_fe(detail::kSymbolHead, 0);
 
-// What byte 80h-FFh of the English font shows: the PC character set, its
-// FFh a no-break space.
+/// What byte 80h-FFh of the English font shows: the PC character set, its
+/// FFh a no-break space.
 inline constexpr std::array<char32_t, 128> kEnglishHighUnicode = detail::with_pc_b0_to_fe(detail::kEnglishHead, 0x00A0);
 
 // --- the three fields ---------------------------------------------------------------
 
-// 5-bit field of each glyph index (index 0 is the fill code).
+/// \name The 5-bit field of each glyph index (index 0 is the fill code)
+///@{
+/// The initials' fields.
 inline constexpr uint8_t kInitialCode[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+/// The vowels' fields.
 inline constexpr uint8_t kVowelCode[22] = {2,  3,  4,  5,  6,  7,  10, 11, 12, 13, 14,
                                            15, 18, 19, 20, 21, 22, 23, 26, 27, 28, 29};
+/// The finals' fields.
 inline constexpr uint8_t kFinalCode[28] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
                                            15, 16, 17, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
+///@}
 
-// Glyph indices of a Johab code: initial 1-19, vowel 1-21, final 1-27, each
-// 0 when the field is its fill code. `valid` is false when a field is
-// neither a letter nor its fill code.
+/// Glyph indices of a Johab code: initial 1-19, vowel 1-21, final 1-27, each
+/// 0 when the field is its fill code. `valid` is false when a field is
+/// neither a letter nor its fill code.
 struct Parts {
-  int initial = 0, vowel = 0, final = 0;
-  bool valid = false;
+  int initial = 0;     ///< 1-19, or 0 for the fill code
+  int vowel = 0;       ///< 1-21, or 0 for the fill code
+  int final = 0;       ///< 1-27, or 0 for the fill code
+  bool valid = false;  ///< every field a letter or its fill code, and bit 15 set
 };
 
+/// The glyph indices of a two-byte code (any 16-bit value).
 constexpr Parts split(uint16_t code) {
   int ic = (code >> 10) & 31, vc = (code >> 5) & 31, fc = code & 31;
   Parts p{TABLE[0][ic], TABLE[1][vc], TABLE[2][fc], false};
@@ -137,29 +148,35 @@ constexpr Parts split(uint16_t code) {
   return p;
 }
 
+/// The Johab code of glyph indices initial 0-19, vowel 0-21, final 0-27 (0:
+/// the fill code); indices outside those ranges are the caller's error.
 constexpr uint16_t join(int initial, int vowel, int final) {
   return static_cast<uint16_t>(0x8000 | kInitialCode[initial] << 10 | kVowelCode[vowel] << 5 | kFinalCode[final]);
 }
 
 // --- one character ------------------------------------------------------------------
 
-// Compatibility jamo U+3131 + n for each initial, final and vowel index.
+/// \name Compatibility jamo U+3131 + n for each initial and final index
+///@{
+/// The initials' compatibility jamo.
 inline constexpr uint8_t kInitialCompat[20] = {0,    0x00, 0x01, 0x03, 0x06, 0x07, 0x08, 0x10, 0x11, 0x12,
                                                0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D};
+/// The finals' compatibility jamo.
 inline constexpr uint8_t kFinalCompat[28] = {0,    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x08, 0x09,
                                              0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x13, 0x14,
                                              0x15, 0x16, 0x17, 0x19, 0x1A, 0x1B, 0x1C, 0x1D};
-inline constexpr char32_t kCompatFirst = 0x3131;
-inline constexpr char32_t kCompatVowelFirst = 0x314F;  // ㅏ
-inline constexpr char32_t kHangulFiller = 0x3164;
+///@}
+inline constexpr char32_t kCompatFirst = 0x3131;       ///< ㄱ, the first compatibility jamo
+inline constexpr char32_t kCompatVowelFirst = 0x314F;  ///< ㅏ, the first compatibility vowel
+inline constexpr char32_t kHangulFiller = 0x3164;      ///< the Hangul filler
 
-// Up to three code points for one two-byte code.
+/// Up to three code points for one two-byte code.
 struct Chars {
-  char32_t c[3] = {0, 0, 0};
-  int n = 0;
+  char32_t c[3] = {0, 0, 0};  ///< the code points
+  int n = 0;                  ///< how many of them there are
 };
 
-// The Unicode spelling of a Johab code; U+FFFD when a field names nothing.
+/// The Unicode spelling of a Johab code; U+FFFD when a field names nothing.
 constexpr Chars code_to_unicode(uint16_t code) {
   Parts p = split(code);
   Chars r;
@@ -181,15 +198,15 @@ constexpr Chars code_to_unicode(uint16_t code) {
   return r;
 }
 
-// The character a symbol code shows; U+FFFD for a second byte below 80h or a
-// glyph without a Unicode counterpart.
+/// The character a symbol code shows; U+FFFD for a second byte below 80h or a
+/// glyph without a Unicode counterpart.
 constexpr char32_t symbol_to_unicode(uint8_t second) {
   if (second < 0x80 || kSymbolUnicode[second - 0x80] == 0) return kReplacement;
   return kSymbolUnicode[second - 0x80];
 }
 
-// The two-byte code (Johab or symbol) for one character, or 0 when it has
-// none. Conjoining-jamo sequences are handled by the text conversion.
+/// The two-byte code (Johab or symbol) for one character, or 0 when it has
+/// none. Conjoining-jamo sequences are handled by the text conversion.
 constexpr uint16_t unicode_to_code(char32_t c) {
   if (c >= 0xAC00 && c <= 0xD7A3) {
     unsigned s = c - 0xAC00;
@@ -212,7 +229,9 @@ constexpr uint16_t unicode_to_code(char32_t c) {
 
 // --- UTF-8 ----------------------------------------------------------------------------
 
-// Reads one code point at s[i] (advancing i); -1 for malformed UTF-8.
+/// Reads one code point at s[i] (i below s.size()), advancing i past it; -1
+/// for malformed UTF-8 (an overlong form, a surrogate, past U+10FFFF or cut
+/// short), leaving i where it was.
 constexpr long utf8_next(std::string_view s, std::size_t& i) {
   auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   unsigned c = b(i);
@@ -230,9 +249,9 @@ constexpr long utf8_next(std::string_view s, std::size_t& i) {
   return cp;
 }
 
-// Converts UTF-8 to a Johab text, writing at most `cap` bytes to `out` when
-// it is not null; returns the byte count, or -1 when the text holds a
-// character without a code (or a NUL, or malformed UTF-8).
+/// Converts UTF-8 to a Johab text, writing at most `cap` bytes to `out` when
+/// it is not null; returns the byte count, or -1 when the text holds a
+/// character without a code (or a NUL, or malformed UTF-8).
 constexpr long encode_utf8(std::string_view s, char* out = nullptr, std::size_t cap = 0) {
   std::size_t i = 0, n = 0;
   auto put = [&](unsigned v) {
@@ -274,23 +293,27 @@ constexpr long encode_utf8(std::string_view s, char* out = nullptr, std::size_t 
   return static_cast<long>(n);
 }
 
-// A string literal as a template argument.
+/// A string literal as a template argument.
 template <std::size_t N>
 struct Utf8Literal {
-  char text[N] = {};
+  char text[N] = {};  ///< the literal's bytes and its NUL
+  /// Takes the literal's bytes.
   constexpr Utf8Literal(const char (&s)[N]) {
     for (std::size_t k = 0; k < N; ++k) text[k] = s[k];
   }
+  /// The literal without its NUL.
   constexpr std::string_view view() const { return {text, N - 1}; }
 };
 
+/// The Johab size of a UTF-8 text at compile time; a character without a
+/// code stops the compilation.
 consteval std::size_t encoded_size(std::string_view s) {
   long n = encode_utf8(s);
   if (n < 0) throw "this text holds a character that has no Johab or symbol code";
   return static_cast<std::size_t>(n);
 }
 
-// The Johab bytes of a literal, NUL-terminated.
+/// The Johab bytes of a literal, NUL-terminated.
 template <Utf8Literal S>
 consteval auto literal() {
   std::array<char, encoded_size(S.view()) + 1> a{};
@@ -298,23 +321,25 @@ consteval auto literal() {
   return a;
 }
 
+/// The Johab bytes of a literal, one static array for each literal.
 template <Utf8Literal S>
 inline constexpr auto kLiteral = literal<S>();
 
-// Decodes a NUL-terminated Johab text to UTF-8 for reading: English bytes
-// 20h-7Fh as themselves, other bytes below 20h as \xNN, two-byte codes as
-// described above (U+FFFD where nothing fits). A lead byte directly before
-// the terminating NUL gives U+FFFD. At most `limit` bytes are read.
+/// Decodes a NUL-terminated Johab text to UTF-8 for reading: English bytes
+/// 20h-7Fh as themselves, other bytes below 20h as \\xNN, two-byte codes as
+/// described above (U+FFFD where nothing fits). A lead byte directly before
+/// the terminating NUL gives U+FFFD. At most `limit` bytes are read.
 std::string decode_utf8(const char* text, std::size_t limit = static_cast<std::size_t>(-1));
-// The same for a text of English glyphs only (the ENG_ operations): bytes
-// 80h-FFh as the PC characters the English font shows.
+/// The same for a text of English glyphs only (the ENG_ operations): bytes
+/// 80h-FFh as the PC characters the English font shows.
 std::string decode_english_utf8(const char* text, std::size_t limit = static_cast<std::size_t>(-1));
-// Appends one code point as UTF-8.
+/// Appends one code point (at most U+10FFFF) as UTF-8.
 void append_utf8(std::string& out, char32_t c);
 
 }  // namespace johab
 
-// "…"_jh: the Johab text of a UTF-8 literal, converted at compile time.
+/// "…"_jh: the Johab text of a UTF-8 literal, converted at compile time (a
+/// character without a code does not compile).
 template <johab::Utf8Literal S>
 constexpr const char* operator""_jh() {
   return johab::kLiteral<S>.data();
@@ -323,19 +348,22 @@ constexpr const char* operator""_jh() {
 // The transcript: one line per text operation that draws, for headless runs
 // and tests. Nothing is recorded unless a front end installs a sink.
 
+/// Where the transcript's lines go: a front end's file, a test's list.
 class TranscriptSink {
  public:
   virtual ~TranscriptSink() = default;
-  virtual void line(std::string_view text) = 0;  // without the line end
+  /// One line, `NAME x y colour text`, without the line end.
+  virtual void line(std::string_view text) = 0;
 };
 
 namespace hgl {
-// The installed sink (none: nothing recorded) and the text operations in
-// progress (only the outermost one writes a line).
+/// The installed sink (none: nothing recorded) and the text operations in
+/// progress (only the outermost one writes a line).
 struct TranscriptState {
-  TranscriptSink* sink = nullptr;
-  int depth = 0;
+  TranscriptSink* sink = nullptr;  ///< where lines go; none: nothing is recorded
+  int depth = 0;                   ///< text operations in progress
 };
+/// The transcript of the running program.
 extern TranscriptState transcript;
 }  // namespace hgl
 
@@ -352,126 +380,209 @@ extern TranscriptState transcript;
 // --- font records ---------------------------------------------------------------------
 // The library reads the tables through the current record and never copies
 // either; an installed font stays the caller's.
+/// A Hangul part font: the glyphs of the initials, vowels and finals in
+/// their sets.
 struct HanFontRecord {
-  const uint8_t* initials;  // 8 sets of 20 glyphs of 32 bytes
-  const uint8_t* vowels;    // 4 sets of 22
-  const uint8_t* finals;    // 4 sets of 28
+  const uint8_t* initials;  ///< 8 sets of 20 glyphs of 32 bytes
+  const uint8_t* vowels;    ///< 4 sets of 22
+  const uint8_t* finals;    ///< 4 sets of 28
 };
+/// An English font.
 struct EngFontRecord {
-  const uint8_t* glyphs;  // 256 glyphs of 16 bytes
+  const uint8_t* glyphs;  ///< 256 glyphs of 16 bytes
 };
+/// A symbol font.
 struct SymbolFontRecord {
-  const uint8_t* glyphs;  // 128 glyphs of 32 bytes
+  const uint8_t* glyphs;  ///< 128 glyphs of 32 bytes
 };
 
-extern const HanFontRecord r_han;
-extern const EngFontRecord r_eng;
-extern const SymbolFontRecord i_g;
+extern const HanFontRecord r_han;   ///< the built-in Hangul part font
+extern const EngFontRecord r_eng;   ///< the built-in English font
+extern const SymbolFontRecord i_g;  ///< the built-in symbol font
 
 namespace hgl {
-// The current fonts (the built-in ones at process start) and the
-// composition buffer, where each syllable or symbol is assembled.
+/// The current fonts (the built-in ones at process start) and the
+/// composition buffer, where each syllable or symbol is assembled.
 struct FontState {
-  const HanFontRecord* hfb = &r_han;
-  const EngFontRecord* efb = &r_eng;
-  const SymbolFontRecord* hgfb = &i_g;
-  uint8_t FNTbuf[32] = {};
+  const HanFontRecord* hfb = &r_han;    ///< the Hangul part font
+  const EngFontRecord* efb = &r_eng;    ///< the English font
+  const SymbolFontRecord* hgfb = &i_g;  ///< the symbol font
+  uint8_t FNTbuf[32] = {};              ///< the composition buffer
 };
+/// The fonts of the running program.
 extern FontState fonts;
 }  // namespace hgl
 
+/// Makes `font` the Hangul part font; null names the built-in one, r_han.
+/// The library reads it in place, so it must stay valid while it is
+/// installed.
 void HFONT_SET(const HanFontRecord* font);
+/// Makes `font` the English font (null: the built-in r_eng), read in place
+/// as HFONT_SET's.
 void EFONT_SET(const EngFontRecord* font);
+/// Makes `font` the symbol font (null: the built-in i_g), read in place as
+/// HFONT_SET's.
 void GFONT_SET(const SymbolFontRecord* font);
 
 // --- glyph buffer operations ------------------------------------------------------------
+/// Sets `count` bytes of `buffer` to the low byte of `value`; nothing for a
+/// count of 0 or less.
 void BUF_SET(uint8_t* buffer, i16 value, i16 count);
+/// Copies `count` bytes from `source` to `destination` (nothing for a count
+/// of 0 or less).
 void COPY_BUF(uint8_t* destination, const uint8_t* source, i16 count);
-void IMAGE_OR(uint8_t* destination, const uint8_t* source);  // always 32 bytes
+/// ORs the 32 bytes of `source` into the 32 bytes of `destination`.
+void IMAGE_OR(uint8_t* destination, const uint8_t* source);
 
 // --- composition --------------------------------------------------------------------------
-// The glyph sets a Johab code is composed from, and its glyph indices
-// (0: no such part).
+/// The glyph sets a Johab code is composed from, and its glyph indices
+/// (0: no such part).
 struct SyllableSets {
-  int initial, vowel, final;              // glyph indices
-  int initial_set, vowel_set, final_set;  // set numbers
+  int initial;      ///< the initial's glyph index, 0-19
+  int vowel;        ///< the vowel's glyph index, 0-21
+  int final;        ///< the final's glyph index, 0-27
+  int initial_set;  ///< the initial's set, 0-7
+  int vowel_set;    ///< the vowel's set, 0-3
+  int final_set;    ///< the final's set, 0-3
 };
+/// The sets and glyph indices of the two-byte code (lead, second); fields
+/// that name no letter give index 0.
 SyllableSets syllable_sets(uint8_t lead, uint8_t second);
-// ORs the parts of the syllable (lead, second) into `glyph` (32 bytes) from
-// the current Hangul font.
+/// ORs the parts of the syllable (lead, second) into `glyph` (32 bytes) from
+/// the current Hangul font.
 void compose_syllable(uint8_t lead, uint8_t second, uint8_t* glyph);
 
 // --- string output --------------------------------------------------------------------------
+/// Draws a mixed text (English bytes, symbols, Johab syllables) from byte
+/// column `x` on cell row `y` in `colour` with the METHOD operation, an
+/// English glyph one column wide and the others two. Text at a row outside
+/// the row table is not drawn; a lead byte just before the NUL ends it.
 void HE_OUTS(i16 x, i16 y, i16 colour, const char* text);
+/// Draws English glyph `character` (its low byte, 0-255) at byte column
+/// `x`, cell row `y`, as HE_OUTS draws.
 void ENG_OUT(i16 x, i16 y, i16 colour, i16 character);
+/// Draws every byte of `text` as an English glyph, as HE_OUTS draws.
 void ENG_OUTS(i16 x, i16 y, i16 colour, const char* text);
 
 // --- formatted, background, fixed-width and enlarged text ----------------------------------
+/// HE_OUTS drawn opaque on `background` (0..15); METHOD and COLORB are as
+/// they were after.
 void HE_OUTS_BK(i16 x, i16 y, i16 background, i16 colour, const char* text);
+/// ENG_OUTS drawn opaque on `background`, as HE_OUTS_BK.
 void ENG_OUTS_BK(i16 x, i16 y, i16 background, i16 colour, const char* text);
+/// Formats with printf's rules and draws the result opaque on COLORB, as
+/// HE_OUTS. Output past kHeOutsFBuffer - 1 bytes is cut at a character
+/// boundary; returns the bytes drawn, 0 for a formatting error (nothing
+/// drawn).
 #if defined(__GNUC__)
 __attribute__((format(printf, 4, 5)))
 #endif
 i16 HE_OUTS_F(i16 x, i16 y, i16 colour, const char* format, ...);
+/// ENG_OUTS of printf-formatted text, opaque, cut at kEngOutsFBuffer - 1
+/// bytes; returns the bytes drawn, 0 for a formatting error.
 #if defined(__GNUC__)
 __attribute__((format(printf, 4, 5)))
 #endif
 i16 ENG_OUTS_F(i16 x, i16 y, i16 colour, const char* format, ...);
-inline constexpr int kHeOutsFBuffer = 256;
-inline constexpr int kEngOutsFBuffer = 140;
+inline constexpr int kHeOutsFBuffer = 256;   ///< HE_OUTS_F's buffer, with the NUL
+inline constexpr int kEngOutsFBuffer = 140;  ///< ENG_OUTS_F's buffer, with the NUL
+/// Draws `text` opaque in a field of `width` byte columns: the characters
+/// that fit whole, then blanks to the field's end. A width of 0 or less
+/// draws nothing.
 void HE_OUTS_LEN(i16 x, i16 y, i16 colour, i16 width, const char* text);
+/// ENG_OUTS in a field of `width` columns, as HE_OUTS_LEN.
 void ENG_OUTS_LEN(i16 x, i16 y, i16 colour, i16 width, const char* text);
+/// Draws `text` enlarged `x_scale` times across and `y_scale` times down
+/// (whole factors), each glyph through a scratch bitmap from the DOS heap.
+/// Returns 0, or -1 when a scratch bitmap cannot be had (the heap, or
+/// scales whose glyphs exceed 32767 pixels), the glyphs drawn so far left.
 i16 HE_OUTS_SIZE_XY(i16 x, i16 y, i16 x_scale, i16 y_scale, i16 colour, const char* text);
+/// Scales a bitmap of `source_height` lines of source_width / 8 bytes to
+/// `target_width` x `target_height` pixels and draws it at byte column `x`,
+/// cell row `y` with FONT_XY_SIZE. Returns 0, or -1 without drawing for a
+/// negative size or when the heap has no room for the scratch bitmap.
 i16 f_size(i16 x, i16 y, i16 colour, const uint8_t* source, i16 target_width, i16 target_height, i16 source_width,
            i16 source_height);
 namespace hgl {
+/// Enlarged text's state.
 struct SizedText {
-  uint8_t* image = nullptr;  // f_size's scratch bitmap while it draws
+  uint8_t* image = nullptr;  ///< f_size's scratch bitmap while it draws
 };
+/// Enlarged text's state in the running program.
 extern SizedText sized_text;
 }  // namespace hgl
 
 // --- glyph effects ----------------------------------------------------------------------------
-void IMAGE_DIM(uint8_t* glyph, i16 size);
-void IMAGE_SHA(uint8_t* glyph, i16 size);
+/// \name Glyph effects
+/// Each changes a glyph in place: `size` 32 is a 16 x 16 glyph (two bytes
+/// a line), any other size that many lines of one byte (16: 8 x 16).
+///@{
+void IMAGE_DIM(uint8_t* glyph, i16 size);  ///< ANDs a half-tone pattern in (a dim glyph)
+void IMAGE_SHA(uint8_t* glyph, i16 size);  ///< ORs a half-tone pattern in (a shaded cell)
+/// Leaves the outline of the shape; sizes 16 and 32 and up (its first 32
+/// bytes), any other size left as it is.
 void IMAGE_OUL(uint8_t* glyph, i16 size);
+/// Gives the shape a relief edge; sizes as IMAGE_OUL's.
 void IMAGE_THR(uint8_t* glyph, i16 size);
-void IMAGE_BOL(uint8_t* glyph, i16 size);
+void IMAGE_BOL(uint8_t* glyph, i16 size);  ///< thickens every stroke one pixel to the right
+/// Lights the last line (both bytes of it for size 32); nothing for a size
+/// of 0 or less.
 void IMAGE_UND(uint8_t* glyph, i16 size);
-inline constexpr u16 kAttrDim = 0x01, kAttrShade = 0x02, kAttrOutline = 0x04, kAttrRelief = 0x08, kAttrBold = 0x10,
-                     kAttrUnderline = 0x20;
+///@}
+/// \name HE_OUTS_ATTR's attributes, ORed together
+///@{
+inline constexpr u16 kAttrDim = 0x01;        ///< IMAGE_DIM
+inline constexpr u16 kAttrShade = 0x02;      ///< IMAGE_SHA
+inline constexpr u16 kAttrOutline = 0x04;    ///< IMAGE_OUL
+inline constexpr u16 kAttrRelief = 0x08;     ///< IMAGE_THR
+inline constexpr u16 kAttrBold = 0x10;       ///< IMAGE_BOL
+inline constexpr u16 kAttrUnderline = 0x20;  ///< IMAGE_UND
+///@}
+/// HE_OUTS with the glyph effects `attributes` names (kAttr bits; others
+/// are ignored), applied to each glyph in the order outline, relief,
+/// underline, bold, dim, shade.
 void HE_OUTS_ATTR(i16 x, i16 y, i16 attributes, i16 colour, const char* text);
 
 // Text windows: one rectangle of the screen with a text cursor, written to
 // like a terminal. Output advances the cursor, honours line feed and tab,
 // wraps lazily at the right edge and, past the bottom edge, scrolls the
 // window up one text line (UP_S) and clears the freed line in COLORB.
-// Text-window output always draws opaque, in COLORT on COLORB.
+// Text-window output always draws opaque, in COLORT on COLORB. The window
+// and its cursor are hgl::text_window (display.h).
 
-// The text window and its cursor: hgl::text_window (display.h).
-
+/// Makes byte columns left to right - 1 of cell rows top to bottom - 1 the
+/// text window and puts the cursor at its top left. An inverted window is
+/// kept; output to it draws nothing.
 void SET_WINDOW(i16 left, i16 top, i16 right, i16 bottom);
-// Cursor column / text line within the text window; a request beyond the right
-// or bottom edge is ignored, one exactly on the edge is taken.
+/// Puts the cursor at byte column `column` of the window; a column beyond
+/// the right edge is ignored, one exactly on the edge is taken.
 void SET_WINDOW_X(i16 column);
+/// Puts the cursor on text line `line` of the window; a line beyond the
+/// bottom edge is ignored, one exactly on the edge is taken.
 void SET_WINDOW_Y(i16 line);
+/// The cursor's byte column within the window.
 i16 GET_WINDOW_X();
-i16 GET_WINDOW_Y();  // text lines from the top
+/// The cursor's text line within the window, from the top.
+i16 GET_WINDOW_Y();
 
-void WHE_OUTS(const char* text);   // mixed English, Hangul and symbols
-void WENG_OUTS(const char* text);  // every byte an English glyph
+/// Writes a mixed text (English, Hangul and symbols) at the cursor, as a
+/// terminal would. An inverted window gets nothing, and the cursor stays.
+void WHE_OUTS(const char* text);
+/// Writes every byte of `text` as an English glyph at the cursor, as
+/// WHE_OUTS writes.
+void WENG_OUTS(const char* text);
 
-// Output to an inverted text window (right edge left of the left one, or bottom
-// above top) draws nothing.
-//
-// Formatted text-window output through a 256-byte buffer; longer output is cut
-// at the buffer's end (mixed text at a character boundary). Return the
-// bytes written (none to an inverted window).
+/// The buffer of the formatted window output, with the NUL.
 inline constexpr int kTextWindowFormatBuffer = 256;
+/// WHE_OUTS of printf-formatted text; output past kTextWindowFormatBuffer
+/// - 1 bytes is cut at a character boundary. Returns the bytes written
+/// (none to an inverted window).
 #if defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))
 #endif
 i16 WHE_OUTS_F(const char* format, ...);
+/// WENG_OUTS of printf-formatted text, cut as WHE_OUTS_F's; returns the
+/// bytes written.
 #if defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))
 #endif

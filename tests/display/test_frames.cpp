@@ -316,12 +316,12 @@ TEST_F(Frames, AnimationStepsReachTheHost) {
   }
 }
 
-// With no host a box may take the adapter's one-pass paths; with one it
-// draws pass by pass. Over every style, sizes down to one cell and less
-// than the frame needs, positions off the grid on every side and at the end
-// of the segment, on both planar adapters: the same memory, latches,
-// registers, access count and clock both ways.
-TEST_F(Frames, BoxesDrawTheSameWithAndWithoutAHost) {
+// A box draws alike with no host and with hosts asking for the machine at
+// several rates. Over every style, sizes down to one cell and less than
+// the frame needs, positions off the grid on every side and at the end of
+// the segment, on both planar adapters: the same memory, latches,
+// registers, access count and clock every way.
+TEST_F(Frames, BoxesDrawTheSameUnderAnyHost) {
   const i16 lefts[] = {-1, 0, 1, 37, 78, 79, 4000};
   const i16 tops[] = {-1, 0, 1, 30, 58, 59, 4090};
   const i16 widths[] = {0, 1, 2, 3, 9, 79, 80};
@@ -330,14 +330,8 @@ TEST_F(Frames, BoxesDrawTheSameWithAndWithoutAHost) {
     start(profile);
     fill_with_noise(91);
     const pc::PlanarAdapter before = machine().planar();
-    using Outcome = testing_support::PlanarOutcome;
-    auto draw = [&](pc::Host* watcher, const std::function<void()>& what) {
-      return testing_support::draw_watched(machine(), before, watcher, &host, what);
-    };
-    auto same = [&](const Outcome& one_pass, const Outcome& passes) {
-      EXPECT_EQ(one_pass.ns, passes.ns);
-      EXPECT_TRUE(testing_support::same_state(one_pass.vga, passes.vga));
-      return !testing::Test::HasFailure();
+    auto same = [&](const std::function<void()>& what) {
+      return testing_support::same_under_hosts(machine(), before, &host, what);
     };
     int drawn = 0;
     for (i16 style = 0; style <= 5; ++style)
@@ -347,10 +341,9 @@ TEST_F(Frames, BoxesDrawTheSameWithAndWithoutAHost) {
             for (i16 h : heights) {
               const i16 x2 = static_cast<i16>(x1 + w), y2 = static_cast<i16>(y1 + h);
               auto box = [&] { BOX_S(x1, y1, x2, y2, style, 1, 15); };
-              const Outcome one_pass = draw(nullptr, box), passes = draw(&host, box);
-              ASSERT_TRUE(same(one_pass, passes))
-                  << profile << " style " << style << " box " << x1 << "," << y1 << " to " << x2 << "," << y2;
-              drawn += std::memcmp(one_pass.vga.memory(), before.memory(), 0x10000 * sizeof(uint32_t)) != 0;
+              ASSERT_TRUE(same(box)) << profile << " style " << style << " box " << x1 << "," << y1 << " to " << x2
+                                     << "," << y2;
+              drawn += std::memcmp(machine().planar().memory(), before.memory(), 0x10000 * sizeof(uint32_t)) != 0;
             }
     EXPECT_GT(drawn, 1000) << "most of these boxes draw something";
     // A row table whose rows are not one after another in memory (a caller
@@ -359,14 +352,13 @@ TEST_F(Frames, BoxesDrawTheSameWithAndWithoutAHost) {
     for (i16 top : {i16{30}, i16{31}})
       for (i16 style : {i16{0}, kBoxThinShadow, kBoxRaised}) {
         auto box = [&] { BOX_S(10, top, 30, 32, style, 2, 12); };
-        ASSERT_TRUE(same(draw(nullptr, box), draw(&host, box))) << profile << " swapped rows, top " << top;
+        ASSERT_TRUE(same(box)) << profile << " swapped rows, top " << top;
       }
     std::swap(hgl::display.Y_TABLE[31], hgl::display.Y_TABLE[32]);
     for (i16 direction = 0; direction <= 8; ++direction)
       for (i16 style : {i16{0}, kBoxDitherShadow, kBoxGreyPanel}) {
         auto animation = [&] { SCROLL_BOX(3, 57, 78, 62, direction, style, 4, 14); };
-        ASSERT_TRUE(same(draw(nullptr, animation), draw(&host, animation)))
-            << profile << " direction " << direction << " style " << style;
+        ASSERT_TRUE(same(animation)) << profile << " direction " << direction << " style " << style;
       }
     machine().planar() = before;
   }

@@ -284,21 +284,20 @@ TEST_F(PlanarRaster, RowsPastTheTableWrapLikeTheBus) {
   EXPECT_EQ(count(0, 0, 640, 480, 9), 0);
 }
 
-// A row or column of cells patterned alike in one pass (no host) against
-// one glyph call a cell (with a host): the same memory, latches, registers
-// and clock, for rows and columns on the screen, past the grid and at the
-// end of the segment, as wide as a line and wider, under every write
-// operation, and a whole box animation drawn both ways.
-TEST_F(PlanarRaster, GlyphRunsMatchOneCallACell) {
+// Rows and columns of cells patterned alike, as a box's shadow draws them,
+// and a whole box animation, under hosts at several rates against no host
+// and (the animation) against the single accesses at each instant: rows and
+// columns on the screen, past the grid and at the end of the segment, as
+// wide as a line and wider, under every write operation.
+TEST_F(PlanarRaster, ShadowRunsAndBoxesAreTheSameUnderAnyHost) {
   struct Run {
     i16 x, y, count;
-    GlyphRun run;
+    bool down;
   };
   const Run runs[] = {
-      {1, 5, 30, GlyphRun::kAcross}, {50, 10, 40, GlyphRun::kAcross}, {0, 3, 80, GlyphRun::kAcross},
-      {0, 3, 81, GlyphRun::kAcross}, {5, 58, 20, GlyphRun::kAcross},  {70, 2, 20, GlyphRun::kDown},
-      {79, 50, 40, GlyphRun::kDown}, {3, 95, 10, GlyphRun::kDown},    {9, 0, 1, GlyphRun::kDown},
-      {9, 0, 0, GlyphRun::kAcross},  {2, 1, 128, GlyphRun::kDown},    {2, 1, 129, GlyphRun::kDown},
+      {1, 5, 30, false},  {50, 10, 40, false}, {0, 3, 80, false},  {0, 3, 81, false},
+      {5, 58, 20, false}, {70, 2, 20, true},   {79, 50, 40, true}, {3, 95, 10, true},
+      {9, 0, 1, true},    {9, 0, 0, false},    {2, 1, 128, true},  {2, 1, 129, true},
   };
   const uint8_t glyph[8] = {0x00, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0x81};
   for (const char* profile : {"vga", "ega"}) {
@@ -308,38 +307,32 @@ TEST_F(PlanarRaster, GlyphRunsMatchOneCallACell) {
       for (int k = 0; k < 4; ++k)
         machine().planar().set_plane_byte(k, static_cast<uint16_t>(off), static_cast<uint8_t>(off * 7 + k * 61));
     const pc::PlanarAdapter before = machine().planar();
-    using Outcome = testing_support::PlanarOutcome;
-    auto draw = [&](pc::Host* watcher, const std::function<void()>& what) {
-      return testing_support::draw_watched(machine(), before, watcher, &host, what);
-    };
-    auto expect_same = [&](const Outcome& one_pass, const Outcome& calls) {
-      EXPECT_EQ(one_pass.ns, calls.ns);
-      EXPECT_TRUE(testing_support::same_state(one_pass.vga, calls.vga));
-    };
     for (int op : {0, 1, 2, 3, -1})
       for (const Run& r : runs) {
         SCOPED_TRACE(testing::Message() << profile << " op " << op << " at " << r.x << "," << r.y << " count "
-                                        << r.count << (r.run == GlyphRun::kDown ? " down" : " across"));
+                                        << r.count << (r.down ? " down" : " across"));
         IMAGE_OPSW(static_cast<i16>(op));
-        auto run = [&] { FNT_OUT_RUN_V(r.x, r.y, r.count, r.run, glyph, 13); };
-        expect_same(draw(nullptr, run), draw(&host, run));
+        EXPECT_TRUE(testing_support::same_under_hosts(machine(), before, &host, [&] {
+          for (i16 k = 0; k < r.count; ++k)
+            FNT_OUT(r.down ? r.x : static_cast<i16>(r.x + k), r.down ? static_cast<i16>(r.y + k) : r.y, glyph, 8, 13);
+        }));
       }
     IMAGE_OPSW(0);
     SCOPED_TRACE(profile);
-    auto box = [] { SCROLL_BOX(12, 20, 65, 45, 0, kBoxDitherShadow, 1, 15); };
-    expect_same(draw(nullptr, box), draw(&host, box));
+    EXPECT_TRUE(testing_support::same_under_hosts(
+        machine(), before, &host, [] { SCROLL_BOX(30, 25, 45, 32, 0, kBoxDitherShadow, 1, 15); }, true));
     machine().planar() = before;
   }
 }
 
 }  // namespace
 
-// A run of glyphs on one row in one pass (no host) against one FNT_OUT a
-// glyph (with a host): the same memory, latches, registers and clock for
-// every write operation, with glyphs of every size the text uses and some
-// it does not (8 lines, 40 lines, and a size that draws nothing), on the
-// screen, off its right edge and wrapping round the end of the segment.
-TEST_F(PlanarRaster, GlyphRowMatchesOneCallAGlyph) {
+// A row of glyphs under hosts at several rates, against no host and
+// against the single accesses at each instant, for every write operation,
+// with glyphs of every size the text uses and some it does not (8 lines,
+// 40 lines, and a size that draws nothing), on the screen, off its right
+// edge and wrapping round the end of the segment.
+TEST_F(PlanarRaster, GlyphRowsAreTheSameUnderAnyHost) {
   uint8_t glyph[40];
   for (int k = 0; k < 40; ++k) glyph[k] = static_cast<uint8_t>(k * 73 + 5);
   glyph[0] = 0x00;
@@ -370,14 +363,9 @@ TEST_F(PlanarRaster, GlyphRowMatchesOneCallAGlyph) {
         SCOPED_TRACE(testing::Message() << profile << " op " << op << ": " << r.what);
         IMAGE_OPSW(static_cast<i16>(op));
         hgl::display.COLORB = 9;
-        auto one_pass = testing_support::draw_watched(machine(), before, nullptr, &host, [&] {
-          FNT_OUTS(r.y, r.cells.data(), static_cast<int>(r.cells.size()), 13);
-        });
-        auto calls = testing_support::draw_watched(machine(), before, &host, &host, [&] {
-          for (const GlyphCell& c : r.cells) FNT_OUT(c.x, r.y, c.glyph, c.size, 13);
-        });
-        EXPECT_EQ(one_pass.ns, calls.ns);
-        EXPECT_TRUE(testing_support::same_state(one_pass.vga, calls.vga));
+        EXPECT_TRUE(testing_support::same_under_hosts(
+            machine(), before, &host, [&] { FNT_OUTS(r.y, r.cells.data(), static_cast<int>(r.cells.size()), 13); },
+            true));
       }
     IMAGE_OPSW(0);
     machine().planar() = before;

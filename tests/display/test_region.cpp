@@ -152,12 +152,12 @@ TEST_F(Region, TheProgramsOverlayFitsTheDefaultHeap) {
   EXPECT_EQ(machine().heap().blocks(), 0u);
 }
 
-// With no host to see the picture between two port writes, a planar copy
-// does its four passes at once; with one, pass after pass. Both must end
-// alike: memory, latches, every register, the clock, the buffers, in
-// register states the library never leaves but a program may, for
-// rectangles on the screen, across the whole of it and past the grid.
-TEST_F(Region, CopiesAtOnceMatchPassAfterPass) {
+// A planar copy and its restore with no host and with hosts asking for the
+// machine at several rates end alike: memory, latches, every register, the
+// clock, the buffers, in register states the library never leaves but a
+// program may, for rectangles on the screen, across the whole of it and
+// past the grid.
+TEST_F(Region, CopiesAreTheSameUnderAnyHost) {
   struct State {
     uint8_t index, value;
   };
@@ -201,11 +201,17 @@ TEST_F(Region, CopiesAtOnceMatchPassAfterPass) {
           machine().set_host(&this->host);
           return Outcome{machine().planar(), machine().now_ns() - t0, bytes, hgl::raster.M};
         };
-        const Outcome passes = run(&host), at_once = run(nullptr);
-        EXPECT_EQ(at_once.bytes, passes.bytes);
-        EXPECT_EQ(at_once.ns, passes.ns);
-        EXPECT_EQ(at_once.scratch, passes.scratch);
-        EXPECT_TRUE(testing_support::same_state(at_once.vga, passes.vga));
+        const Outcome alone = run(nullptr);
+        for (uint64_t period : {uint64_t{7'000}, uint64_t{1'000'000'000 / 60}}) {
+          machine().planar() = before;
+          testing_support::RateHost rate(machine().now_ns(), period, false);
+          const Outcome watched = run(&rate);
+          EXPECT_EQ(watched.bytes, alone.bytes) << period;
+          EXPECT_EQ(watched.ns, alone.ns) << period;
+          EXPECT_EQ(watched.scratch, alone.scratch) << period;
+          EXPECT_TRUE(testing_support::same_state(watched.vga, alone.vga)) << period;
+          EXPECT_LT(rate.late_ns, 2'000u) << period;
+        }
         machine().planar() = before;
       }
   }

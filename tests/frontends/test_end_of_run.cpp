@@ -401,6 +401,39 @@ TEST_F(EndOfRun, AClosedStandardOutputIsAWriteError) {
   }
 }
 
+TEST_F(EndOfRun, AHugeKeyScriptIsHeldCompactly) {
+  // Sixteen million keystrokes, then a fault that ends the run once they
+  // are all parsed: the keys take a few bytes each.
+  const std::string script = std::string((16 << 20) - 16, 'x') + "<nosuchkey>";
+  std::ofstream(path("big.keys"), std::ios::binary) << script;
+  ProcessResult r = run_ossendra({"--headless", "--keys=" + path("big.keys")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "ossendra: " + path("big.keys") + ":1:" + std::to_string(script.size() - 10) +
+                       ": unknown key <nosuchkey>\n");
+  EXPECT_LT(r.peak_kb, 12 * 16 * 1024) << "a peak of " << r.peak_kb << " KiB for a script of 16 MiB";
+}
+
+TEST_F(EndOfRun, APathWithAControlCharacterIsQuotedOnOneLine) {
+  struct Case {
+    std::string option, path, says;
+  };
+  const std::string d = dir_.string();
+  const Case cases[] = {
+      {"--transcript=", d + "/no\nsuch/t.txt",
+       "ossendra: cannot write transcript '" + d + "/no\\nsuch/t.txt': No such file or directory\n"},
+      {"--shot-at-end=", d + "/a\tb'c/end.png",
+       "ossendra: cannot write screenshot '" + d + "/a\\tb\\'c/end.png': No such file or directory\n"},
+      {"--keys=", d + "/no\nsuch.keys",
+       "ossendra: cannot read key script '" + d + "/no\\nsuch.keys': No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    ProcessResult r = run_ossendra({"--headless", kAltX, c.option + c.path});
+    if (c.option == "--keys=") r = run_ossendra({"--headless", c.option + c.path});
+    EXPECT_EQ(r.status, 2) << c.says;
+    EXPECT_EQ(r.err, c.says);
+  }
+}
+
 TEST_F(EndOfRun, RunningOutOfMemoryIsOneLineNamingTheProgram) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit allows";

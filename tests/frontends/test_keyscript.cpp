@@ -47,7 +47,7 @@ TEST(KeyScript, Keystrokes) {
       {"", {}},
   };
   for (const auto& c : cases) {
-    std::vector<Token> tokens = parse(c.script);
+    keyscript::Script tokens = parse(c.script);
     ASSERT_EQ(tokens.size(), c.keys.size()) << c.script;
     for (std::size_t k = 0; k < tokens.size(); ++k) {
       EXPECT_FALSE(tokens[k].is_shot());
@@ -61,18 +61,18 @@ TEST(KeyScript, ScreenshotsAndWaits) {
   ASSERT_EQ(tokens.size(), 7u);
   EXPECT_FALSE(tokens[0].is_shot());
   EXPECT_FALSE(tokens[0].is_wait());
-  EXPECT_EQ(tokens[1].shot, "out/one.png");
+  EXPECT_EQ(tokens.shot(tokens[1]), "out/one.png");
   EXPECT_FALSE(tokens[1].is_wait());
-  EXPECT_EQ(tokens[3].shot, "two.png");
-  EXPECT_EQ(tokens[4].wait_ms, 1500u);
+  EXPECT_EQ(tokens.shot(tokens[3]), "two.png");
+  EXPECT_EQ(tokens[4].wait_ms(), 1500u);
   EXPECT_FALSE(tokens[4].is_shot());
-  EXPECT_EQ(tokens[5].wait_ms, 600'000u);
+  EXPECT_EQ(tokens[5].wait_ms(), 600'000u);
   EXPECT_EQ(tokens[6].key, key('c', 0x2E));
   // Decimal whatever the leading zeros, as long as the number is in range.
   for (auto [script, ms] : {std::pair{"<wait:000001>", 1u}, {"<wait:0600000>", 600'000u}, {"<wait:010>", 10u}}) {
     auto waits = parse(script);
     ASSERT_EQ(waits.size(), 1u) << script;
-    EXPECT_EQ(waits[0].wait_ms, ms) << script;
+    EXPECT_EQ(waits[0].wait_ms(), ms) << script;
   }
 }
 
@@ -111,6 +111,26 @@ TEST(KeyScript, ErrorsNameLineAndColumn) {
       EXPECT_EQ(e.line(), c.line) << c.script;
       EXPECT_EQ(e.column(), c.column) << c.script;
       EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.script << ": " << e.what();
+    }
+  }
+}
+
+TEST(KeyScript, AnUnknownKeyNameIsCutInTheMessage) {
+  struct NameCase {
+    std::string name, says;
+  };
+  const NameCase cases[] = {
+      {"Enterr", "unknown key <Enterr>"},
+      {std::string(40, 'q'), "unknown key <" + std::string(40, 'q') + ">"},
+      {std::string(41, 'q'), "unknown key <" + std::string(40, 'q') + "...>"},
+      {std::string(16 << 20, 'q'), "unknown key <" + std::string(40, 'q') + "...>"},
+  };
+  for (const auto& c : cases) {
+    try {
+      parse("<" + c.name + ">");
+      ADD_FAILURE() << "no error";
+    } catch (const keyscript::ParseError& e) {
+      EXPECT_EQ(std::string(e.what()), c.says);
     }
   }
 }

@@ -20,7 +20,14 @@ TEST(WindowControls, TheWindowsOwnKeys) {
       {SDL_SCANCODE_F12, KMOD_NONE, HostKey::kScreenshot},
       {SDL_SCANCODE_F11, KMOD_LCTRL, HostKey::kVolumeDown},
       {SDL_SCANCODE_F12, KMOD_RCTRL, HostKey::kVolumeUp},
-      {SDL_SCANCODE_F11, KMOD_LSHIFT, HostKey::kFullscreen},
+      {SDL_SCANCODE_F11, KMOD_LSHIFT, HostKey::kScaleRule},
+      {SDL_SCANCODE_F11, KMOD_RSHIFT, HostKey::kScaleRule},
+      {SDL_SCANCODE_F11, KMOD_LCTRL | KMOD_RSHIFT, HostKey::kMute},
+      {SDL_SCANCODE_MUTE, KMOD_NONE, HostKey::kMute},
+      {SDL_SCANCODE_F11, KMOD_LALT, HostKey::kAspect},
+      {SDL_SCANCODE_F12, KMOD_RALT, HostKey::kPhosphor},
+      {SDL_SCANCODE_F12, KMOD_LALT | KMOD_LCTRL, HostKey::kVolumeUp},
+      {SDL_SCANCODE_AUDIOMUTE, KMOD_NONE, HostKey::kMute},
       {SDL_SCANCODE_VOLUMEDOWN, KMOD_NONE, HostKey::kVolumeDown},
       {SDL_SCANCODE_VOLUMEUP, KMOD_NONE, HostKey::kVolumeUp},
       {SDL_SCANCODE_F10, KMOD_LCTRL, HostKey::kNone},
@@ -38,6 +45,35 @@ TEST(WindowControls, TheWindowsOwnKeys) {
       EXPECT_EQ(keymap::by_hid(static_cast<uint16_t>(c.key)), nullptr) << c.key;
     }
   }
+}
+
+// 한/영 and 한자 stand for the two Shift+Space switches; they are no keys of
+// the modelled PC (its keyboard never had them), and no other key is one.
+TEST(WindowControls, KoreanKeyboardKeys) {
+  using window::KoreanKey;
+  EXPECT_EQ(window::korean_key(SDL_SCANCODE_LANG1), KoreanKey::kHangulEnglish);
+  EXPECT_EQ(window::korean_key(SDL_SCANCODE_LANG2), KoreanKey::kHanja);
+  for (SDL_Scancode sc : {SDL_SCANCODE_LANG1, SDL_SCANCODE_LANG2}) {
+    EXPECT_EQ(keymap::by_hid(static_cast<uint16_t>(sc)), nullptr) << sc;
+    EXPECT_EQ(window::host_key(sc, KMOD_NONE), HostKey::kNone) << sc;
+  }
+  for (SDL_Scancode sc : {SDL_SCANCODE_SPACE, SDL_SCANCODE_RALT, SDL_SCANCODE_RCTRL, SDL_SCANCODE_LANG3,
+                          SDL_SCANCODE_LSHIFT, SDL_SCANCODE_F11})
+    EXPECT_EQ(window::korean_key(sc), KoreanKey::kNone) << sc;
+}
+
+// Alt+F12 goes through every phosphor and back, and each has the name the
+// settings and the command line give it.
+TEST(WindowControls, PhosphorsInTurn) {
+  using frontend::Phosphor;
+  Phosphor p = Phosphor::kWhite;
+  std::vector<std::string> names;
+  for (int k = 0; k < 4; ++k) {
+    names.emplace_back(window::phosphor_name(p));
+    p = window::next_phosphor(p);
+  }
+  EXPECT_EQ(p, Phosphor::kWhite);
+  EXPECT_EQ(names, (std::vector<std::string>{"white", "paperwhite", "amber", "green"}));
 }
 
 TEST(WindowControls, VolumeStepsStayInRangeAndScaleSamples) {

@@ -38,9 +38,11 @@ void dirty_every_part() {
   HE_OUTS(0, 0, 15, "한"_jh);
   static const uint8_t blank[5120] = {};
   static const HanFontRecord other{blank, blank, blank};
+  static const EngFontRecord other_english{blank};
+  static const SymbolFontRecord other_symbols{blank};
   HFONT_SET(&other);
-  EFONT_SET(nullptr);
-  GFONT_SET(nullptr);
+  EFONT_SET(&other_english);
+  GFONT_SET(&other_symbols);
   SET_HANMODE();
   SET_HANKBD2BUL();
   hgl::automaton.hanin = johab_code(2, 3, 1);

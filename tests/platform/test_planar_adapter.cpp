@@ -14,8 +14,8 @@
 namespace {
 
 using pc::PlanarAdapter;
-using testing_support::ComparedAdapters;
-using testing_support::random_planes;
+using testing_support::PlanarOps;
+using testing_support::RegisterPreset;
 using testing_support::same_memory;
 using testing_support::same_state;
 
@@ -179,16 +179,10 @@ TEST(PlanarAdapter, RestStateAfterReset) {
 
 // The string and column entry points take shortcuts; for every register
 // state and every kind of span (apart, overlapping either way, wrapping at
-// 64 KiB)
-// they must leave memory, latches and the access count exactly as the same
-// number of single accesses would.
-TEST(PlanarAdapter, StringInstructionsMatchSingleAccesses) {
-  std::mt19937 rng(1234);
-  auto byte = [&] { return static_cast<uint8_t>(rng()); };
-  struct Preset {
-    uint8_t mode, set_reset, enable, function, bit_mask, map_mask;
-  };
-  const Preset presets[] = {
+// 64 KiB) they must leave memory, latches, the access count and the bus
+// time exactly as the same number of single accesses would.
+TEST_F(PlanarOps, StringInstructionsMatchSingleAccesses) {
+  const RegisterPreset presets[] = {
       {0, 0, 0, 0, 0xFF, 0x0F},        // plain stores
       {0, 0, 0, 0, 0x00, 0x0F},        // latch copy
       {0, 0, 0, 0, 0x00, 0x05},        // latch copy into two planes
@@ -203,25 +197,13 @@ TEST(PlanarAdapter, StringInstructionsMatchSingleAccesses) {
   const uint16_t starts[] = {8, 300, 0xFEB8, 0xFFF8};  // 0xFEB8: the fifth line of a rectangle crosses the end
   const int deltas[] = {-3, -1, 0, 1, 2, 5000};
   const std::size_t lengths[] = {1, 7, 64};
-  ComparedAdapters adapters(rng);
-  PlanarAdapter &fast = adapters.fast, &slow = adapters.slow;
-  int cases = 0;
-  for (int op = 0; op < 8; ++op)
-    for (const Preset& p : presets)
+  for (int op = 0; op < 7; ++op)
+    for (const RegisterPreset& p : presets)
       for (uint16_t dst : starts)
         for (int delta : deltas)
           for (std::size_t n : lengths) {
             uint16_t src = static_cast<uint16_t>(dst + delta);
-            adapters.restart();
-            for (PlanarAdapter* a : {&fast, &slow}) {
-              set_gc(*a, 5, p.mode);
-              set_gc(*a, 0, p.set_reset);
-              set_gc(*a, 1, p.enable);
-              set_gc(*a, 3, p.function);
-              set_gc(*a, 8, p.bit_mask);
-              set_seq(*a, 2, p.map_mask);
-              a->read(0x4000);
-            }
+            restart(p);
             uint8_t buf[64], buf2[64];
             for (auto& b : buf) b = byte();
             switch (op) {
@@ -269,66 +251,27 @@ TEST(PlanarAdapter, StringInstructionsMatchSingleAccesses) {
                   for (std::size_t k = 0; k < n; ++k) slow.write(static_cast<uint16_t>(dst + l * stride + k), 0x5A);
                 break;
               }
-              case 7: {  // two lines in one column, the inner one between the outer one's ends
-                uint16_t stride = static_cast<uint16_t>(80 * delta);
-                fast.read_write_column_pair(dst, stride, n, 0x02, 0x0C, 0x01, 0x03);
-                set_gc(slow, 8, 0x01);
-                for (std::size_t k = 1; k + 1 < n; ++k) {
-                  uint16_t off = static_cast<uint16_t>(dst + k * stride);
-                  slow.read(off);
-                  slow.write(off, 0x03);
-                }
-                set_gc(slow, 8, 0x02);
-                for (std::size_t k = 0; k < n; ++k) {
-                  uint16_t off = static_cast<uint16_t>(dst + k * stride);
-                  slow.read(off);
-                  slow.write(off, 0x0C);
-                }
-                ASSERT_TRUE(same_state(fast, slow)) << "dst " << dst << " delta " << delta << " n " << n;
-                break;
-              }
             }
             SCOPED_TRACE(testing::Message() << "op " << op << " mode " << int(p.mode) << " dst " << dst << " delta "
                                             << delta << " n " << n);
             ASSERT_TRUE(same_memory(fast, slow));
-            ++cases;
           }
-  EXPECT_EQ(cases, 8 * 10 * 4 * 6 * 3);
 }
 
-// The four-plane copies of a rectangle against four passes of single
-// accesses, pass k with read map select k (reads) or map mask 1 << k
-// (writes): every register state that changes what a pass reads or stores,
-// rows of every length the word loops split differently (under 16, 16 to
-// 31, 32 and over, none a multiple of the loop's step but 16 and 32), apart
-// or wrapping at 64 KiB; by each vector path the host can run.
 // A rectangle's lines of every width a box fill meets (a line of words
 // in wide stores, its last store ending where the line ends), apart,
 // touching, overlapping and crossing the end of the window, as single
 // stores would leave them: by each vector path the host can run.
-TEST(PlanarAdapter, RectangleFillsOfEveryWidthMatchSingleStores) {
-  std::mt19937 rng(4321);
-  struct Preset {
-    uint8_t mode, bit_mask, map_mask;
-  };
-  const Preset presets[] = {{0, 0xFF, 0x0F}, {2, 0xFF, 0x0F}, {2, 0xFF, 0x06}, {2, 0x3C, 0x0F}};
-  ComparedAdapters adapters(rng);
-  PlanarAdapter &fast = adapters.fast, &slow = adapters.slow;
-  int cases = 0;
-  const auto paths = testing_support::host_vector_paths();
-  for (auto path : paths)
-    for (const Preset& p : presets)
+TEST_F(PlanarOps, RectangleFillsOfEveryWidthMatchSingleStores) {
+  const RegisterPreset presets[] = {
+      {0, 0, 0, 0, 0xFF, 0x0F}, {2, 0, 0, 0, 0xFF, 0x0F}, {2, 0, 0, 0, 0xFF, 0x06}, {2, 0, 0, 0, 0x3C, 0x0F}};
+  for (auto path : testing_support::host_vector_paths())
+    for (const RegisterPreset& p : presets)
       for (uint16_t off : {uint16_t{301}, uint16_t{0xFEB8}})
         for (std::size_t width = 1; width <= 41; ++width)
           for (uint16_t stride : {uint16_t{80}, static_cast<uint16_t>(width), uint16_t{3}}) {
-            adapters.restart();
+            restart(p);
             fast.limit_vector_stores(path);
-            for (PlanarAdapter* a : {&fast, &slow}) {
-              set_gc(*a, 5, p.mode);
-              set_gc(*a, 8, p.bit_mask);
-              set_seq(*a, 2, p.map_mask);
-              a->read(0x4000);
-            }
             const std::size_t lines = 6;
             fast.store_strings(off, stride, width, lines, 0x0B);
             for (std::size_t l = 0; l < lines; ++l)
@@ -336,172 +279,15 @@ TEST(PlanarAdapter, RectangleFillsOfEveryWidthMatchSingleStores) {
             ASSERT_TRUE(same_state(fast, slow))
                 << "mode " << int(p.mode) << " map " << int(p.map_mask) << " off " << off << " width " << width
                 << " stride " << stride << " vector path " << int(path);
-            ++cases;
           }
-  EXPECT_EQ(cases, static_cast<int>(paths.size()) * 4 * 2 * 41 * 3);
-}
-
-// A box's right column: the two ring lines and the shadow's glyph cells
-// down the same byte column in one call, against the lines and then the
-// glyph's cycles one access at a time (the glyph in its own register state,
-// the registers then put back as the lines left them). Glyph lines that
-// begin inside the lines and end below them (one pass), and every other
-// placement, register state, stride and wrap (line by line).
-TEST(PlanarAdapter, ColumnPairWithGlyphMatchesSingleAccesses) {
-  std::mt19937 rng(2024);
-  const uint8_t glyph[8] = {0x55, 0x2A, 0x55, 0x2A, 0xFF, 0x00, 0x81, 0x7E};
-  struct Preset {
-    uint8_t mode, function, map_mask;
-  };
-  const Preset presets[] = {{2, 0x00, 0x0F}, {2, 0x00, 0x05}, {2, 0x18, 0x0F}, {0, 0x00, 0x0F}};
-  ComparedAdapters adapters(rng);
-  PlanarAdapter &fast = adapters.fast, &slow = adapters.slow;
-  int cases = 0;
-  for (const Preset& p : presets)
-    for (uint16_t off : {uint16_t{300}, uint16_t{0xF000}})
-      for (uint16_t stride : {uint16_t{80}, uint16_t{0}})
-        for (std::size_t count : {std::size_t{3}, std::size_t{12}, std::size_t{100}})
-          for (std::size_t first : {std::size_t{1}, std::size_t{10}, count - 2, count - 1, count + 3})
-            for (std::size_t cells : {std::size_t{0}, std::size_t{1}, std::size_t{13}}) {
-              adapters.restart();
-              for (PlanarAdapter* a : {&fast, &slow}) {
-                set_gc(*a, 5, p.mode);
-                set_gc(*a, 3, p.function);
-                set_seq(*a, 2, p.map_mask);
-                set_gc(*a, 0, 0x06);
-                a->read(0x4000);
-              }
-              fast.read_write_column_pair_and_glyph(off, stride, count, 0x40, 0x0C, 0x80, 0x03, first, glyph, cells,
-                                                    0x0B);
-              set_gc(slow, 8, 0x80);
-              for (std::size_t k = 1; k + 1 < count; ++k) {
-                const uint16_t at = static_cast<uint16_t>(off + k * stride);
-                slow.read(at);
-                slow.write(at, 0x03);
-              }
-              set_gc(slow, 8, 0x40);
-              for (std::size_t k = 0; k < count; ++k) {
-                const uint16_t at = static_cast<uint16_t>(off + k * stride);
-                slow.read(at);
-                slow.write(at, 0x0C);
-              }
-              set_gc(slow, 5, 0x00);
-              set_gc(slow, 3, 0x00);
-              set_gc(slow, 0, 0x0B);
-              set_gc(slow, 1, 0x0F);
-              for (std::size_t i = 0; i < 8 * cells; ++i) {
-                const uint16_t at = static_cast<uint16_t>(off + (first + i) * stride);
-                set_gc(slow, 8, glyph[i % 8]);
-                slow.read(at);
-                slow.write(at, 0);
-              }
-              set_gc(slow, 1, 0x00);
-              set_gc(slow, 0, 0x06);
-              set_gc(slow, 3, p.function);
-              set_gc(slow, 5, p.mode);
-              set_gc(slow, 8, 0x40);
-              ASSERT_TRUE(same_state(fast, slow))
-                  << "mode " << int(p.mode) << " function " << int(p.function) << " map " << int(p.map_mask) << " off "
-                  << off << " stride " << stride << " count " << count << " first " << first << " cells " << cells;
-              ++cases;
-            }
-  EXPECT_EQ(cases, 4 * 2 * 2 * 3 * 5 * 3);
-}
-
-TEST(PlanarAdapter, PlaneCopiesMatchFourPasses) {
-  std::mt19937 rng(4321);
-  auto byte = [&] { return static_cast<uint8_t>(rng()); };
-  struct Preset {
-    uint8_t mode, set_reset, enable, function, bit_mask, map_mask;
-  };
-  const Preset presets[] = {
-      {0, 0, 0, 0, 0xFF, 0x0F},        // plain: the routines' own state
-      {0, 0, 0, 0, 0xFF, 0x03},        // a map mask the passes override
-      {0x08, 0, 0, 0, 0xFF, 0x0F},     // read mode 1: every pass reads the colour compare
-      {0, 0, 0, 0x18, 0xFF, 0x0F},     // XOR with the latches
-      {0, 0, 0, 0, 0x3C, 0x0F},        // a bit mask: the latches fill the rest
-      {0, 0x0A, 0x05, 0, 0xFF, 0x0F},  // set/reset on two planes
-      {1, 0, 0, 0, 0xFF, 0x0F},        // write mode 1: latch copy
-      {0, 0, 0, 0x02, 0xFF, 0x0F},     // a rotate
-  };
-  const uint16_t starts[] = {8, 0xFEB8, 0xFFF8};
-  const std::size_t counts[] = {1, 7, 16, 20, 32, 33, 57, 80};
-  const std::size_t line_counts[] = {1, 5};
-  ComparedAdapters adapters(rng);
-  PlanarAdapter &fast = adapters.fast, &slow = adapters.slow;
-  int cases = 0;
-  const auto paths = testing_support::host_vector_paths();
-  for (auto path : paths)
-    for (int op = 0; op < 2; ++op)
-      for (const Preset& p : presets)
-        for (uint16_t off : starts)
-          for (std::size_t n : counts)
-            for (std::size_t lines : line_counts) {
-              const uint16_t stride = 80;
-              adapters.restart();
-              fast.limit_vector_stores(path);
-              for (PlanarAdapter* a : {&fast, &slow}) {
-                set_gc(*a, 5, p.mode);
-                set_gc(*a, 0, p.set_reset);
-                set_gc(*a, 1, p.enable);
-                set_gc(*a, 3, p.function);
-                set_gc(*a, 8, p.bit_mask);
-                set_gc(*a, 7, 0x0F);
-                set_gc(*a, 2, 0x05);
-                set_seq(*a, 2, p.map_mask);
-                a->read(0x4000);
-              }
-              std::vector<uint8_t> fast_bytes(4 * n * lines), slow_bytes(4 * n * lines);
-              for (auto& b : fast_bytes) b = byte();
-              slow_bytes = fast_bytes;
-              uint8_t* fast_planes[4];
-              uint8_t* slow_planes[4];
-              for (int k = 0; k < 4; ++k) {
-                fast_planes[k] = fast_bytes.data() + k * n * lines;
-                slow_planes[k] = slow_bytes.data() + k * n * lines;
-              }
-              if (op == 0) {
-                fast.read_planes(off, stride, n, lines, fast_planes);
-                for (int k = 0; k < 4; ++k) {
-                  slow.write_gc(4, static_cast<uint8_t>(k));
-                  uint8_t* out = slow_planes[k];
-                  for (std::size_t l = 0; l < lines; ++l)
-                    for (std::size_t b = 0; b < n; ++b) *out++ = slow.read(static_cast<uint16_t>(off + l * stride + b));
-                }
-                slow.write_gc(4, 0);
-              } else {
-                fast.write_planes(off, stride, n, lines, fast_planes);
-                for (int k = 0; k < 4; ++k) {
-                  slow.write_seq(2, static_cast<uint8_t>(1 << k));
-                  const uint8_t* in = slow_planes[k];
-                  for (std::size_t l = 0; l < lines; ++l)
-                    for (std::size_t b = 0; b < n; ++b) slow.write(static_cast<uint16_t>(off + l * stride + b), *in++);
-                }
-                slow.write_seq(2, p.map_mask);
-              }
-              SCOPED_TRACE(testing::Message()
-                           << "op " << op << " mode " << int(p.mode) << " function " << int(p.function) << " off "
-                           << off << " n " << n << " lines " << lines << " vector path " << int(path));
-              ASSERT_EQ(fast_bytes, slow_bytes);
-              ASSERT_TRUE(same_memory(fast, slow));
-              for (uint8_t r = 0; r < 9; ++r) ASSERT_EQ(fast.gc(r), slow.gc(r)) << int(r);
-              ASSERT_EQ(fast.seq(2), slow.seq(2));
-              ++cases;
-            }
-  EXPECT_EQ(cases, static_cast<int>(paths.size()) * 2 * 8 * 3 * 8 * 2);
 }
 
 // The moved lines of a shift in one call against a move_string per line:
 // latch copies on all planes (each line a memmove) or not, lines walking
 // down or up, apart, overlapping the next line's source, wrapping.
-TEST(PlanarAdapter, RowMovesMatchAStringMovePerLine) {
-  std::mt19937 rng(99);
-  ComparedAdapters adapters(rng);
-  PlanarAdapter &fast = adapters.fast, &slow = adapters.slow;
-  struct Preset {
-    uint8_t mode, bit_mask, map_mask;
-  };
-  const Preset presets[] = {{0, 0x00, 0x0F}, {1, 0xFF, 0x0F}, {0, 0x00, 0x05}, {0, 0xFF, 0x0F}};
+TEST_F(PlanarOps, RowMovesMatchAStringMovePerLine) {
+  const RegisterPreset presets[] = {
+      {0, 0, 0, 0, 0x00, 0x0F}, {1, 0, 0, 0, 0xFF, 0x0F}, {0, 0, 0, 0, 0x00, 0x05}, {0, 0, 0, 0, 0xFF, 0x0F}};
   struct Walk {
     uint16_t dst;
     int src_delta, step;
@@ -515,17 +301,11 @@ TEST(PlanarAdapter, RowMovesMatchAStringMovePerLine) {
       {0xFF00, 160, 80},     // wrapping at 64 KiB
       {0x0050, -160, -80},   // wrapping below 0
   };
-  for (const Preset& p : presets)
+  for (const RegisterPreset& p : presets)
     for (const Walk& w : walks)
       for (std::size_t count : {std::size_t{1}, std::size_t{79}})
         for (std::size_t lines : {std::size_t{1}, std::size_t{9}}) {
-          adapters.restart();
-          for (PlanarAdapter* a : {&fast, &slow}) {
-            set_gc(*a, 5, p.mode);
-            set_gc(*a, 8, p.bit_mask);
-            set_seq(*a, 2, p.map_mask);
-            a->read(0x4000);
-          }
+          restart(p);
           const uint16_t src = static_cast<uint16_t>(w.dst + w.src_delta);
           fast.move_rows(w.dst, src, count, lines, w.step);
           for (std::size_t l = 0; l < lines; ++l) {
@@ -536,6 +316,161 @@ TEST(PlanarAdapter, RowMovesMatchAStringMovePerLine) {
                                           << " count " << count << " lines " << lines);
           ASSERT_TRUE(same_memory(fast, slow));
         }
+}
+
+// What the instant hook saw: how often it ran, and the adapter as it was
+// the first time. Like the machine, it moves the stop out of the way.
+struct SeenAtInstant {
+  explicit SeenAtInstant(PlanarAdapter* a) : adapter(a) {}
+  PlanarAdapter* adapter;
+  int calls = 0;
+  std::unique_ptr<PlanarAdapter> state;
+  static void hook(void* context) {
+    auto* seen = static_cast<SeenAtInstant*>(context);
+    if (seen->calls++ == 0) seen->state = std::make_unique<PlanarAdapter>(*seen->adapter);
+    seen->adapter->set_stop(UINT64_MAX);
+  }
+};
+
+// Masked cycles as a bitmap writer makes them, one cell at a time (colour 9
+// over background 3).
+void masked(PlanarAdapter& a, uint16_t off, uint16_t stride, const uint8_t* masks, int rows, int bytes, bool underlay) {
+  using Gc = pc::GraphicsController;
+  for (int r = 0; r < rows; ++r, off = static_cast<uint16_t>(off + stride))
+    for (int b = 0; b < bytes; ++b) {
+      const auto at = static_cast<uint16_t>(off + b);
+      if (underlay) {
+        a.out_word(0x3CE, 0x0300 | Gc::kSetReset);
+        a.out_word(0x3CE, 0xFF00 | Gc::kBitMask);
+        a.read(at);
+        a.write(at, 0);
+        a.out_word(0x3CE, 0x0900 | Gc::kSetReset);
+      }
+      a.out_word(0x3CE, static_cast<uint16_t>(*masks++ << 8 | Gc::kBitMask));
+      a.read(at);
+      a.write(at, 0);
+    }
+}
+
+// Every batched operation with the host's instant at each access and OUT
+// of a small case, against the same operation as single accesses and OUTs
+// (each of which ends at the stop or not): the hook runs once, at the
+// access where the instant falls, and sees the same adapter; the
+// operation then goes on to the same end. In every register state that
+// chooses a path, with rows that wrap and strides that overlap.
+TEST_F(PlanarOps, AnInstantInsideABatchedOperationSeesTheSingleAccesses) {
+  struct Op {
+    const char* name;
+    void (*batched)(PlanarAdapter&, const uint8_t* bytes);
+    void (*single)(PlanarAdapter&, const uint8_t* bytes);
+  };
+  const Op ops[] = {
+      {"store_string across the end", [](PlanarAdapter& a, const uint8_t*) { a.store_string(0xFFF4, 0x5A, 20); },
+       [](PlanarAdapter& a, const uint8_t*) {
+         for (uint16_t k = 0; k < 20; ++k) a.write(static_cast<uint16_t>(0xFFF4 + k), 0x5A);
+       }},
+      {"store_strings", [](PlanarAdapter& a, const uint8_t*) { a.store_strings(300, 80, 9, 3, 0x5A); },
+       [](PlanarAdapter& a, const uint8_t*) {
+         for (uint16_t l = 0; l < 3; ++l)
+           for (uint16_t k = 0; k < 9; ++k) a.write(static_cast<uint16_t>(300 + 80 * l + k), 0x5A);
+       }},
+      {"move_string", [](PlanarAdapter& a, const uint8_t*) { a.move_string(300, 330, 16); },
+       [](PlanarAdapter& a, const uint8_t*) {
+         for (uint16_t k = 0; k < 16; ++k) {
+           a.read(static_cast<uint16_t>(330 + k));
+           a.write(static_cast<uint16_t>(300 + k), 0);
+         }
+       }},
+      {"move_string_backward", [](PlanarAdapter& a, const uint8_t*) { a.move_string_backward(400, 390, 16); },
+       [](PlanarAdapter& a, const uint8_t*) {
+         for (uint16_t k = 0; k < 16; ++k) {
+           a.read(static_cast<uint16_t>(390 - k));
+           a.write(static_cast<uint16_t>(400 - k), 0);
+         }
+       }},
+      {"move_rows upwards", [](PlanarAdapter& a, const uint8_t*) { a.move_rows(0x2800, 0x2800 + 160, 7, 3, 80); },
+       [](PlanarAdapter& a, const uint8_t*) {
+         for (uint16_t l = 0; l < 3; ++l)
+           for (uint16_t k = 0; k < 7; ++k) {
+             a.read(static_cast<uint16_t>(0x2800 + 160 + 80 * l + k));
+             a.write(static_cast<uint16_t>(0x2800 + 80 * l + k), 0);
+           }
+       }},
+      {"read_string",
+       [](PlanarAdapter& a, const uint8_t*) {
+         uint8_t out[20];
+         a.read_string(0xFFF8, out, 20);
+       },
+       [](PlanarAdapter& a, const uint8_t*) {
+         for (uint16_t k = 0; k < 20; ++k) a.read(static_cast<uint16_t>(0xFFF8 + k));
+       }},
+      {"write_string", [](PlanarAdapter& a, const uint8_t* bytes) { a.write_string(300, bytes, 20); },
+       [](PlanarAdapter& a, const uint8_t* bytes) {
+         for (uint16_t k = 0; k < 20; ++k) a.write(static_cast<uint16_t>(300 + k), bytes[k]);
+       }},
+      {"read_write_column", [](PlanarAdapter& a, const uint8_t*) { a.read_write_column(0xFE00, 80, 12, 0x5A); },
+       [](PlanarAdapter& a, const uint8_t*) {
+         for (uint16_t k = 0; k < 12; ++k) {
+           a.read(static_cast<uint16_t>(0xFE00 + 80 * k));
+           a.write(static_cast<uint16_t>(0xFE00 + 80 * k), 0x5A);
+         }
+       }},
+      {"masked_cycles of a 16 x 16 glyph",
+       [](PlanarAdapter& a, const uint8_t* bytes) { a.masked_cycles(300, 80, bytes, 16, 2, false, 3, 9); },
+       [](PlanarAdapter& a, const uint8_t* bytes) { masked(a, 300, 80, bytes, 16, 2, false); }},
+      {"masked_cycles of an 8-line cell, lines overlapping",
+       [](PlanarAdapter& a, const uint8_t* bytes) { a.masked_cycles(300, 1, bytes, 8, 1, false, 3, 9); },
+       [](PlanarAdapter& a, const uint8_t* bytes) { masked(a, 300, 1, bytes, 8, 1, false); }},
+      {"masked_cycles with an underlay, across the end",
+       [](PlanarAdapter& a, const uint8_t* bytes) { a.masked_cycles(0xFFC0, 40, bytes, 3, 3, true, 3, 9); },
+       [](PlanarAdapter& a, const uint8_t* bytes) { masked(a, 0xFFC0, 40, bytes, 3, 3, true); }},
+      {"out_string",
+       [](PlanarAdapter& a, const uint8_t*) {
+         const uint16_t words[] = {0x0205, 0x0F01, 0x0500, 0x1803, 0x3C08, 0x0A02};
+         a.out_string(0x3CE, words, 6);
+       },
+       [](PlanarAdapter& a, const uint8_t*) {
+         for (int w : {0x0205, 0x0F01, 0x0500, 0x1803, 0x3C08, 0x0A02}) a.out_word(0x3CE, static_cast<uint16_t>(w));
+       }},
+  };
+  const RegisterPreset presets[] = {
+      {0, 0, 0, 0, 0xFF, 0x0F},           // plain stores
+      {0, 0, 0, 0, 0x00, 0x0F},           // latch copy
+      {0, 0x05, 0x0F, 0, 0xFF, 0x0F},     // set/reset on every plane: the glyphs' state
+      {0, 0x05, 0x0F, 0x18, 0xFF, 0x06},  // ... XOR, two planes
+      {2, 0, 0, 0, 0x3C, 0x0F},           // fills under a mask
+  };
+  uint8_t bytes[32];
+  for (auto& b : bytes) b = byte();
+  for (const Op& op : ops)
+    for (const RegisterPreset& p : presets) {
+      restart(p);
+      const uint64_t start = slow.bus_ns();
+      op.single(slow, bytes);
+      const uint64_t length = slow.bus_ns() - start;
+      ASSERT_GT(length, 0u) << op.name;
+      // Every 500 ns: each access and each OUT cycle, the middle of each.
+      for (uint64_t at = 500; at <= length + 1'000; at += 500) {
+        restart(p);
+        SeenAtInstant fast_seen(&fast), slow_seen(&slow);
+        fast.set_instant_hook(SeenAtInstant::hook, &fast_seen);
+        slow.set_instant_hook(SeenAtInstant::hook, &slow_seen);
+        fast.set_stop(fast.bus_ns() + at);
+        slow.set_stop(slow.bus_ns() + at);
+        op.batched(fast, bytes);
+        op.single(slow, bytes);
+        SCOPED_TRACE(testing::Message() << op.name << ", mode " << int(p.mode) << " function " << int(p.function)
+                                        << ", instant " << at << " ns in");
+        ASSERT_EQ(fast_seen.calls, at <= length ? 1 : 0);
+        ASSERT_EQ(slow_seen.calls, fast_seen.calls);
+        if (fast_seen.calls) {
+          ASSERT_TRUE(same_state(*fast_seen.state, *slow_seen.state)) << "at the instant";
+        }
+        ASSERT_TRUE(same_state(fast, slow)) << "at the end";
+        fast.set_instant_hook(nullptr, nullptr);
+        slow.set_instant_hook(nullptr, nullptr);
+      }
+    }
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(WrittenMemory, EveryChangeOfPlanarMemoryIsMarked) {
     // Often near the end of the window, where runs wrap.
     return static_cast<uint16_t>(rng() % 4 == 0 ? 0x10000 - 1 - rng() % 300 : rng());
   };
-  std::array<int, 15> done{};
+  std::array<int, 10> done{};
   for (int step = 0; step < 1000; ++step) {
     // Registers that choose the write path: map mask, set/reset and its
     // enable, rotate and function, write mode, bit mask.
@@ -58,11 +58,12 @@ TEST(WrittenMemory, EveryChangeOfPlanarMemoryIsMarked) {
     std::vector<uint8_t> bytes(count * lines * 4);
     for (auto& b : bytes) b = static_cast<uint8_t>(rng());
     const int op = static_cast<int>(rng() % done.size());
-    static const char* const kNames[] = {"write",        "store_string",          "store_strings",
-                                         "move_string",  "move_backward",         "move_rows",
-                                         "write_string", "write_planes",          "column",
-                                         "column_pair",  "masked_cycles",         "set_plane_byte",
-                                         "glyph_run",    "column_pair_and_glyph", "masked_cycles_each"};
+    static const char* const kNames[] = {"write",         "store_string",  "store_strings", "move_string",
+                                         "move_backward", "move_rows",     "write_string",  "column",
+                                         "masked_cycles", "set_plane_byte"};
+    // Now and then a stop inside the operation, so that it goes as its
+    // single accesses (there is no hook to call).
+    a.set_stop(rng() % 4 == 0 ? a.bus_ns() + rng() % 100'000 : UINT64_MAX);
     switch (op) {
       case 0: a.write(off, v); break;
       case 1: a.store_string(off, v, count); break;
@@ -71,16 +72,8 @@ TEST(WrittenMemory, EveryChangeOfPlanarMemoryIsMarked) {
       case 4: a.move_string_backward(off, src, count); break;
       case 5: a.move_rows(off, src, count, lines, rng() % 2 ? stride : -static_cast<int>(stride)); break;
       case 6: a.write_string(off, bytes.data(), count); break;
-      case 7: {
-        uint8_t* const planes[4] = {bytes.data(), bytes.data() + count * lines, bytes.data() + 2 * count * lines,
-                                    bytes.data() + 3 * count * lines};
-        const uint8_t* const in[4] = {planes[0], planes[1], planes[2], planes[3]};
-        a.write_planes(off, stride, count, lines, in);
-        break;
-      }
-      case 8: a.read_write_column(off, stride, lines, v); break;
-      case 9: a.read_write_column_pair(off, stride, lines, bytes[0], v, bytes[1], static_cast<uint8_t>(v ^ 5)); break;
-      case 10: {
+      case 7: a.read_write_column(off, stride, lines, v); break;
+      case 8: {
         const int rows = rng() % 3 == 0 ? 16 : 1 + static_cast<int>(rng() % 20);
         const int cells = rng() % 3 == 0 ? 2 : 1 + static_cast<int>(rng() % 4);
         bytes.resize(static_cast<std::size_t>(rows * cells));
@@ -88,38 +81,7 @@ TEST(WrittenMemory, EveryChangeOfPlanarMemoryIsMarked) {
                         rng() % 2 == 0, static_cast<uint8_t>(rng() & 15), static_cast<uint8_t>(rng() & 15));
         break;
       }
-      case 11: a.set_plane_byte(static_cast<int>(rng() % 4), off, v); break;
-      case 12: {
-        const uint8_t glyph[8] = {bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]};
-        a.glyph_run_cycles(off, static_cast<uint16_t>(rng() % 90), glyph, 1 + static_cast<int>(rng() % 12),
-                           rng() % 2 == 0);
-        break;
-      }
-      case 13: {
-        // A box's right column with a glyph over part of it.
-        if (rng() % 4 != 0) a.write_gc(5, 2), a.write_gc(3, 0);
-        const uint8_t glyph[8] = {bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]};
-        const std::size_t column = 3 + rng() % 40, first = 1 + rng() % (column - 2);
-        a.read_write_column_pair_and_glyph(off, static_cast<uint16_t>(1 + rng() % 90), column, bytes[8], v, bytes[9],
-                                           static_cast<uint8_t>(v ^ 3), first, glyph, 1 + rng() % 6,
-                                           static_cast<uint8_t>(rng() & 15));
-        break;
-      }
-      default: {
-        // A run of glyphs, 16 lines of one or two cells each, some other,
-        // far apart; mostly in the state text is drawn in (replace under
-        // set/reset on every plane).
-        if (rng() % 4 != 0) a.write_gc(5, 0), a.write_gc(1, 15), a.write_gc(3, 0);
-        const auto glyph_stride = static_cast<uint16_t>(2 + rng() % 80);
-        bytes.resize(64 * 32);
-        a.masked_cycles_each(1 + static_cast<int>(rng() % 50), glyph_stride, rng() % 4 == 0,
-                             static_cast<uint8_t>(rng() & 15), static_cast<uint8_t>(rng() & 15), [&](int k) {
-                               const int cells = k % 5 == 4 ? 3 : 1 + k % 2;
-                               return pc::PlanarAdapter::MaskedBitmap{bytes.data() + 32 * k,
-                                                                      static_cast<uint16_t>(off + 1300 * k), 16, cells};
-                             });
-        break;
-      }
+      default: a.set_plane_byte(static_cast<int>(rng() % 4), off, v); break;
     }
     ++done[static_cast<std::size_t>(op)];
     expect_changes_marked(before, a.memory(), a.take_written(), kNames[op], step);

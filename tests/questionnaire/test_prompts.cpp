@@ -17,7 +17,7 @@ namespace {
 // Hands out the script's keys and notes, for each, the prompt in force.
 class PromptHost : public pc::Host {
  public:
-  explicit PromptHost(std::vector<keyscript::Token> tokens) : tokens_(std::move(tokens)) {}
+  explicit PromptHost(keyscript::Script tokens) : tokens_(std::move(tokens)) {}
   std::optional<pc::KeyEvent> key_wanted(pc::Machine&) override {
     if (next_ == tokens_.size()) throw frontend::HostStop{3, "script ended"};
     at_key.push_back(current);
@@ -35,7 +35,7 @@ class PromptHost : public pc::Host {
   int named = 0;
 
  private:
-  std::vector<keyscript::Token> tokens_;
+  keyscript::Script tokens_;
   std::size_t next_ = 0;
 };
 

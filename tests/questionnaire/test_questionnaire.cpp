@@ -55,10 +55,10 @@ struct Outcome {
 
 class SessionHost : public pc::Host, public TranscriptSink {
  public:
-  SessionHost(std::vector<keyscript::Token> tokens, Outcome& o) : tokens_(std::move(tokens)), o_(o) {}
+  SessionHost(keyscript::Script tokens, Outcome& o) : tokens_(std::move(tokens)), o_(o) {}
   std::optional<pc::KeyEvent> key_wanted(pc::Machine& m) override {
     while (next_ < tokens_.size() && tokens_[next_].is_shot()) {
-      Shot& shot = o_.shots[tokens_[next_].shot];
+      Shot& shot = o_.shots[tokens_.shot(tokens_[next_])];
       shot = {png_io::from_frame(m.visible_frame()), o_.drawn.size(), o_.out.size(), {}, {}};
       shot.hercules.reserve(0x10000);
       shot.planes.reserve(0x10000);
@@ -83,7 +83,7 @@ class SessionHost : public pc::Host, public TranscriptSink {
   }
 
  private:
-  std::vector<keyscript::Token> tokens_;
+  keyscript::Script tokens_;
   std::size_t next_ = 0;
   Outcome& o_;
 };

@@ -1,6 +1,7 @@
 // The planar glyph writers' entry point does its loop in one pass; for every
-// register state it must leave memory, latches, registers and the access
-// count exactly as the single register writes and accesses would. And the
+// register state it must leave memory, latches, registers, the access
+// count and the bus time exactly as the single register writes and
+// accesses would. And the
 // glyph writer on a machine draws what the byte-by-byte sequence draws.
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ void set_seq(PlanarAdapter& a, uint8_t index, uint8_t value) {
 
 // The per-byte steps of a glyph one register write and access at a time:
 // where it is opaque, the background through a full mask first, then the
-// glyph byte as the mask. `gc` writes a graphics register (and counts it).
+// glyph byte as the mask. `gc` writes a graphics register.
 template <class WriteGc>
 void glyph_steps(PlanarAdapter& a, WriteGc gc, uint16_t off, uint16_t stride, const uint8_t* glyph, int rows, int bytes,
                  bool opaque, uint8_t background, uint8_t colour) {
@@ -84,7 +85,6 @@ TEST(GlyphWriterEntryPoint, MatchesSingleAccesses) {
   const uint16_t strides[] = {80, 2, 1, 0};  // 2: lines that touch, 1 and 0: lines that overlap
   ComparedAdapters adapters(rng);
   PlanarAdapter &filled = adapters.filled, &fast = adapters.fast, &slow = adapters.slow;
-  int cases = 0;
   for (const Preset& p : kPresets)
     for (uint16_t off : starts)
       for (uint16_t stride : strides)
@@ -97,66 +97,17 @@ TEST(GlyphWriterEntryPoint, MatchesSingleAccesses) {
             glyph[3] = 0;
             glyph[4] = 0xFF;
             const uint8_t background = 0x09, colour = 0x0E;
-            std::size_t outs = fast.masked_cycles(off, stride, glyph, 16, bytes, opaque, background, colour);
-            std::size_t slow_outs = 0;
-            auto gc = [&](uint8_t index, uint8_t value) {
-              set_gc(slow, index, value);
-              ++slow_outs;
-            };
+            fast.masked_cycles(off, stride, glyph, 16, bytes, opaque, background, colour);
+            auto gc = [&](uint8_t index, uint8_t value) { set_gc(slow, index, value); };
             glyph_steps(slow, gc, off, stride, glyph, 16, bytes, opaque, background, colour);
             SCOPED_TRACE(testing::Message()
                          << "mode " << int(p.mode) << " function " << int(p.function) << " map " << int(p.map_mask)
                          << " off " << off << " stride " << stride << " bytes " << bytes << " opaque " << opaque);
-            ASSERT_EQ(outs, slow_outs);
             ASSERT_TRUE(same_state(fast, slow));
-            ++cases;
           }
-  EXPECT_EQ(cases, 8 * 3 * 4 * 4 * 2);
-  // Nothing to draw: nothing happens.
+  // Nothing to draw: nothing happens, and no time passes.
   fast = filled;
-  EXPECT_EQ(fast.masked_cycles(0, 80, nullptr, 0, 2, true, 1, 2), 0u);
-  EXPECT_EQ(fast.accesses(), filled.accesses());
-}
-
-// A run of one 8-line glyph repeated, across or down, as the masks spelled
-// out cell by cell would draw it: every register state, lines apart,
-// touching and overlapping, runs that reach the end of the segment.
-TEST(GlyphWriterEntryPoint, GlyphRunsMatchSingleAccesses) {
-  std::mt19937 rng(78);
-  const uint8_t glyph[8] = {0x00, 0xAA, 0x55, 0xFF, 0x55, 0x81, 0x2A, 0x7E};
-  const uint16_t starts[] = {0, 1234, 0xFFF0, 0xF000};
-  const uint16_t strides[] = {80, 3, 1, 0};
-  ComparedAdapters adapters(rng);
-  PlanarAdapter &filled = adapters.filled, &fast = adapters.fast, &slow = adapters.slow;
-  int cases = 0;
-  for (const Preset& p : kPresets)
-    for (uint16_t off : starts)
-      for (uint16_t stride : strides)
-        for (int count : {1, 2, 5, 53})
-          for (bool down : {false, true}) {
-            adapters.restart();
-            for (PlanarAdapter* a : {&fast, &slow}) apply(*a, p);
-            const int rows = down ? 8 * count : 8, bytes = down ? 1 : count;
-            std::vector<uint8_t> masks(static_cast<std::size_t>(rows * bytes));
-            for (int r = 0; r < rows; ++r)
-              for (int b = 0; b < bytes; ++b) masks[static_cast<std::size_t>(r * bytes + b)] = glyph[r % 8];
-            const std::size_t outs = fast.glyph_run_cycles(off, stride, glyph, count, down);
-            std::size_t slow_outs = 0;
-            auto gc = [&](uint8_t index, uint8_t value) {
-              set_gc(slow, index, value);
-              ++slow_outs;
-            };
-            glyph_steps(slow, gc, off, stride, masks.data(), rows, bytes, false, 0, 0);
-            SCOPED_TRACE(testing::Message() << "mode " << int(p.mode) << " function " << int(p.function) << " map "
-                                            << int(p.map_mask) << " off " << off << " stride " << stride << " count "
-                                            << count << (down ? " down" : " across"));
-            ASSERT_EQ(outs, slow_outs);
-            ASSERT_TRUE(same_state(fast, slow));
-            ++cases;
-          }
-  EXPECT_EQ(cases, 8 * 4 * 4 * 4 * 2);
-  fast = filled;
-  EXPECT_EQ(fast.glyph_run_cycles(0, 80, glyph, 0, true), 0u);
+  fast.masked_cycles(0, 80, nullptr, 0, 2, true, 1, 2);
   EXPECT_TRUE(same_state(fast, filled));
 }
 
@@ -186,7 +137,6 @@ TEST(GlyphWriterEntryPoint, WholeCallMatchesSingleSteps) {
   const uint16_t starts[] = {0, 4321, 0xFFFF};
   ComparedAdapters adapters(rng);
   PlanarAdapter &fast = adapters.fast, &slow = adapters.slow;
-  int cases = 0;
   for (const Entry& e : entries)
     for (const Shape& shape : shapes)
       for (uint8_t function : functions)
@@ -211,12 +161,7 @@ TEST(GlyphWriterEntryPoint, WholeCallMatchesSingleSteps) {
             const uint16_t stride = 80;
             AdapterBus bus{fast};
             bitmap_sequence(bus, off, stride, glyph, shape.rows, shape.bytes, function, colour, opaque, background);
-            const std::size_t outs = bus.outs;
-            std::size_t slow_outs = 0;
-            auto gc = [&](uint8_t index, uint8_t value) {
-              set_gc(slow, index, value);
-              ++slow_outs;
-            };
+            auto gc = [&](uint8_t index, uint8_t value) { set_gc(slow, index, value); };
             gc(3, function);
             gc(0, colour);
             gc(1, 0x0F);
@@ -229,7 +174,6 @@ TEST(GlyphWriterEntryPoint, WholeCallMatchesSingleSteps) {
             SCOPED_TRACE(testing::Message() << "entry mode " << int(e.mode) << " map " << int(e.map_mask) << " rows "
                                             << shape.rows << " bytes " << shape.bytes << " function " << int(function)
                                             << " off " << off << " opaque " << opaque);
-            ASSERT_EQ(outs, slow_outs);
             ASSERT_TRUE(same_state(fast, slow));
             // What was derived from the registers: set/reset switched on
             // again without a new colour, a plain store, a read through the
@@ -249,9 +193,7 @@ TEST(GlyphWriterEntryPoint, WholeCallMatchesSingleSteps) {
             ASSERT_EQ(fast.read(0x2002), slow.read(0x2002));
             for (uint16_t k = 0x2000; k < 0x2006; ++k) ASSERT_EQ(fast.cell(k), slow.cell(k)) << k;
             ASSERT_EQ(fast.latches(), slow.latches());
-            ++cases;
           }
-  EXPECT_EQ(cases, 5 * 8 * 7 * 3 * 2);
 }
 
 // FNT_OUT on a VGA machine against the same register writes and accesses

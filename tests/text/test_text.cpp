@@ -510,6 +510,25 @@ TEST_F(Text, FontSetters) {
   EXPECT_EQ(hgl::fonts.hgfb, &i_g);
 }
 
+// A null record leaves nothing to draw from: each setter takes it as the
+// built-in font, and text draws as with the built-in fonts.
+TEST_F(Text, ANullFontIsTheBuiltInOne) {
+  const char* text = "A가★"_jh;
+  HFONT_SET(nullptr);
+  EFONT_SET(nullptr);
+  GFONT_SET(nullptr);
+  EXPECT_EQ(hgl::fonts.hfb, &r_han);
+  EXPECT_EQ(hgl::fonts.efb, &r_eng);
+  EXPECT_EQ(hgl::fonts.hgfb, &i_g);
+  HE_OUTS(0, 0, 15, text);
+  const std::vector<int> drawn = screen_pixels();
+  ASSERT_EQ(INIT_MODE(0), 0);
+  hgl::fonts = {};
+  HE_OUTS(0, 0, 15, text);
+  EXPECT_EQ(screen_pixels(), drawn);
+  EXPECT_GT(count(0, 0, 40, 16, 15), 40);
+}
+
 // Positions off the screen never write outside video memory: rows without
 // a row-table entry draw nothing, other positions stay in the adapter's
 // 64 KiB.
@@ -560,12 +579,13 @@ TEST_F(Text, BufferOperations) {
 
 namespace {
 
-// A line of mixed text is drawn in runs of glyphs where nobody watches: the
-// picture, adapter registers, latches and clock must come out as with a
-// host, which sees every glyph drawn on its own; texts longer than one run
-// and rows with and without a table entry. Either way FNTbuf ends with the
-// glyph of the text's last two-byte character.
-TEST_F(Text, MixedLineDrawnInRunsMatchesGlyphByGlyph) {
+// A line of mixed text, drawn in runs of glyphs, comes out alike with no
+// host and with hosts asking for the machine at several rates, each of
+// which sees at its instants what the single accesses leave there: the
+// picture, adapter registers, latches and clock; texts longer than one run
+// and rows with and without a table entry. FNTbuf ends with the glyph of
+// the text's last two-byte character.
+TEST_F(Text, MixedLineIsTheSameUnderAnyHost) {
   std::string long_line;
   for (int k = 0; k < 9; ++k) long_line += "A가 한글♣B각 뷁 가."_jh;  // 117 characters, over 64
   struct Case {
@@ -592,20 +612,16 @@ TEST_F(Text, MixedLineDrawnInRunsMatchesGlyphByGlyph) {
       const pc::PlanarAdapter before = machine().planar();
       IMAGE_OPSW(static_cast<i16>(op));
       hgl::display.COLORB = 3;
-      std::array<Glyph, 2> fnt{};
-      auto draw = [&](pc::Host* watcher, Glyph& fntbuf) {
-        std::memcpy(hgl::fonts.FNTbuf, none.data(), 32);
-        auto out = testing_support::draw_watched(machine(), before, watcher, &host,
-                                                 [&] { HE_OUTS(c.x, c.y, 14, c.text.c_str()); });
-        std::memcpy(fntbuf.data(), hgl::fonts.FNTbuf, 32);
-        return out;
-      };
-      auto runs = draw(nullptr, fnt[0]);
-      auto glyphs = draw(&host, fnt[1]);
-      EXPECT_EQ(runs.ns, glyphs.ns);
-      EXPECT_TRUE(testing_support::same_state(runs.vga, glyphs.vga));
-      EXPECT_EQ(fnt[0], c.last);
-      EXPECT_EQ(fnt[1], c.last);
+      Glyph fnt{};
+      EXPECT_TRUE(testing_support::same_under_hosts(
+          machine(), before, &host,
+          [&] {
+            std::memcpy(hgl::fonts.FNTbuf, none.data(), 32);
+            HE_OUTS(c.x, c.y, 14, c.text.c_str());
+            std::memcpy(fnt.data(), hgl::fonts.FNTbuf, 32);
+          },
+          true));
+      EXPECT_EQ(fnt, c.last);
     }
 }
 

@@ -51,7 +51,7 @@ const keymap::PhysicalKey* key_for(const pc::KeyEvent& e) {
 }
 
 int events(const std::string& script) {
-  std::vector<keyscript::Token> tokens;
+  keyscript::Script tokens;
   try {
     tokens = keyscript::parse(script);
   } catch (const keyscript::ParseError& e) {

@@ -132,7 +132,7 @@ class TextHost : public pc::Host {
       pc::Machine::Frame f = m.visible_frame();
       now = text.read(f.pixels.data(), f.width, f.height);
     }
-    for (; next_ < tokens_.size() && tokens_[next_].is_shot(); ++next_) shots[tokens_[next_].shot] = now;
+    for (; next_ < tokens_.size() && tokens_[next_].is_shot(); ++next_) shots[tokens_.shot(tokens_[next_])] = now;
     if (next_ < tokens_.size()) return tokens_[next_++].key;
     throw frontend::HostStop{3, "script ended"};
   }
@@ -142,7 +142,7 @@ class TextHost : public pc::Host {
   std::map<std::string, std::string> shots;
 
  private:
-  std::vector<keyscript::Token> tokens_;
+  keyscript::Script tokens_;
   std::size_t next_ = 0;
   bool every_key_;
 };

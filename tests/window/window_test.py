@@ -32,6 +32,29 @@ CASE is one of:
                   cannot be written makes the status 2
   no-display      without a display (none set, or none answering): one
                   clear line and status 2, and no output file touched
+  fill-1366, fill-1920, fill-3840
+                  under openbox on a screen of that width (16:9), full
+                  screen and in a resized window: the picture where the
+                  filling rule puts it, every pixel as the window's scaler
+                  makes it from the headless screenshot, black around;
+                  Shift+F11 changes the rule
+  settings        what the window was left as comes back at the next start
+                  (full screen, scale rule, aspect, volume, size, phosphor
+                  on Hercules); the command line
+                  wins without being kept; a broken or unreadable file is
+                  one line and the defaults; --reset-settings forgets
+  korean          the 한/영 and 한자 keys switch the input mode and the
+                  layout (the title says so); the window's class is the
+                  desktop entry's StartupWMClass
+  notices         the window's notices (volume, screenshot, recording, a
+                  folder that cannot be made) show over the picture and
+                  never in a screenshot or a recording
+  cannot-start    no usable adapter: a message box says so when standard
+                  error is no terminal, none when it is one
+
+Every window runs with HOME and XDG_CONFIG_HOME in folders of the case's
+own (HOME with a Pictures folder), so no run reads or writes a person's
+settings or pictures.
 
 Exits 77 (skipped) only when xvfb-run is not installed; every other missing
 tool is a failure.
@@ -51,6 +74,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from script_checks import Failure, check, run  # noqa: E402
 
 SKIP = 77
+# The panel colour of the window's notices: in no adapter's palette.
+PANEL = b"\x20\x20\x30"
+APP_ID = "org.ossendra.ossendra"
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 # A screen as large as a common desktop, and no auto-repeat: a busy machine
 # that delays xdotool between a key's press and release must not type the
 # key twice.
@@ -265,17 +292,31 @@ def read_ppm(path_or_args):
     return w, h, data[pos + 1:pos + 1 + 3 * w * h]
 
 
+def pictures():
+    """Where F12 and Shift+F12 write: ossendra in the case's ~/Pictures."""
+    return os.path.join(os.environ["HOME"], "Pictures", "ossendra")
+
+
+def settings_file():
+    return os.path.join(os.environ["XDG_CONFIG_HOME"], "ossendra", "settings")
+
+
+def read_settings():
+    with open(settings_file(), encoding="utf-8") as f:
+        return dict(l.split("=", 1) for l in f.read().splitlines() if l and not l.startswith("#"))
+
+
 def sampled(shot, picture, fw, fh):
     """The picture part of a window screenshot, point-sampled back to the
-    frame: frame line y shows in picture rows from ceil(y * h / fh) on (and
-    columns likewise), whatever the scale."""
+    frame: each frame pixel at the window pixel that holds its centre, which
+    sharp scaling leaves unmixed at twice the frame's size or more."""
     x0, y0, w, h = picture
     sw, sh, rgb = read_ppm([shot])
     out = bytearray()
     for y in range(fh):
-        r = y0 + (y * h + fh - 1) // fh
+        r = y0 + (2 * y + 1) * h // (2 * fh)
         for x in range(fw):
-            c = x0 + (x * w + fw - 1) // fw
+            c = x0 + (2 * x + 1) * w // (2 * fw)
             k = 3 * (r * sw + c)
             out += rgb[k:k + 3]
     return bytes(out)
@@ -308,7 +349,8 @@ def compare_window(proc, wid, tmp, n, ref, fw, fh, window_size, picture):
 def check_farewell_screen(proc, wid, tmp, window_size, fit, colour):
     """After the program has ended, the window shows the 80 x 25 text
     screen (720 x 400) with the farewell on its first line, in `colour`,
-    and nothing else; the process waits for a key."""
+    and nothing else down to its last rows, where the window's own line
+    says how to close it; the process waits for a key."""
     tw, th = 720, 400
     picture = picture_rect(tw, window_size, fit)
     shot = os.path.join(tmp, "farewell.png")
@@ -316,7 +358,7 @@ def check_farewell_screen(proc, wid, tmp, window_size, fit, colour):
     while time.time() < deadline:
         check(proc.poll() is None, f"the window closed with status {proc.returncode} at the end of the run")
         if run(["import", "-window", wid, shot]).returncode == 0 and image_size(shot) == window_size:
-            got = sampled(shot, picture, tw, th)
+            got = sampled(shot, picture, tw, th)[:3 * tw * 300]  # the closing line is below
             lit = [(k // 3 % tw, k // 3 // tw, got[k:k + 3]) for k in range(0, len(got), 3) if got[k:k + 3] != b"\0\0\0"]
             # Lit pixels only in the cells of "Thanks You....." (15 cells of
             # 9 x 16 in the first row), all in the text colour.
@@ -326,21 +368,37 @@ def check_farewell_screen(proc, wid, tmp, window_size, fit, colour):
                 # Each of the 15 cells shows something but the space.
                 cells = {x // 9 for x, _, _ in lit}
                 check(cells == set(range(15)) - {6}, f"the farewell's cells {sorted(cells)}")
+                check(count_colour(shot, PANEL) > 0, "no line drawn by the window under the farewell")
                 return
         time.sleep(0.1)
     raise Failure(f"no text screen with the farewell alone: (lit pixels, last column, last row, colours) {found}")
 
 
-def check_f12(tmp, ref, fw, fh):
-    """F12 writes the screen at its own resolution into the current folder."""
-    run(["xdotool", "key", "F12"])
-    deadline, found = time.time() + 10, []
+def count_colour(image, rgb):
+    """How many pixels of an image have the colour `rgb` (3 bytes)."""
+    _, _, data = read_ppm([image])
+    return sum(1 for k in range(0, len(data), 3) if data[k:k + 3] == rgb)
+
+
+def new_files(folder, ext, deadline):
+    """The ossendra-*.EXT files in `folder`, once there is one (or at the
+    deadline), after they have had a moment to be written in full."""
+    found = []
     while time.time() < deadline and not found:
-        found = [f for f in os.listdir(tmp) if f.startswith("ossendra-") and f.endswith(".png")]
+        if os.path.isdir(folder):
+            found = sorted(f for f in os.listdir(folder) if f.startswith("ossendra-") and f.endswith(ext))
         time.sleep(0.05)
-    check(len(found) == 1, f"F12 wrote {found}")
-    time.sleep(0.2)  # written in full
-    path = os.path.join(tmp, found[0])
+    time.sleep(0.2)
+    return found
+
+
+def check_f12(tmp, ref, fw, fh):
+    """F12 writes the screen at its own resolution into ossendra in the
+    pictures folder."""
+    run(["xdotool", "key", "F12"])
+    found = new_files(pictures(), ".png", time.time() + 10)
+    check(len(found) == 1, f"F12 wrote {found} into {pictures()}")
+    path = os.path.join(pictures(), found[0])
     check(image_size(path) == (fw, fh), f"F12 screenshot is {image_size(path)}")
     check(differing_pixels(path, ref) == 0, "the F12 screenshot differs from the screen")
 
@@ -415,7 +473,7 @@ def screen_case(binary, adapter, tmp, extra):
         stop(proc)
     err = open(err_path, "rb").read()
     check(status == 1, f"status {status} after Alt-X; stderr {err!r}")
-    check(err.decode().startswith("ossendra: screenshot saved as ossendra-"), f"stderr {err!r}")
+    check(err.decode().startswith(f"ossendra: screenshot saved as {pictures()}/ossendra-"), f"stderr {err!r}")
     out = open(out_path, "rb").read()
     check(out == b"\a\a" + FAREWELL_ALT_X, f"stdout {out!r}")
     # The headless run's sounds: the four toggles' tones of 20 ms and one
@@ -675,13 +733,13 @@ def record_case(binary, tmp):
         stop(proc)
     lines = open(err_path, "rb").read().decode(errors="replace").splitlines()
     check(proc.returncode == 1, f"status {proc.returncode}, stderr {lines}")
-    made = sorted(f for f in os.listdir(tmp) if f.startswith("ossendra-") and f.endswith(".gif"))
-    check(len(made) == 1, f"Shift+F12 twice wrote {made}")
-    name = made[0]
+    made = new_files(pictures(), ".gif", time.time() + 1)
+    check(len(made) == 1, f"Shift+F12 twice wrote {made} into {pictures()}")
+    name = os.path.join(pictures(), made[0])
     check(lines == [f"ossendra: recording to {name} (Shift+F12 stops)", f"ossendra: recording saved as {name}"],
           f"stderr {lines}")
     # Shift+F12's: the title, the details opening and the cursor's blink.
-    w, h, frames = gif_frames(os.path.join(tmp, name))
+    w, h, frames = gif_frames(name)
     check((w, h) == (640, 480) and frames >= 5, f"{name}: {w} x {h}, {frames} frames")
     # --record's: the whole run, written when the window closed.
     w, h, frames = gif_frames(os.path.join(tmp, "whole.gif"))
@@ -691,7 +749,378 @@ def record_case(binary, tmp):
     err = r.stderr.decode(errors="replace")
     check(r.returncode == 2 and err == "ossendra: cannot write recording no-such-folder/x.gif: No such file or directory\n",
           f"status {r.returncode}, stderr {err!r}")
-    check(sorted(os.listdir(tmp)) == sorted(["err", "whole.gif", name]), f"left behind: {os.listdir(tmp)}")
+    check(sorted(os.listdir(tmp)) == sorted(["err", "whole.gif"]), f"left behind: {os.listdir(tmp)}")
+
+
+def fill_rect(fw, fh, window_size, rule="auto"):
+    """Where the filling rule puts a 4:3 picture of a fw x fh frame in a
+    window: the largest whole scale ("integer"), the largest 4:3 size
+    ("fit"), or ("auto") the whole scale when it is at least 80 % of the
+    fitted size; centred."""
+    ww, wh = window_size
+    pw, ph = fw, (fw * 3 + 2) // 4
+    if ww * ph <= wh * pw:
+        fit = (ww, ph * ww // pw)
+    else:
+        fit = (pw * wh // ph, wh)
+    whole = min(ww // pw, wh // ph)
+    if whole >= 1 and (rule == "integer" or (rule == "auto" and 5 * whole * pw >= 4 * min(ww, wh * pw / ph))):
+        w, h = pw * whole, ph * whole
+    else:
+        w, h = fit
+    return ((ww - w) // 2, (wh - h) // 2, w, h)
+
+
+def compare_scaled(proc, wid, tmp, n, ref, window_size, picture, reference_bin):
+    """Waits until the window shows, in `picture`, exactly what the window's
+    scaler makes of the headless screenshot `ref` at that size (a notice
+    over it goes after a few seconds), with black around it."""
+    x, y, w, h = picture
+    want = os.path.join(tmp, f"want-{n}.ppm")
+    with open(want, "wb") as f:
+        r = subprocess.run([reference_bin, ref, str(w), str(h)], stdout=f, stderr=subprocess.PIPE)
+    check(r.returncode == 0, f"{reference_bin}: {r.stderr!r}")
+    shot, crop = os.path.join(tmp, f"window-{n}.png"), os.path.join(tmp, f"crop-{n}.ppm")
+    masked, black = os.path.join(tmp, "masked.png"), os.path.join(tmp, "black.png")
+    run(["convert", "-size", f"{window_size[0]}x{window_size[1]}", "xc:black", black])
+    deadline, diff, bars = time.time() + 30, None, None
+    while time.time() < deadline:
+        check(proc.poll() is None, f"the window front end ended early with status {proc.returncode}")
+        if run(["import", "-window", wid, shot]).returncode == 0 and image_size(shot) == window_size:
+            run(["convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", crop])
+            diff = differing_pixels(crop, want)
+            run(["convert", shot, "-fill", "black", "-draw", f"rectangle {x},{y} {x + w - 1},{y + h - 1}", masked])
+            bars = differing_pixels(masked, black)
+            if diff == 0 and bars == 0:
+                break
+        time.sleep(0.2)
+    check(diff == 0, f"{n}: the picture at {picture} in {window_size} differs from the scaled screenshot in "
+                     f"{diff} pixels")
+    check(bars == 0, f"{n}: {bars} pixels of the bars around the picture are not black")
+
+
+def wait_size(wid, want, what):
+    deadline = time.time() + 10
+    while time.time() < deadline and window_size_of(wid) != want:
+        time.sleep(0.1)
+    check(window_size_of(wid) == want, f"{what}: the window is {window_size_of(wid)}, not {want}")
+
+
+def with_openbox(body):
+    need("openbox")
+    wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(1)
+        return body()
+    finally:
+        wm.terminate()
+        wm.wait()
+
+
+def title_screen(binary, tmp):
+    ref = os.path.join(tmp, "title.png")
+    r = run([binary, "--headless", f"--keys-text=<shot:{ref}>"])
+    check(r.returncode == 3, f"headless title screen: status {r.returncode} {r.stderr!r}")
+    return ref
+
+
+def fill_case(binary, tmp, reference_bin):
+    """Full screen, then (on the smallest screen) the other rules and a
+    window resized to 1200 x 700 and 400 x 300."""
+    sw, sh = (int(v) for v in os.environ["OSSENDRA_SCREEN"].split("x"))
+    ref = title_screen(binary, tmp)
+
+    def body():
+        proc = subprocess.Popen([binary, "--mute"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                env=window_env())
+        try:
+            wid = find_window(proc, time.time() + 20)
+            run(["xdotool", "windowactivate", "--sync", wid])
+            press(K("F11", None))
+            wait_size(wid, (sw, sh), "full screen")
+            compare_scaled(proc, wid, tmp, "full", ref, (sw, sh), fill_rect(640, 480, (sw, sh)), reference_bin)
+            if sw != 1366:
+                return
+            for rule in ("integer", "fit"):
+                press(K("shift+F11", None))
+                compare_scaled(proc, wid, tmp, f"full-{rule}", ref, (sw, sh), fill_rect(640, 480, (sw, sh), rule),
+                               reference_bin)
+            press(K("shift+F11", None))  # back to auto
+            press(K("F11", None))
+            wait_size(wid, (640, 480), "out of full screen")
+            for size in ((1200, 700), (400, 300)):
+                run(["xdotool", "windowmove", wid, "0", "0"])
+                run(["xdotool", "windowsize", wid, str(size[0]), str(size[1])])
+                wait_size(wid, size, "resized")
+                compare_scaled(proc, wid, tmp, f"window-{size[0]}", ref, size, fill_rect(640, 480, size),
+                               reference_bin)
+        finally:
+            proc.kill()
+            proc.wait()
+
+    with_openbox(body)
+
+
+def settings_case(binary, tmp):
+    need("xdotool")
+
+    def start(args=(), err_path=None):
+        err = open(err_path or os.path.join(tmp, "err"), "wb")
+        proc = subprocess.Popen([binary] + list(args), stdout=subprocess.DEVNULL, stderr=err, env=window_env())
+        err.close()
+        wid = find_window(proc, time.time() + 20, err_path or os.path.join(tmp, "err"))
+        run(["xdotool", "windowactivate", "--sync", wid])
+        return proc, wid
+
+    def stop_run(proc):
+        proc.send_signal(signal.SIGTERM)
+        check(proc.wait(timeout=20) == 1, f"status {proc.returncode}")
+        return open(os.path.join(tmp, "err"), "rb").read().decode(errors="replace").splitlines()
+
+    def body():
+        sw, sh = (int(v) for v in os.environ["OSSENDRA_SCREEN"].split("x"))
+        # Left full screen, a whole-scale rule and a lower volume.
+        proc, wid = start()
+        try:
+            first_size = window_size_of(wid)
+            for k in ("ctrl+F11", "shift+F11", "alt+F11", "alt+F12", "F11"):
+                press(K(k, None))
+            wait_size(wid, (sw, sh), "full screen")
+            lines = stop_run(proc)
+        finally:
+            stop(proc)
+        check(lines == [], f"stderr {lines}")
+        kept = read_settings()
+        check(kept == dict(scale="integer", fullscreen="yes", width=str(first_size[0]), height=str(first_size[1]),
+                           volume="40", muted="no", phosphor="white", aspect="square"), f"kept {kept}")
+        # It comes back full screen; out of it, at a size of its own.
+        proc, wid = start()
+        try:
+            wait_size(wid, (sw, sh), "started as left")
+            press(K("F11", None))
+            wait_size(wid, first_size, "out of full screen")
+            run(["xdotool", "windowsize", wid, "800", "600"])
+            wait_size(wid, (800, 600), "resized")
+            stop_run(proc)
+        finally:
+            stop(proc)
+        kept = read_settings()
+        check((kept["fullscreen"], kept["width"], kept["height"], kept["volume"]) == ("no", "800", "600", "40"),
+              f"kept {kept}")
+        proc, wid = start()
+        try:
+            wait_size(wid, (800, 600), "started at the kept size")
+            stop_run(proc)
+        finally:
+            stop(proc)
+        # The command line wins for its run and is not kept, even when the
+        # keys change it.
+        before = open(settings_file(), "rb").read()
+        proc, wid = start(["--volume=70", "--scale=fit", "--aspect=square"])
+        try:
+            check(window_size_of(wid) != (800, 600), "--scale took the kept size")
+            press(K("ctrl+F12", None))
+            press(K("shift+F11", None))
+            stop_run(proc)
+        finally:
+            stop(proc)
+        check(open(settings_file(), "rb").read() == before, "the command line's choices were kept")
+        # Broken and unreadable: one line, the defaults, and a start.
+        default_size = first_size
+        for content, want in (("volume=loud\n", f"ossendra: settings {settings_file()}, line 1 'volume=loud': "
+                                                f"volume is 0..100; starting with the defaults"),
+                              (None, f"ossendra: cannot read the settings {settings_file()}: Is a directory; "
+                                     f"starting with the defaults")):
+            os.remove(settings_file())
+            if content is None:
+                os.mkdir(settings_file())
+            else:
+                with open(settings_file(), "w") as f:
+                    f.write(content)
+            proc, wid = start()
+            try:
+                check(window_size_of(wid) == default_size, f"with a broken file the window is {window_size_of(wid)}")
+                lines = stop_run(proc)
+            finally:
+                stop(proc)
+            check(lines[:1] == [want], f"stderr {lines}")
+            if content is None:
+                check(lines[1:] == [f"ossendra: cannot write the settings {settings_file()}: Is a directory"],
+                      f"stderr {lines}")
+                os.rmdir(settings_file())
+            else:
+                check(lines[1:] == [] and read_settings()["volume"] == "50", f"stderr {lines}, {read_settings()}")
+        # --reset-settings: gone at the start, the defaults kept at the end.
+        with open(settings_file(), "w") as f:
+            f.write("volume=10\nfullscreen=yes\n")
+        proc, wid = start(["--reset-settings"])
+        try:
+            check(not os.path.exists(settings_file()), "--reset-settings left the file")
+            check(window_size_of(wid) == default_size, f"after --reset-settings the window is {window_size_of(wid)}")
+            stop_run(proc)
+        finally:
+            stop(proc)
+        kept = read_settings()
+        check((kept["volume"], kept["fullscreen"]) == ("50", "no"), f"kept {kept}")
+        # The phosphor steps on Hercules, and is kept.
+        proc, wid = start(["--adapter=hercules"])
+        try:
+            press(K("alt+F12", None))
+            press(K("alt+F12", None))
+            time.sleep(0.3)
+            stop_run(proc)
+        finally:
+            stop(proc)
+        check(read_settings()["phosphor"] == "amber", f"kept {read_settings()}")
+
+    with_openbox(body)
+
+
+def korean_case(binary, tmp):
+    for tool in ("xdotool", "xprop"):
+        need(tool)
+    proc = subprocess.Popen([binary, "--mute"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            env=window_env())
+    try:
+        wid = find_window(proc, time.time() + 20)
+        run(["xdotool", "windowfocus", "--sync", wid])
+        cls = run(["xprop", "-id", wid, "WM_CLASS"]).stdout.decode()
+        check(cls.strip() == f'WM_CLASS(STRING) = "{APP_ID}", "{APP_ID}"', f"the window's class: {cls!r}")
+        with open(os.path.join(SOURCE, "data", f"{APP_ID}.desktop"), encoding="utf-8") as f:
+            check(f"StartupWMClass={APP_ID}\n" in f.read(), "the desktop entry's StartupWMClass")
+        press(K("x", "x"))
+        check_title(wid, HANGUL2)
+        for key, mode in (("Hangul", ENGLISH), ("Hangul", HANGUL2), ("Hangul_Hanja", HANGUL3),
+                          ("Hangul_Hanja", HANGUL2)):
+            press(K(key, None))
+            check_title(wid, mode)
+    finally:
+        stop(proc)
+
+
+def notices_case(binary, tmp):
+    for tool in ("xdotool", "import", "convert", "compare"):
+        need(tool)
+    ref = title_screen(binary, tmp)
+    err_path = os.path.join(tmp, "err")
+    with open(err_path, "wb") as err:
+        proc = subprocess.Popen([binary, "--scale=2"], stdout=subprocess.DEVNULL, stderr=err, env=window_env())
+    shot = os.path.join(tmp, "window.png")
+
+    def panel_shown(what):
+        deadline = time.time() + 5
+        while time.time() < deadline:
+            if run(["import", "-window", wid, shot]).returncode == 0 and count_colour(shot, PANEL) > 0:
+                return
+            time.sleep(0.1)
+        raise Failure(f"no notice in the window after {what}")
+
+    try:
+        wid = find_window(proc, time.time() + 20, err_path)
+        run(["xdotool", "windowfocus", "--sync", wid])
+        compare_window(proc, wid, tmp, "title", ref, 640, 480, (1280, 960), (0, 0, 1280, 960))
+        press(K("ctrl+F12", None))
+        panel_shown("a volume key")
+        # While the notice shows: a screenshot and a recording, both of the
+        # program's screen alone.
+        press(K("F12", None))
+        pngs = new_files(pictures(), ".png", time.time() + 10)
+        check(len(pngs) == 1, f"F12 wrote {pngs}")
+        check(differing_pixels(os.path.join(pictures(), pngs[0]), ref) == 0, "the screenshot is not the screen")
+        panel_shown("F12")
+        press(K("shift+F12", None))
+        panel_shown("Shift+F12")
+        time.sleep(1)
+        press(K("shift+F12", None))
+        gifs = new_files(pictures(), ".gif", time.time() + 10)
+        check(len(gifs) == 1, f"Shift+F12 twice wrote {gifs}")
+        frames = os.path.join(tmp, "frames")
+        os.mkdir(frames)
+        r = run(["convert", os.path.join(pictures(), gifs[0]), "-coalesce", os.path.join(frames, "%04d.png")])
+        check(r.returncode == 0, f"convert: {r.stderr!r}")
+        last = os.path.join(frames, sorted(os.listdir(frames))[-1])
+        check(differing_pixels(last, ref) == 0, "the recording's last frame is not the screen")
+        check(count_colour(last, PANEL) == 0, "the notice is in the recording")
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(timeout=20)
+    finally:
+        stop(proc)
+    lines = open(err_path, "rb").read().decode(errors="replace").splitlines()
+    png, gif = os.path.join(pictures(), pngs[0]), os.path.join(pictures(), gifs[0])
+    check(lines == [f"ossendra: screenshot saved as {png}", f"ossendra: recording to {gif} (Shift+F12 stops)",
+                    f"ossendra: recording saved as {gif}"], f"stderr {lines}")
+    # A folder that cannot be made: said in the window and on standard error.
+    blocker = os.path.join(tmp, "a-file")
+    open(blocker, "w").close()
+    with open(err_path, "wb") as err:
+        proc = subprocess.Popen([binary, f"--shot-dir={blocker}/shots"], stdout=subprocess.DEVNULL, stderr=err,
+                                env=window_env())
+    try:
+        wid = find_window(proc, time.time() + 20, err_path)
+        run(["xdotool", "windowfocus", "--sync", wid])
+        compare_window(proc, wid, tmp, "title-2", ref, 640, 480, (1280, 960), (0, 0, 1280, 960))
+        press(K("F12", None))
+        panel_shown("F12 into a folder that cannot be made")
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(timeout=20)
+    finally:
+        stop(proc)
+    lines = open(err_path, "rb").read().decode(errors="replace").splitlines()
+    check(lines == [f"ossendra: cannot make the folder {blocker}/shots: Not a directory"], f"stderr {lines}")
+
+
+def cannot_start_case(binary, tmp):
+    """--adapter=vga-mono: the program says it has no adapter and ends; a
+    message box says so too when standard error is no terminal."""
+    import pty
+    for tool in ("xdotool", "xwininfo"):
+        need(tool)
+    err_path = os.path.join(tmp, "err")
+    with open(err_path, "wb") as err:
+        proc = subprocess.Popen([binary, "--adapter=vga-mono"], stdout=subprocess.DEVNULL, stderr=err,
+                                env=window_env())
+    try:
+        # The box: a window named ossendra without the program's class (the
+        # program's own window, never shown, has it).
+        deadline, boxes = time.time() + 20, []
+        while time.time() < deadline and not boxes:
+            tree = run(["xwininfo", "-root", "-tree"]).stdout.decode(errors="replace")
+            boxes = [l.split()[0] for l in tree.splitlines() if '"ossendra": ()' in l]
+            time.sleep(0.1)
+        check(len(boxes) == 1, f"message boxes: {boxes}")
+        check(proc.poll() is None, "the program did not wait for its message box")
+        run(["xdotool", "windowfocus", "--sync", boxes[0]])
+        run(["xdotool", "key", "Return"])
+        status = proc.wait(timeout=20)
+    finally:
+        stop(proc)
+    err = open(err_path, "rb").read()
+    check(status == 2 and err == b"ossendra: no VGA, EGA or Hercules graphics adapter found\n",
+          f"status {status}, stderr {err!r}")
+    # From a terminal: the line alone.
+    master, slave = pty.openpty()
+    try:
+        proc = subprocess.Popen([binary, "--adapter=vga-mono"], stdout=subprocess.DEVNULL, stderr=slave,
+                                env=window_env())
+        status = proc.wait(timeout=20)
+        os.close(slave)
+        slave = None
+        said = b""
+        while True:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            said += chunk
+    finally:
+        if slave is not None:
+            os.close(slave)
+        os.close(master)
+        stop(proc)
+    check(status == 2 and said.strip() == b"ossendra: no VGA, EGA or Hercules graphics adapter found",
+          f"from a terminal: status {status}, {said!r}")
 
 
 def no_display_case(binary):
@@ -718,6 +1147,12 @@ def no_display_case(binary):
 
 def main():
     binary, case = sys.argv[1], sys.argv[2]
+    reference_bin = sys.argv[3] if len(sys.argv) > 3 else None
+    # A person of the case's own: settings and pictures in temporary folders.
+    person = tempfile.TemporaryDirectory()
+    os.makedirs(os.path.join(person.name, "home", "Pictures"))
+    os.environ["HOME"] = os.path.join(person.name, "home")
+    os.environ["XDG_CONFIG_HOME"] = os.path.join(person.name, "config")
     try:
         if case == "no-display":
             no_display_case(binary)
@@ -731,12 +1166,13 @@ def main():
                 # xvfb-run -a looks for a free display from the number given;
                 # starting at a random one keeps runs in other build trees from
                 # racing for the same. Should Xvfb still fail to start, try again.
-                screen = {"decorated-small": "1290x980", "decorated-large": "1300x1000"}.get(case, "1600x1200")
+                screen = {"decorated-small": "1290x980", "decorated-large": "1300x1000", "fill-1366": "1366x768",
+                          "fill-1920": "1920x1080", "fill-3840": "3840x2160"}.get(case, "1600x1200")
                 env["OSSENDRA_SCREEN"] = screen
                 for attempt in range(3):
                     r = subprocess.run([xvfb, "-a", "-n", str(random.randint(100, 30000)), "-s",
-                                        XVFB_ARGS.replace("1600x1200", screen), sys.executable, __file__, binary,
-                                        case],
+                                        XVFB_ARGS.replace("1600x1200", screen), sys.executable, __file__]
+                                       + sys.argv[1:],
                                        env=env, capture_output=True)
                     sys.stdout.write(r.stdout.decode(errors="replace"))
                     if b"Xvfb failed to start" not in r.stderr:
@@ -755,6 +1191,16 @@ def main():
                     end_case(binary, tmp)
                 elif case == "record":
                     record_case(binary, tmp)
+                elif case.startswith("fill-"):
+                    fill_case(binary, tmp, reference_bin)
+                elif case == "settings":
+                    settings_case(binary, tmp)
+                elif case == "korean":
+                    korean_case(binary, tmp)
+                elif case == "notices":
+                    notices_case(binary, tmp)
+                elif case == "cannot-start":
+                    cannot_start_case(binary, tmp)
                 elif case == "vga":
                     screen_case(binary, "vga", tmp, [])
                 else:
@@ -763,6 +1209,8 @@ def main():
     except Failure as f:
         print(f"FAILED ({case}): {f}")
         return 1
+    finally:
+        person.cleanup()
     print(f"passed ({case})")
     return 0
 

@@ -62,13 +62,6 @@ void HORZ_LINE_V(i16 x1, i16 y, i16 x2, i16 colour);
 void VERT_LINE_V(i16 x, i16 y1, i16 y2, i16 colour);
 void FNT_OUT_V(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour);
 void FNT_OUTS_V(i16 y, const GlyphCell* cells, int count, i16 colour);
-// `count` calls FNT_OUT_V(x + k, y, glyph, 8, colour) (across) or
-// FNT_OUT_V(x, y + k, ...) (down), k = 0 .. count - 1: a row or column of
-// cells patterned alike, as a box's shadow is. Where the cells are apart and
-// no host watches between two calls, in one pass: the same stores, the same
-// registers and latches after it, the clock charged for every call.
-enum class GlyphRun : uint8_t { kAcross, kDown };
-void FNT_OUT_RUN_V(i16 x, i16 y, i16 count, GlyphRun run, const uint8_t* glyph, i16 colour);
 void FONT_XY_SIZE_V(i16 x, i16 y, i16 w, i16 h, i16 colour, const uint8_t* bitmap);
 void IMAGE_R_V(i16 x1, i16 ya, i16 x2, i16 yb, i16 plane, uint8_t* buffer, u16 row_offset);
 void IMAGE_W_V(i16 x1, i16 ya, i16 x2, i16 yb, i16 plane_mask, const uint8_t* buffer, u16 row_offset);

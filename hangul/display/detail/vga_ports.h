@@ -28,21 +28,6 @@ class VgaPorts {
   bool planar_ports() const {
     return m_.profile().adapter == pc::Adapter::kVga || m_.profile().adapter == pc::Adapter::kEga;
   }
-  // Whether a host hears of the machine's safe points (a port write is
-  // one): one that does may look at the picture between two of them. A
-  // build that always runs under a host says so once, and the host-less
-  // paths drop out of it.
-#ifdef OSSENDRA_ALWAYS_WATCHED
-  static constexpr bool watched() { return true; }
-#else
-  bool watched() const { return m_.host() != nullptr; }
-#endif
-  // Time for `words` 16-bit OUTs an adapter entry point did on our behalf.
-  PC_HOT void charge_outs(std::size_t words) {
-    m_.clock().advance(words * 2 * m_.clock().costs().port_write_ns);
-    if (m_.host()) m_.tick();
-  }
-
   static constexpr uint16_t word(uint8_t index, uint8_t value) { return static_cast<uint16_t>(value << 8 | index); }
 
  private:
@@ -122,23 +107,13 @@ struct SteppedBus {
 };
 
 // The bus of a routine that hands the whole sequence to the adapter, which
-// answers the planar ports: its OUTs (as REP OUTSW) and its cycles go
-// straight to the adapter's fast paths and are counted, to be paid for at
-// once.
+// answers the planar ports: its OUTs as REP OUTSW and its cycles as one
+// batch of masked cycles (the adapter keeps their time).
 struct AdapterBus {
   pc::PlanarAdapter& vga;
-  std::size_t outs = 0;
-  PC_HOT void gc_words(const uint16_t* words, std::size_t count) {
-    vga.out_string(0x3CE, words, count);
-    outs += count;
-  }
+  PC_HOT void gc_words(const uint16_t* words, std::size_t count) { vga.out_string(0x3CE, words, count); }
   PC_HOT void masked_cycles(uint16_t a, uint16_t stride, const uint8_t* masks, int rows, int bytes, bool underlay,
                             uint8_t background, uint8_t colour) {
-    outs += vga.masked_cycles(a, stride, masks, rows, bytes, underlay, background, colour);
-  }
-  template <class BitmapAt>
-  PC_HOT void masked_cycles_each(int count, uint16_t stride, bool underlay, uint8_t background, uint8_t colour,
-                                 BitmapAt at) {
-    outs += vga.masked_cycles_each(count, stride, underlay, background, colour, at);
+    vga.masked_cycles(a, stride, masks, rows, bytes, underlay, background, colour);
   }
 };

@@ -76,22 +76,12 @@ inline i16 key2_code(i16 key, bool shifted) {
   return jamo_index.key2[shifted][key];
 }
 
-// The syllable under composition and the key code (hgl::automaton.hanin
-// and h_code), and the cursor with the field's first column (hgl::edit.pos
-// and Xpos), each read and written as one 32-bit word: the processor hands
-// a stored 32-bit word on to the next key's load at once, but makes a
-// 16-bit one wait several cycles, and the syllable and the cursor go from
-// key to key.
+// Two adjacent 16-bit members read as one 32-bit word.
 static_assert(std::endian::native == std::endian::little);
-static_assert(offsetof(hgl::AutomatonState, h_code) == offsetof(hgl::AutomatonState, hanin) + 2);
-static_assert(offsetof(hgl::LineEdit, Xpos) == offsetof(hgl::LineEdit, pos) + 2);
 inline uint32_t load_word(const void* object, std::size_t offset) {
   uint32_t w;
   std::memcpy(&w, static_cast<const unsigned char*>(object) + offset, 4);
   return w;
-}
-inline void store_word(void* object, std::size_t offset, uint32_t w) {
-  std::memcpy(static_cast<unsigned char*>(object) + offset, &w, 4);
 }
 
 // Hangul mode on the 2-set layout: mode and HANMETHOD read as one word.
@@ -152,60 +142,9 @@ inline LayoutKey layout_key(i16 key, bool shifted) {
 
 // Steps 1 to 5 of the jamo path: makes room for a new syllable, runs the
 // automaton on `code` and stores the syllable under composition at pos.
-// False when the key is dropped at the field's limit.
-inline bool jamo_store(uint8_t* buf, i16 code);
-// The same for every layout, mode and cursor (jamo_store's general path).
-bool jamo_store_general(uint8_t* buf, i16 code);
-
-// The class of a syllable under composition in the 2-set step table.
-inline unsigned two_set_class(unsigned hanin) {
-  return (hanin & 0x7FFF) == kEmptySyllable ? unsigned{kEmptyClass} : two_set_steps.syllable_class[hanin & 0x3FF];
-}
-// Notes the class of the syllable under composition for the next key's
-// inline step (hgl::AutomatonState::step_class).
-inline void note_step_class() {
-  hgl::automaton.step_class = two_set_class(hgl::automaton.hanin);
-  hgl::automaton.step_class_of = load_word(&hgl::automaton, offsetof(hgl::AutomatonState, hanin));
-}
-
-// The usual case done inline: 2-set layout in Hangul mode, insert mode, a
-// syllable under composition (or none yet) at the end of the text with
-// room for one more. The key's step is one entry of two_set_steps, found
-// from the key's row and the syllable's class, with no branch on the key
-// or the syllable: random text makes such branches mispredict. The class
-// is the one the key before noted, so that from one key to the next the
-// step is the only lookup that waits on the syllable. The bytes stored are
-// the general path's: the completed syllable at pos, then the new one
-// after it; when the key extends the syllable instead, the second store
-// covers the first.
-inline bool jamo_store(uint8_t* buf, i16 code) {
-  const uint32_t state = load_word(&hgl::automaton, offsetof(hgl::AutomatonState, hanin));
-  const uint32_t cursor = load_word(&hgl::edit, offsetof(hgl::LineEdit, pos));
-  const std::ptrdiff_t p = static_cast<i16>(cursor);
-  const unsigned h = static_cast<u16>(state);
-  const unsigned c = static_cast<u16>(code);
-  // The empty syllable (a field's first key) only at the end of the text:
-  // before other text the general path opens a gap for it.
-  const bool empty = (h & 0x7FFF) == kEmptySyllable;
-  if (c > 255 || load_word(&hgl::automaton, offsetof(hgl::AutomatonState, mode)) != kTwoSetHangul ||
-      !hgl::edit.ins_flag || p + 2 >= hgl::edit.in_max || buf[p + 2] != 0 || (empty && buf[p] != 0) ||
-      hgl::automaton.step_class_of != state) [[unlikely]]
-    return jamo_store_general(buf, code);
-  const TwoSetStep& s = two_set_steps.step[two_set_steps.row[c]][hgl::automaton.step_class & 63];
-  if (s.add_code == 0) [[unlikely]]
-    return jamo_store_general(buf, code);
-  const uint32_t next = (h & s.keep) | s.add_code;                                   // the code in the upper half
-  const u16 emitted = __builtin_bswap16(static_cast<u16>((h ^ s.flip()) | 0x8000));  // high byte first
-  const u16 stored = __builtin_bswap16(static_cast<u16>(next));
-  const unsigned advance = s.advance();
-  std::memcpy(buf + p, &emitted, 2);
-  std::memcpy(buf + p + advance, &stored, 2);
-  store_word(&hgl::automaton, offsetof(hgl::AutomatonState, hanin), next);
-  hgl::automaton.step_class = s.next_class;
-  hgl::automaton.step_class_of = next;
-  store_word(&hgl::edit, offsetof(hgl::LineEdit, pos), cursor + advance);  // pos < in_max: no carry into Xpos
-  return true;
-}
+// False when the key is dropped at the field's limit. One path for every
+// layout, mode and cursor.
+bool jamo_store(uint8_t* buf, i16 code);
 // Step 4 and 5 of it: the syllable under composition, bit 15 set, into the
 // two bytes at pos (in overwrite mode blanking the second byte of a
 // two-byte character the first of them cuts in half).

@@ -146,39 +146,3 @@ constexpr JamoIndex make_jamo_index() {
 }
 
 inline constexpr JamoIndex jamo_index = make_jamo_index();
-
-// --- the 2-set step as one lookup (jamo_store's inline path) --------------------------------
-// A syllable's class says what a 2-set key depends on: its final when it
-// has one (0..31), else its medial (32 + medial). The empty syllable at the
-// end of the text has a class of its own (62), found apart from the
-// table (its medial and final are an initial's alone). Syllables with a
-// final and no medial (left by the 3-set layout), and those with medial 30
-// (no vowel), are odd (63): the general path takes them.
-inline constexpr int kOddClass = 63;
-inline constexpr int kEmptyClass = 62;
-inline constexpr int kNoFinalClass = 32;
-// One key on a syllable of a class: the syllable it leaves is
-// (syllable & keep) | add, of class `next_class`; the advance (0 or 2, in
-// bits 5..7 of `flip_advance`) says whether the syllable is completed
-// first, and the completed one is syllable ^ flip (bits 0..4: its final
-// may give its second part, or all of it, to the next syllable). The key's
-// jamo code for h_code rides in the upper half of `add_code`, so that the
-// syllable and the code are stored as one word. An entry of zeros (no
-// bit 15 in add_code) is a key or a class this step does not handle.
-struct TwoSetStep {
-  uint32_t add_code;
-  uint16_t keep;
-  uint8_t flip_advance;
-  uint8_t next_class;
-  constexpr unsigned flip() const { return flip_advance & 31u; }
-  constexpr unsigned advance() const { return flip_advance >> 5; }
-};
-struct TwoSetSteps {
-  uint8_t syllable_class[1024];  // (medial << 5 | final) -> class
-  uint8_t row[256];              // jamo code -> row of `step` (0: not a 2-set jamo)
-  TwoSetStep step[64][64];       // (row, class)
-};
-
-// Built at start-up (automaton.cpp): as constant data it would add 32 KB to
-// the web page.
-extern const TwoSetSteps two_set_steps;

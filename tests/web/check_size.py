@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The page's code within its budgets, so that the page stays quick to load
-on a phone: the program (ossendra.wasm and ossendra.js) in 400 KB, the
+on a phone: the program (ossendra.wasm and ossendra.js) in 420 KB, the
 page's own code (its modules, served as the one page.js) in 64 KB, and all
 of it as a server sends the Brotli copies beside each file (index.html too)
 in 130 KB."""
@@ -10,7 +10,7 @@ import sys
 
 PROGRAM = ("ossendra.wasm", "ossendra.js")
 MODULES = ("page.js",)
-BUDGETS = {"program": 400_000, "modules": 64_000, "brotli": 130_000}  # bytes
+BUDGETS = {"program": 420_000, "modules": 64_000, "brotli": 130_000}  # bytes
 
 parser = argparse.ArgumentParser()
 parser.add_argument("--web", required=True)

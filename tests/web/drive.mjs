@@ -855,6 +855,30 @@ async function text(browser, base) {
     bare(copiedLines.slice(2)) === bare(paragraphs) && paragraphs.length > 30,
     `the copy button puts the whole report (${paragraphs.length} screen lines of three pages, ${firstOfParagraph} paragraphs) on the clipboard`,
     copied[0] + '\n' + copied[1] + '\n---\n' + paragraphs.join('\n'));
+  // Share: where the browser has the Web Share API, the same text and each
+  // report page's picture as a PNG; without it, the text is copied.
+  const shared = await page.eval(`(async () => {
+    const had = typeof navigator.share === 'function';
+    await navigator.clipboard.writeText('');
+    document.getElementById('copied').textContent = '';
+    document.getElementById('share').click();
+    for (let k = 0; k < 100 && !document.getElementById('copied').textContent; k++) await new Promise((r) => setTimeout(r, 20));
+    const fallback = [had, document.getElementById('copied').textContent, await navigator.clipboard.readText()];
+    let data = null;
+    navigator.share = (d) => { data = d; return Promise.resolve(); };
+    navigator.canShare = () => true;
+    document.getElementById('share').click();
+    for (let k = 0; k < 100 && !data; k++) await new Promise((r) => setTimeout(r, 20));
+    const files = [];
+    for (const f of (data && data.files) || []) files.push([f.name, f.type, Array.from(new Uint8Array(await f.slice(0, 4).arrayBuffer()))]);
+    return { fallback, text: data && data.text, title: data && data.title, files };
+  })()`);
+  check(!shared.fallback[0] && shared.fallback[1] === '복사했습니다 · Copied' && shared.fallback[2] === copied[1],
+    'share without the Web Share API: the report\'s text is copied', JSON.stringify(shared.fallback));
+  check(shared.text === copied[1] && shared.title === 'OSSENDRA II 성격 검사 결과' &&
+    JSON.stringify(shared.files.map((f) => f[0])) === '["ossendra-report-1.png","ossendra-report-2.png","ossendra-report-3.png"]' &&
+    shared.files.every((f) => f[1] === 'image/png' && JSON.stringify(f[2]) === '[137,80,78,71]'),
+    'share with the Web Share API: the report\'s text and the three report pages as PNG files', JSON.stringify(shared));
   await type('<Enter>');
   check(!(await shown()).copy, 'the play-again prompt: no copy button');
   await page.close();

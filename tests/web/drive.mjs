@@ -1257,6 +1257,12 @@ async function offline(browser, base) {
     if (w.state === 'activated') resolve(w.state);
     w.addEventListener('statechange', () => { if (w.state === 'activated') resolve(w.state); });
   }))`, 30000);
+  // The manifest parses and the page can be installed (added to the home screen).
+  const manifest = await page.send('Page.getAppManifest', {});
+  const installable = await page.send('Page.getInstallabilityErrors', {}).catch((e) => ({ installabilityErrors: [{ errorId: String(e) }] }));
+  check(manifest.errors.length === 0 && /"name": "OSSENDRA II 성격 검사"/.test(manifest.data) &&
+    installable.installabilityErrors.length === 0, 'the web app manifest parses and the page is installable',
+    JSON.stringify([manifest.errors, installable.installabilityErrors]));
   // The worker has kept every file once it is active.
   await page.send('Network.enable', {});
   await page.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: 0, uploadThroughput: 0 });

@@ -648,10 +648,11 @@ async function settings(browser, base) {
     'a visit with parameters leaves the kept settings alone', JSON.stringify(still));
   // ?volume= is decimal digits only, leading zeros meaning nothing; anything
   // else leaves the kept volume.
-  for (const [given, expected] of [['010', '10'], ['0x20', '30'], ['1e1', '30'], ['', '30'], ['%205', '30'], ['-0', '30']]) {
+  // (The slider steps by 5: each refused value would show as another.)
+  for (const [given, expected] of [['010', '10'], ['0x41', '30'], ['1e1', '30'], ['', '30'], ['%205', '30'], ['-0', '30']]) {
     await page.go(`${base}/?speed=max&trace&volume=${given}`);
     const v = await values();
-    check(String(v.settings.volume) === expected, `?volume=${given} gives ${expected}`, JSON.stringify(v));
+    check(v.volume === expected, `?volume=${given} gives ${expected}`, JSON.stringify(v));
   }
   // Stored settings the page did not write (valid JSON that is not an
   // object, or an object of the wrong kinds) are replaced by the defaults:

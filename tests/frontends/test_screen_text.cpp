@@ -1,4 +1,4 @@
-// The page's text layer (frontends/web/screen_text.*): what the screen shows,
+// The page's text layer (frontends/common/screen_text.*): what the screen shows,
 // kept from the transcript and checked against the picture. Small frames
 // show the rules; whole sessions run in-process show it on the real screens.
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 
 #include "frontends/common/keyscript.h"
 #include "frontends/common/run.h"
-#include "frontends/web/screen_text.h"
+#include "frontends/common/screen_text.h"
 #include "hangul/text/text.h"
 #include "questionnaire/catalogue.h"
 
@@ -31,10 +31,10 @@ struct Picture {
   }
 };
 
-std::string read(web::ScreenText& t, const Picture& p) { return t.read(p.pixels.data(), p.kWidth, p.kHeight); }
+std::string read(frontend::ScreenText& t, const Picture& p) { return t.read(p.pixels.data(), p.kWidth, p.kHeight); }
 
 TEST(ScreenText, GlyphsInReadingOrderWithBlanksSqueezed) {
-  web::ScreenText t;
+  frontend::ScreenText t;
   Picture p;
   t.line("HE_OUTS 4 2 14 가 b");       // 가 at 4-5, a blank at 6, b at 7
   t.line("ENG_OUTS 0 0 7 A\xC3\xA9");  // two English glyphs (é one column)
@@ -46,7 +46,7 @@ TEST(ScreenText, GlyphsInReadingOrderWithBlanksSqueezed) {
 }
 
 TEST(ScreenText, FilledOverOrDrawnOverIsGoneAndARestoredRegionComesBack) {
-  web::ScreenText t;
+  frontend::ScreenText t;
   Picture p;
   t.line("HE_OUTS 0 0 14 ab");
   p.ink(0, 0, 1, 1);
@@ -71,7 +71,7 @@ TEST(ScreenText, FilledOverOrDrawnOverIsGoneAndARestoredRegionComesBack) {
 // whole: the words a box half hides are not read as fragments. A line drawn
 // again over its own cells, as an editor redraws its field, is whole.
 TEST(ScreenText, AHalfCoveredLineIsLeftOutWhole) {
-  web::ScreenText t;
+  frontend::ScreenText t;
   Picture p;
   t.line("HE_OUTS 0 0 14 abcd");
   t.line("HE_OUTS 0 2 14 xy");
@@ -91,9 +91,9 @@ TEST(ScreenText, AHalfCoveredLineIsLeftOutWhole) {
 // a glyph covered before the next read is not taken for shown.
 TEST(ScreenText, AWatchedPictureSeesEachGlyphAsDrawn) {
   for (bool watched : {false, true}) {
-    web::ScreenText t;
+    frontend::ScreenText t;
     Picture p;
-    if (watched) t.watch([&] { return web::ScreenText::Picture{p.pixels.data(), p.kWidth, p.kHeight}; });
+    if (watched) t.watch([&] { return frontend::ScreenText::Picture{p.pixels.data(), p.kWidth, p.kHeight}; });
     t.line("HE_OUTS 0 0 14 a");
     p.ink(0, 0, 1, 1);
     t.line("HE_OUTS 2 0 14 b");
@@ -104,7 +104,7 @@ TEST(ScreenText, AWatchedPictureSeesEachGlyphAsDrawn) {
 }
 
 TEST(ScreenText, OnlyTheLastGlyphBeforeALookWasShownAndControlsEndTheText) {
-  web::ScreenText t;
+  frontend::ScreenText t;
   Picture p;
   t.line("HE_OUTS 0 0 14 q");  // drawn over before anything looked
   t.line("HE_OUTS 0 0 14 r\\x0Az");
@@ -138,7 +138,7 @@ class TextHost : public pc::Host {
   }
   void standard_output(pc::Machine&, std::string_view) override {}
   void standard_error(pc::Machine&, std::string_view) override {}
-  web::ScreenText text;
+  frontend::ScreenText text;
   std::map<std::string, std::string> shots;
 
  private:
@@ -162,7 +162,7 @@ std::map<std::string, std::string> run(const std::string& script, bool every_key
   pc::Machine::Frame frame;
   host.text.watch([&] {
     frame = machine.visible_frame();
-    return web::ScreenText::Picture{frame.pixels.data(), frame.width, frame.height};
+    return frontend::ScreenText::Picture{frame.pixels.data(), frame.width, frame.height};
   });
   hgl::transcript.sink = &host.text;
   frontend::run_program(machine, host, nullptr);

@@ -1,4 +1,5 @@
-// The text a screen shows, for the page's accessible text layer: kept from
+// The text a screen shows (for the page's accessible text layer, the text a
+// screenshot carries and a recording's captions): kept from
 // the transcript's lines (every text operation that draws, with its place)
 // and checked against the picture, since the transcript does not say what
 // a fill, a scroll or a restored region did to the text under it.
@@ -14,7 +15,7 @@
 
 #include "hangul/text/text.h"
 
-namespace web {
+namespace frontend {
 
 class ScreenText : public TranscriptSink {
  public:
@@ -22,13 +23,18 @@ class ScreenText : public TranscriptSink {
     const uint8_t* pixels;  // palette indices, row by row
     int width, height;
   };
-  // Where the picture can be looked at as each text operation starts, so
-  // that the glyphs of the one before are seen as they were drawn, even if
-  // something covers them before the next read.
+  // Where the picture can be looked at as each text operation has drawn
+  // (and as the next one starts), so that its glyphs are seen as they were
+  // drawn, even if something covers them before the next read.
   void watch(std::function<Picture()> picture) { picture_ = std::move(picture); }
 
   // One transcript line: NAME x y colour text (byte column, cell row).
   void line(std::string_view text) override;
+  // The operation has drawn: its glyphs are seen as they are now, before
+  // anything else can cover them.
+  void drawn() override {
+    if (unseen_ && picture_) see(picture_());
+  }
 
   // The text shown by `pixels` (palette indices, `width` x `height`), one
   // line per text row from the top, each row's glyphs left to right with
@@ -67,4 +73,4 @@ class ScreenText : public TranscriptSink {
   std::function<Picture()> picture_;
 };
 
-}  // namespace web
+}  // namespace frontend

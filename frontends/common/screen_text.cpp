@@ -1,9 +1,9 @@
-#include "frontends/web/screen_text.h"
+#include "frontends/common/screen_text.h"
 
 #include <algorithm>
 #include <charconv>
 
-namespace web {
+namespace frontend {
 
 namespace {
 
@@ -191,4 +191,4 @@ std::string ScreenText::read(const uint8_t* pixels, int width, int height) {
   return out;
 }
 
-}  // namespace web
+}  // namespace frontend

@@ -13,6 +13,8 @@ const body = document.body;
 const controls = document.getElementById('controls');
 const startHint = document.getElementById('start-hint');
 
+const touchScreen = navigator.maxTouchPoints > 0 || !!(window.matchMedia && matchMedia('(pointer: coarse)').matches);
+
 // Which of the panels is up: the prompt's controls or the full keyboard.
 const touch = { touched: false, physical: false, full: false };
 page.touch = touch;
@@ -146,7 +148,8 @@ function render() {
   const on = touch.full || (touch.touched && !touch.physical);
   body.classList.toggle('touching', on);
   const prompt = page.running ? page.idlePrompt : 'ended';
-  startHint.hidden = !(on && prompt === 'title');
+  // A touch screen is told at the title how to start, before its first touch.
+  startHint.hidden = !((on || touchScreen) && prompt === 'title');
   controls.hidden = !on || touch.full;
   if (keyboard.element) keyboard.element.hidden = !touch.full;
   else if (touch.full) buildKeyboard();

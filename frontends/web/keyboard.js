@@ -27,6 +27,13 @@ const onControl = () => {
   const e = document.activeElement;
   return !!e && e !== canvas && e !== document.body && e !== document.documentElement;
 };
+// On one of the page's controls these keys are the control's (Enter and
+// Space press a button, Tab and the arrows move, a list or a slider takes
+// the rest); every other key still goes to the program, so a click on a
+// setting does not stop the typing.
+const controlKeys = new Set(['Enter', 'NumpadEnter', 'Space', 'Tab', 'Escape', 'ArrowLeft', 'ArrowRight', 'ArrowUp',
+  'ArrowDown', 'Home', 'End', 'PageUp', 'PageDown']);
+const forControl = (event) => onControl() && controlKeys.has(event.code);
 const plain = (event) => !event.altKey && !event.ctrlKey && !event.metaKey;
 
 // F6 from the picture goes to the first of the page's controls; from the
@@ -55,9 +62,7 @@ function onKeyDown(event) {
   }
   startSound();
   if (!page.running) return;  // the page's own buttons work as usual
-  // Keys typed into the page's own controls are theirs (Enter and Space
-  // press a button, the arrows move among buttons), not the program's.
-  if (onControl()) return;
+  if (forControl(event)) return;
   // A key for the program from a keyboard: the device has one.
   if (event.isTrusted && page.byCode.has(event.code)) sawPhysicalKey();
   if ((event.code === 'Lang1' || event.code === 'Lang2') && !event.repeat) {
@@ -81,11 +86,7 @@ function onKeyDown(event) {
 function onKeyUp(event) {
   const index = page.byCode.get(event.code);
   if (index === undefined || !page.running) return;
-  if (onControl()) {
-    // A modifier held while the focus moved is let go all the same.
-    if (page.table[index][1] === 3) release(index);
-    return;
-  }
+  if (forControl(event)) return;
   event.preventDefault();
   release(index);
 }

@@ -1,7 +1,7 @@
 // The page around the program: loads the program's code with a progress
 // bar, starts it, and sets up each of the page's parts (see each module).
 import { page, listen, restart } from './bridge.js';
-import { adapter, echoKeys, params } from './settings.js';
+import { adapter, echoKeys, params, settings } from './settings.js';
 import { setUpPicture, canvas } from './picture.js';
 import { setUpSound } from './sound.js';
 import { setUpText } from './text.js';
@@ -13,10 +13,12 @@ import { setUpResume, setUpOffline } from './resume.js';
 const status = document.getElementById('status');
 const loading = document.getElementById('loading');
 const progress = document.getElementById('progress');
+const receivedLabel = document.getElementById('received');
 const farewell = document.getElementById('farewell');
 const farewellText = document.getElementById('farewell-text');
 const restartButton = document.getElementById('restart');
 
+page.settings = settings;  // for tests: what is in force
 setUpPicture();
 setUpSound();
 setUpText();
@@ -65,6 +67,8 @@ async function fetchWasm() {
     received += value.length;
     if (total) progress.value = Math.min(1, received / total);
     else progress.removeAttribute('value');
+    progress.setAttribute('aria-valuetext', Math.round(received / 1024) + ' KB');
+    receivedLabel.textContent = Math.round(received / 1024) + (total ? ' / ' + Math.round(total / 1024) : '') + ' KB';
     page.bytesReceived = received;
   }
   const bytes = new Uint8Array(received);

@@ -25,7 +25,7 @@ function valid(name, value) {
 function fromUrl(name) {
   if (!params.has(name)) return undefined;
   const text = params.get(name);
-  if (name === 'volume') return Number(text);
+  if (name === 'volume') return /^[0-9]+$/.test(text) ? Number(text) : NaN;  // decimal, as on the command line
   if (name === 'muted' || name === 'quick') return text !== '0' && text !== 'false';
   return text;
 }

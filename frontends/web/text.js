@@ -29,6 +29,19 @@ function questionFirst(rows) {
   return [...rows.slice(start, end + 1), ...rows.slice(0, start), ...rows.slice(end + 1)];
 }
 
+// Rows that run on: a long row that does not end a sentence is the first
+// part of a paragraph the screen broke between words (the introduction's
+// justified lines), so it is read on with the next row.
+function runOn(rows) {
+  const out = [];
+  for (const r of rows) {
+    const last = out[out.length - 1];
+    if (last !== undefined && last.length >= 24 && !/[.?!:…]$/.test(last) && !/^\d+[.)] /.test(r)) out[out.length - 1] = last + ' ' + r;
+    else out.push(r);
+  }
+  return out;
+}
+
 // The pieces to show: [kind, text], kind 'h' for the report's heading.
 export function readingPieces() {
   if (page.report) {
@@ -37,7 +50,7 @@ export function readingPieces() {
   }
   let rows = page.rows.map(cleanRow).filter((r) => r);
   if (/^question /.test(page.waitingAt)) rows = questionFirst(rows);
-  return rows.map((r) => ['p', r]);
+  return runOn(rows).map((r) => ['p', r]);
 }
 
 // Rows that stay are left alone, so only what is new is read out; the

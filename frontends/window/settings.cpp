@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "frontends/common/decimal.h"
 #include "frontends/common/output_file.h"
@@ -30,12 +29,16 @@ bool window_side(std::string_view v) { return v == "0" || number_in(v, 64, 16384
 bool percent(std::string_view v) { return number_in(v, 0, 100); }
 bool phosphor(std::string_view v) { return one_of(v, {"white", "paperwhite", "amber", "green"}); }
 bool aspect(std::string_view v) { return one_of(v, {"4:3", "square"}); }
+bool record_format(std::string_view v) { return one_of(v, {"gif", "mp4", "mkv"}); }
 
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
   return s;
 }
+
+// Far more than every key with its longest value, and comments besides.
+constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
 
 }  // namespace
 
@@ -49,6 +52,7 @@ const std::vector<SettingKey>& setting_keys() {
       {"muted", "no", yes_no, "yes or no"},
       {"phosphor", "white", phosphor, "white, paperwhite, amber or green"},
       {"aspect", "4:3", aspect, "4:3 or square"},
+      {"record", "gif", record_format, "gif, mp4 or mkv (what Shift+F12 records)"},
   };
   return keys;
 }
@@ -114,19 +118,38 @@ std::string format_settings(const Settings& s) {
 Settings load_settings(const std::string& path, std::string& warning) {
   warning.clear();
   if (path.empty()) return Settings{};
+  const std::string defaults = "; starting with the defaults";
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0 && errno == ENOENT) return Settings{};
+  if (stat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT)
+      warning = "ossendra: cannot read the settings " + path + ": " + std::strerror(errno) + defaults;
+    return Settings{};
+  }
+  if (S_ISDIR(st.st_mode)) {
+    warning = "ossendra: cannot read the settings " + path + ": " + std::strerror(EISDIR) + defaults;
+    return Settings{};
+  }
+  // A device or a pipe could give endless bytes, or none until it is
+  // written to: only a file is read.
+  if (!S_ISREG(st.st_mode)) {
+    warning = "ossendra: settings " + path + " is not a regular file" + defaults;
+    return Settings{};
+  }
   std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad() || S_ISDIR(st.st_mode)) {
-    const int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    warning = "ossendra: cannot read the settings " + path + ": " + std::strerror(e) + "; starting with the defaults";
+  std::string text(kMaxSettingsBytes + 1, '\0');
+  if (in) in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad() || (!in && !in.eof())) {
+    warning = "ossendra: cannot read the settings " + path + ": " + std::strerror(errno) + defaults;
+    return Settings{};
+  }
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxSettingsBytes) {
+    warning = "ossendra: settings " + path + " is larger than 64 KiB" + defaults;
     return Settings{};
   }
   std::string error;
-  Settings s = parse_settings(text.str(), error);
-  if (!error.empty()) warning = "ossendra: settings " + path + ", " + error + "; starting with the defaults";
+  Settings s = parse_settings(text, error);
+  if (!error.empty()) warning = "ossendra: settings " + path + ", " + error + defaults;
   return s;
 }
 

@@ -22,6 +22,9 @@ bool is_folder(const std::string& path) {
 std::string desktop_pictures_folder(const std::string& home) {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const std::string file = (config && *config == '/' ? std::string(config) : home + "/.config") + "/user-dirs.dirs";
+  // Only a file of a sensible size: a pipe would wait for a writer.
+  struct stat st {};
+  if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 64 * 1024) return {};
   std::ifstream in(file);
   std::string line, found;
   while (std::getline(in, line)) {

@@ -124,6 +124,16 @@ TEST(WindowSettings, UnreadableOrUnwritableFile) {
             "ossendra: cannot read the settings " + path.string() + ": Is a directory; starting with the defaults");
   EXPECT_EQ(s.values, Settings{}.values);
   EXPECT_EQ(window::save_settings(path.string(), s).rfind("cannot write the settings " + path.string() + ": ", 0), 0u);
+  // A file far larger than any settings (a log written over it, say) is
+  // not read whole: one line, and the defaults.
+  write(dir / "large", "volume=3\n" + std::string(70000, '#') + "\n");
+  s = window::load_settings((dir / "large").string(), warning);
+  EXPECT_EQ(warning,
+            "ossendra: settings " + (dir / "large").string() + " is larger than 64 KiB; starting with the defaults");
+  EXPECT_EQ(s.values, Settings{}.values);
+  // Something that is no file (a device, a pipe) is not read at all.
+  s = window::load_settings("/dev/zero", warning);
+  EXPECT_EQ(warning, "ossendra: settings /dev/zero is not a regular file; starting with the defaults");
   // A file where its folder should be.
   write(dir / "file", "x");
   std::string err = window::save_settings((dir / "file" / "settings").string(), s);
@@ -174,6 +184,11 @@ TEST(WindowShotFolder, PicturesFolderFirst) {
   EXPECT_EQ(window::shot_folder(""), "/srv/pics/ossendra");
   // The home folder itself is how the desktop says there is none.
   write(config / "user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/\"\n");
+  EXPECT_EQ(window::shot_folder(""), (home / "Pictures" / "ossendra").string());
+
+  // A pipe in its place is not read (it would wait for a writer).
+  fs::remove(config / "user-dirs.dirs");
+  ASSERT_EQ(mkfifo((config / "user-dirs.dirs").c_str(), 0600), 0);
   EXPECT_EQ(window::shot_folder(""), (home / "Pictures" / "ossendra").string());
 
   EXPECT_EQ(window::make_folders((dir / "a" / "b" / "c").string()), "");

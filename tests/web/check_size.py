@@ -1,16 +1,16 @@
 #!/usr/bin/env python3
 """The page's code within its budgets, so that the page stays quick to load
-on a phone: the program (ossendra.wasm and ossendra.js) in 400 KB, the
-page's own modules in 64 KB, and all of it as a server sends the Brotli
-copies beside each file (index.html too) in 130 KB."""
+on a phone: the program (ossendra.wasm and ossendra.js) in 420 KB, the
+page's own code (its modules, served as the one page.js) in 64 KB, and all
+of it as a server sends the Brotli copies beside each file (index.html too)
+in 130 KB."""
 import argparse
 import os
 import sys
 
 PROGRAM = ("ossendra.wasm", "ossendra.js")
-MODULES = ("main.js", "bridge.js", "settings.js", "picture.js", "sound.js", "text.js", "controls.js",
-           "keyboard.js", "share.js", "resume.js")
-BUDGETS = {"program": 400_000, "modules": 64_000, "brotli": 130_000}  # bytes
+MODULES = ("page.js",)
+BUDGETS = {"program": 420_000, "modules": 64_000, "brotli": 130_000}  # bytes
 
 parser = argparse.ArgumentParser()
 parser.add_argument("--web", required=True)

@@ -14,8 +14,17 @@
 //   whole      tests/scripts/full-session.keys typed into the page: the
 //              screen at each of its <shot:...> equals the headless one, and
 //              N at the end leaves the farewell "Thanks You..." (status 0)
+//   layout, settings, text, a11y, touch
+//              the picture's size, the kept settings, the text layer,
+//              axe-core, the full on-screen keyboard
+//   phone      a whole session by taps alone on four phones: the controls
+//              of each prompt in the viewport, the reading text, the pixels
+//   resume     a reload at each question and report page: the same screen
+//   offline    after one visit, a whole session with no network
+//   keys       F6 out of the picture, every control by keyboard
 //   startup    prints the time from loading the page to the first screen
-//              waiting for a key (a benchmark: printed, never asserted)
+//              waiting for a key, also on a slow link, and the code's size
+//              (a benchmark: printed, never asserted)
 //
 // Prints "N passed, N failed" and exits 1 on any failure, 77 (a skipped
 // test) when Chromium or the built page is missing, unless --require.
@@ -49,7 +58,9 @@ function check(ok, what, detail) {
 
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.png': 'image/png' };
-function serve(dir) {
+// With `precompressed`, a file's .br or .gz copy is sent where the browser
+// takes it, as a server set up for them does (README.md).
+function serve(dir, precompressed = false) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     if (name === '/reference.html') {  // the startup benchmark's reference
@@ -63,8 +74,19 @@ function serve(dir) {
       res.end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-    fs.createReadStream(file).pipe(res);
+    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' };
+    let sent = file;
+    const accepts = req.headers['accept-encoding'] || '';
+    for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+      if (precompressed && accepts.includes(encoding) && fs.existsSync(file + suffix)) {
+        sent = file + suffix;
+        headers['Content-Encoding'] = encoding;
+        break;
+      }
+    }
+    headers['Content-Length'] = fs.statSync(sent).size;
+    res.writeHead(200, headers);
+    fs.createReadStream(sent).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
@@ -271,10 +293,21 @@ async function compareScreenshotButton(page, name) {
   fs.writeFileSync(file, bytes);
   const r = spawnSyncSafe(helperBin, ['same-pixels', file, png]);
   check(r.status === 0, name + ': the screenshot button writes the same pixels', r.stderr);
-  const mine = JSON.stringify(pngChunks(bytes));
-  const theirs = JSON.stringify(pngChunks(fs.readFileSync(png)));
-  check(mine === theirs, name + ': the screenshot button writes the headless PNG\'s header, palette and pHYs',
+  // The virtual time is each run's own (the page's clock runs on while it
+  // waits at a person's pace): its form is checked, the rest byte for byte.
+  const timeKey = Buffer.from('Virtual-Time\0').toString('hex');
+  const times = [];
+  const chunks = (b) => pngChunks(b).map(([type, hex]) => {
+    if (type !== 'tEXt' || !hex.startsWith(timeKey)) return [type, hex];
+    times.push(Buffer.from(hex.slice(timeKey.length), 'hex').toString('latin1'));
+    return [type, 'Virtual-Time'];
+  });
+  const mine = JSON.stringify(chunks(bytes));
+  const theirs = JSON.stringify(chunks(fs.readFileSync(png)));
+  check(mine === theirs, name + ': the screenshot button writes the headless PNG\'s header, palette, pHYs and text',
     mine + '\n' + theirs);
+  check(times.length === 2 && times.every((t) => /^\d+\.\d{6} s$/.test(t)) && times[0] !== '0.000000 s',
+    name + ': both PNGs say their virtual time', JSON.stringify(times));
 }
 
 async function compareScreen(page, n, adapter, script, name) {
@@ -637,10 +670,11 @@ async function settings(browser, base) {
     'a visit with parameters leaves the kept settings alone', JSON.stringify(still));
   // ?volume= is decimal digits only, leading zeros meaning nothing; anything
   // else leaves the kept volume.
-  for (const [given, expected] of [['010', '10'], ['0x20', '30'], ['1e1', '30'], ['', '30'], ['%205', '30'], ['-0', '30']]) {
+  // (The slider steps by 5: each refused value would show as another.)
+  for (const [given, expected] of [['010', '10'], ['0x41', '30'], ['1e1', '30'], ['', '30'], ['%205', '30'], ['-0', '30']]) {
     await page.go(`${base}/?speed=max&trace&volume=${given}`);
     const v = await values();
-    check(String(v.settings.volume) === expected, `?volume=${given} gives ${expected}`, JSON.stringify(v));
+    check(v.volume === expected, `?volume=${given} gives ${expected}`, JSON.stringify(v));
   }
   // Stored settings the page did not write (valid JSON that is not an
   // object, or an object of the wrong kinds) are replaced by the defaults:
@@ -660,6 +694,29 @@ async function settings(browser, base) {
       changed.volume === 40 && !Array.isArray(changed) && after.aspect === 'square' && after.volume === '40',
       `stored settings ${junk}: the defaults, and a choice made then is kept`, JSON.stringify([start, changed, after]));
   }
+  // Under prefers-reduced-motion boxes open at once by default (the program
+  // runs unpaced: the way to the first question, its boxes opening over
+  // seconds of the program's time, takes a fraction of that); a setting
+  // the person can change, and kept.
+  const motion = [];
+  for (const reduce of [true, false]) {
+    await page.send('Emulation.setEmulatedMedia', { features: [{ name: 'prefers-reduced-motion', value: reduce ? 'reduce' : 'no-preference' }] });
+    await page.eval(`localStorage.removeItem('ossendra.settings')`);
+    await page.go(`${base}/?trace&fresh`);  // not the session of the round before
+    await page.eval('ossendraPage.whenIdle(0)');
+    const start = await page.eval('[ossendraPage.idleVirtualMs, performance.now()]');
+    const events = JSON.parse(helper('events', toFirstQuestion));
+    for (const e of events) await press(page, e.code, e.flags);
+    const t = await page.eval(`ossendraPage.whenIdle(${events.length}).then(() => [document.getElementById('quick').checked,
+      ossendraPage.settings.quick, ossendraPage.idleVirtualMs - ${start[0]}, performance.now() - ${start[1]}])`, 60000);
+    motion.push(t);
+  }
+  check(motion[0][0] && motion[0][1] && motion[0][3] < motion[0][2] / 2 && !motion[1][0] && !motion[1][1] && motion[1][3] >= motion[1][2] * 0.8,
+    'reduced motion: boxes open at once by default (unpaced); otherwise paced', JSON.stringify(motion));
+  await page.eval(`(() => { const q = document.getElementById('quick'); q.checked = true; q.dispatchEvent(new Event('change')); })()`);
+  await page.go(`${base}/?trace`);
+  check(await page.eval('document.getElementById("quick").checked && ossendraPage.settings.quick'), 'the quick setting chosen is kept');
+  await page.send('Emulation.setEmulatedMedia', { features: [] });
   // The screenshot button names its file by the local time.
   const name = await page.eval(`new Promise((resolve) => {
     const click = HTMLAnchorElement.prototype.click;
@@ -810,6 +867,30 @@ async function text(browser, base) {
     bare(copiedLines.slice(2)) === bare(paragraphs) && paragraphs.length > 30,
     `the copy button puts the whole report (${paragraphs.length} screen lines of three pages, ${firstOfParagraph} paragraphs) on the clipboard`,
     copied[0] + '\n' + copied[1] + '\n---\n' + paragraphs.join('\n'));
+  // Share: where the browser has the Web Share API, the same text and each
+  // report page's picture as a PNG; without it, the text is copied.
+  const shared = await page.eval(`(async () => {
+    const had = typeof navigator.share === 'function';
+    await navigator.clipboard.writeText('');
+    document.getElementById('copied').textContent = '';
+    document.getElementById('share').click();
+    for (let k = 0; k < 100 && !document.getElementById('copied').textContent; k++) await new Promise((r) => setTimeout(r, 20));
+    const fallback = [had, document.getElementById('copied').textContent, await navigator.clipboard.readText()];
+    let data = null;
+    navigator.share = (d) => { data = d; return Promise.resolve(); };
+    navigator.canShare = () => true;
+    document.getElementById('share').click();
+    for (let k = 0; k < 100 && !data; k++) await new Promise((r) => setTimeout(r, 20));
+    const files = [];
+    for (const f of (data && data.files) || []) files.push([f.name, f.type, Array.from(new Uint8Array(await f.slice(0, 4).arrayBuffer()))]);
+    return { fallback, text: data && data.text, title: data && data.title, files };
+  })()`);
+  check(!shared.fallback[0] && shared.fallback[1] === '복사했습니다 · Copied' && shared.fallback[2] === copied[1],
+    'share without the Web Share API: the report\'s text is copied', JSON.stringify(shared.fallback));
+  check(shared.text === copied[1] && shared.title === 'OSSENDRA II 성격 검사 결과' &&
+    JSON.stringify(shared.files.map((f) => f[0])) === '["ossendra-report-1.png","ossendra-report-2.png","ossendra-report-3.png"]' &&
+    shared.files.every((f) => f[1] === 'image/png' && JSON.stringify(f[2]) === '[137,80,78,71]'),
+    'share with the Web Share API: the report\'s text and the three report pages as PNG files', JSON.stringify(shared));
   await type('<Enter>');
   check(!(await shown()).copy, 'the play-again prompt: no copy button');
   await page.close();
@@ -1064,8 +1145,16 @@ async function phone(browser, base) {
     const name = `${v.w}x${v.h}`;
     const page = await openPage(browser, `${base}/?speed=max&trace`, phoneSetup(v));
     await page.eval('ossendraPage.whenIdle(0)');
+    // Before any touch the title says how to start, over the picture.
+    const hint = await page.eval(`(() => {
+      const h = document.getElementById('start-hint'), c = document.getElementById('screen').getBoundingClientRect();
+      const r = h.getBoundingClientRect();
+      return [h.hidden, h.textContent, r.left >= c.left && r.right <= c.right && r.top >= c.top && r.bottom <= c.bottom, [r.left, r.top, r.right, r.bottom], [c.left, c.top, c.right, c.bottom]];
+    })()`);
+    check(!hint[0] && hint[1] === '화면을 누르면 시작합니다 · Touch to start' && hint[2],
+      `${name}: before a touch, "touch to start" over the picture at the title`, JSON.stringify(hint));
     const misplaced = [], small = [], prompts = [], liveFaults = [];
-    let lowest = Infinity, reading = null;
+    let lowest = Infinity, reading = null, order = null;
     for (const [selector, prompt] of taps) {
       const at = await settled(page);
       prompts.push(at);
@@ -1074,8 +1163,21 @@ async function phone(browser, base) {
       if (where && where.small) small.push(`${prompt}: ${where.small} of ${where.buttons}`);
       if (at !== 'title') lowest = Math.min(lowest, where ? where.picture[1] : 0);
       const live = await page.eval(`[document.getElementById('reading').getAttribute('aria-live'), document.getElementById('reading').innerText]`);
+      // The introduction's lines, broken between words, read as they run.
+      if (live[1].includes('요정과') && !live[1].includes('숲에서 만난 사람이나 요정과 함께하셔도 좋습니다.')) liveFaults.push(`${at}: ${JSON.stringify(live)}`);
       if (live[0] !== 'polite' || /[@‼]/.test(live[1]) || live[1].split('\n').some((r) => ['새빛', '컴퓨', '만든 팀'].includes(r.trim())))
         liveFaults.push(`${at}: ${JSON.stringify(live)}`);
+      if (at === 'question 1') {
+        // In reading order the question comes before its controls, with
+        // little before it (the title bar's heading).
+        order = await page.eval(`(() => {
+          const q = Array.from(document.querySelectorAll('#reading p')).find((p) => /^1\\. /.test(p.textContent));
+          const first = document.querySelector('#controls button');
+          const before = q ? Array.from(document.querySelectorAll('h1, h2, p, button, select, input, canvas'))
+            .filter((e) => (e.compareDocumentPosition(q) & Node.DOCUMENT_POSITION_FOLLOWING) && e.offsetParent !== null).length : -1;
+          return { question: q && q.textContent, before, controlsAfter: !!(q && first && (q.compareDocumentPosition(first) & Node.DOCUMENT_POSITION_FOLLOWING)) };
+        })()`);
+      }
       if (at === 'report 1') {
         reading = await page.eval(`(() => {
           const r = document.getElementById('reading');
@@ -1102,7 +1204,9 @@ async function phone(browser, base) {
       JSON.stringify(prompts) + ' then ' + end);
     check(taps.length <= 30 && misplaced.length === 0, `${name}: at every prompt its controls lie inside the viewport, unscrolled`, misplaced.join('\n'));
     check(small.length === 0, `${name}: every touch control is at least 44 px high`, small.join('\n'));
-    check(liveFaults.length === 0, `${name}: the live region never holds "@" hints, "‼" or half-covered fragments`, liveFaults.join('\n'));
+    check(order && order.question && order.before <= 3 && order.controlsAfter,
+      `${name}: at question 1 its text comes before its controls, with at most 3 elements before it in reading order`, JSON.stringify(order));
+    check(liveFaults.length === 0, `${name}: the live region never holds "@" hints, "‼" or half-covered fragments; the introduction reads as it runs`, liveFaults.join('\n'));
     if (v.w > v.h) check(lowest >= 280, `${name}: in landscape the picture is at least 280 px high beside the controls`, lowest);
     const joined = ['지나친 자기애', '아웃사이더입니다', '뜻밖의 소질을', '잊어버리기도', '좀 더 대담하게'];
     check(reading && reading.size >= 16 && reading.reached && reading.heading === 'OSSENDRA II 성격 검사 결과' &&
@@ -1165,6 +1269,12 @@ async function offline(browser, base) {
     if (w.state === 'activated') resolve(w.state);
     w.addEventListener('statechange', () => { if (w.state === 'activated') resolve(w.state); });
   }))`, 30000);
+  // The manifest parses and the page can be installed (added to the home screen).
+  const manifest = await page.send('Page.getAppManifest', {});
+  const installable = await page.send('Page.getInstallabilityErrors', {}).catch((e) => ({ installabilityErrors: [{ errorId: String(e) }] }));
+  check(manifest.errors.length === 0 && /"name": "OSSENDRA II 성격 검사"/.test(manifest.data) &&
+    installable.installabilityErrors.length === 0, 'the web app manifest parses and the page is installable',
+    JSON.stringify([manifest.errors, installable.installabilityErrors]));
   // The worker has kept every file once it is active.
   await page.send('Network.enable', {});
   await page.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: 0, uploadThroughput: 0 });
@@ -1213,6 +1323,11 @@ async function keys(browser, base) {
     toggled.push(await page.eval(`document.getElementById('mute').getAttribute('aria-pressed')`));
   }
   check(JSON.stringify(toggled) === '["true","false"]', 'a button works with Enter and with Space', JSON.stringify(toggled));
+  // A letter typed while a button has the focus is still the program's.
+  const typedBefore = await page.eval('ossendraPage.keystrokes.length');
+  await press(page, 'KeyA', 0);
+  const letter = await page.eval(`ossendraPage.whenIdle(ossendraPage.taken).then(() => [document.activeElement.id, ossendraPage.keystrokes.slice(${typedBefore})])`);
+  check(letter[0] === 'mute' && JSON.stringify(letter[1]) === '[[97,30,0]]', 'a letter typed on a focused button reaches the program', JSON.stringify(letter));
   const focusVisible = await page.eval(`(() => { const s = getComputedStyle(document.getElementById('mute'), ':focus-visible'); return document.getElementById('mute').matches(':focus-visible'); })()`);
   check(focusVisible, 'the focus is visible on a control reached by the keyboard');
   await press(page, 'F6', 0);
@@ -1283,6 +1398,34 @@ async function startup(browser, base) {
       `first picture at ${t[4].toFixed(0)} ms; program time ${t[1].toFixed(0)} ms); ` +
       `waiting for a key costs ${((b1 - b0) / 2 * 100).toFixed(1)} % of a core`);
     await page.close();
+  }
+  // The first screen on a slow mobile link (2 s latency, 50 KB/s each way,
+  // emulated by DevTools), with the files as they are and with the
+  // precompressed copies served; a fresh tab each, nothing cached.
+  for (const precompressed of [false, true]) {
+    const server = await serve(webDir, precompressed);
+    const at = `http://127.0.0.1:${server.address().port}`;
+    const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
+    const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
+    const send = (method, params) => browser.send(method, params, sessionId);
+    await send('Runtime.enable');
+    await send('Network.enable', {});
+    await send('Network.setCacheDisabled', { cacheDisabled: true });
+    await send('Network.emulateNetworkConditions', { offline: false, latency: 2000, downloadThroughput: 51200, uploadThroughput: 51200 });
+    await send('Page.navigate', { url: `${at}/?speed=max&trace` });
+    let first = null;
+    for (let k = 0; k < 1200 && first === null; k++) {
+      const r = await send('Runtime.evaluate', { expression: 'window.ossendraPage && ossendraPage.idleAfter >= 0 ? performance.now() : null', returnByValue: true }).catch(() => null);
+      first = r && r.result && r.result.value;
+      if (first === null || first === undefined) { first = null; await sleep(50); }
+    }
+    if (process.env.OSSENDRA_WEB_TIMING) {
+      const r = await send('Runtime.evaluate', { expression: `JSON.stringify(performance.getEntriesByType('resource').map((e) => [e.name.replace(/.*\\//, ''), Math.round(e.startTime), Math.round(e.responseEnd), e.transferSize]))`, returnByValue: true });
+      console.log(r.result.value);
+    }
+    console.log(`slow link (2 s latency, 50 KB/s)${precompressed ? ', precompressed copies served' : ''}: first screen waiting for a key at ${first === null ? 'never' : (first / 1000).toFixed(1) + ' s'}`);
+    await browser.send('Target.closeTarget', { targetId });
+    server.close();
   }
   const files = ['ossendra.wasm', 'ossendra.js', 'index.html', ...fs.readdirSync(webDir).filter((f) => f.endsWith('.js') && !f.startsWith('ossendra') && f !== 'sw.js')];
   const sizes = (suffix) => files.reduce((n, f) => n + fs.statSync(path.join(webDir, f + suffix)).size, 0);

@@ -57,7 +57,7 @@ int parse_and_run(int argc, char** argv) {
   CLI::App app{
       "ossendra - a Korean personality questionnaire on a modelled DOS-era PC.\n"
       "Without --headless it opens a window; F11 toggles full screen, F12 saves a screenshot,\n"
-      "Shift+F12 starts and stops a recording (an animated GIF)."};
+      "Shift+F12 starts and stops a recording (a GIF, or a video in the format --record names)."};
   app.set_version_flag("--version", std::string("ossendra ") + OSSENDRA_VERSION);
   app.footer(
       "In the window: Left Shift+Space (or the 한/영 key) switches Hangul/English input, Right\n"
@@ -103,8 +103,10 @@ int parse_and_run(int argc, char** argv) {
   auto* audio = app.add_option("--audio-out", audio_out, "Write every tone and bell to a WAV file (virtual time)")
                     ->type_name("FILE.wav");
   std::string record;
-  auto* rec = app.add_option("--record", record, "Record the screen over the run as an animated GIF (virtual time)")
-                  ->type_name("FILE.gif");
+  auto* rec = app.add_option("--record", record,
+                             "Record the run (virtual time): an animated GIF, or by the name a video with sound and "
+                             "captions (.mp4, .mkv)")
+                  ->type_name("FILE.gif|.mp4|.mkv");
 
   const std::string window_group = "Window (without --headless)";
   std::string scale;

@@ -339,6 +339,93 @@ void PlanarAdapter::write_string(uint16_t dst, const uint8_t* src, std::size_t c
   for (std::size_t k = 0; k < count; ++k) write(static_cast<uint16_t>(dst + k), src[k]);
 }
 
+namespace {
+
+// One line of a plane's bytes out of the packed words: byte `shift` / 8
+// of each, sixteen at a time in SSE2 registers.
+void gather_plane(const uint32_t* __restrict p, uint8_t* __restrict out, std::size_t count, unsigned shift) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  const __m128i by = _mm_cvtsi32_si128(static_cast<int>(shift)), low = _mm_set1_epi32(0xFF);
+  for (; k + 16 <= count; k += 16) {
+    const __m128i* in = reinterpret_cast<const __m128i*>(p + k);
+    const __m128i a = _mm_and_si128(_mm_srl_epi32(_mm_loadu_si128(in), by), low);
+    const __m128i b = _mm_and_si128(_mm_srl_epi32(_mm_loadu_si128(in + 1), by), low);
+    const __m128i c = _mm_and_si128(_mm_srl_epi32(_mm_loadu_si128(in + 2), by), low);
+    const __m128i d = _mm_and_si128(_mm_srl_epi32(_mm_loadu_si128(in + 3), by), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                     _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+  }
+#endif
+  for (; k < count; ++k) out[k] = static_cast<uint8_t>(p[k] >> shift);
+}
+
+// One line of bytes into the packed words under a plain store: each byte
+// to every plane `put` holds, the rest of the word kept.
+void scatter_plane(uint32_t* __restrict p, const uint8_t* __restrict in, std::size_t count, uint32_t put) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  const __m128i put4 = _mm_set1_epi32(static_cast<int>(put)), zero = _mm_setzero_si128();
+  auto four = [&](__m128i words, __m128i* at) {
+    const __m128i twice = _mm_or_si128(words, _mm_slli_epi32(words, 8));
+    const __m128i spread = _mm_or_si128(twice, _mm_slli_epi32(twice, 16));
+    const __m128i old = _mm_loadu_si128(at);
+    _mm_storeu_si128(at, _mm_or_si128(_mm_andnot_si128(put4, old), _mm_and_si128(spread, put4)));
+  };
+  for (; k + 16 <= count; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+    const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+    __m128i* at = reinterpret_cast<__m128i*>(p + k);
+    four(_mm_unpacklo_epi16(lo, zero), at);
+    four(_mm_unpackhi_epi16(lo, zero), at + 1);
+    four(_mm_unpacklo_epi16(hi, zero), at + 2);
+    four(_mm_unpackhi_epi16(hi, zero), at + 3);
+  }
+#endif
+  for (; k < count; ++k) p[k] = (p[k] & ~put) | ((in[k] * 0x01010101u) & put);
+}
+
+}  // namespace
+
+void PlanarAdapter::read_strings(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines, uint8_t* dst) {
+  if (count == 0 || lines == 0) return;
+  auto line = [&](std::size_t l) { return static_cast<uint16_t>(off + l * stride); };
+  if (!before_stop(count * lines * access_ns_))
+    return in_stretches(
+        lines, count * access_ns_,
+        [&](std::size_t l, std::size_t n) { read_strings(line(l), stride, count, n, dst + l * count); },
+        [&](std::size_t l) { read_string(line(l), dst + l * count, count); });
+  if (!rows_inside(off, stride, count, lines) || (gc_.graphics_mode & 0x08) != 0) {
+    for (std::size_t l = 0; l < lines; ++l) read_string(line(l), dst + l * count, count);
+    return;
+  }
+  counted(count * lines);
+  const uint32_t* p = mem_.data() + off;
+  for (std::size_t l = 0; l < lines; ++l, p += stride, dst += count) gather_plane(p, dst, count, read_shift_);
+  latch_ = mem_[off + (lines - 1) * stride + count - 1];
+}
+
+void PlanarAdapter::write_strings(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines,
+                                  const uint8_t* src) {
+  if (count == 0 || lines == 0) return;
+  auto line = [&](std::size_t l) { return static_cast<uint16_t>(off + l * stride); };
+  if (!before_stop(count * lines * access_ns_))
+    return in_stretches(
+        lines, count * access_ns_,
+        [&](std::size_t l, std::size_t n) { write_strings(line(l), stride, count, n, src + l * count); },
+        [&](std::size_t l) { write_string(line(l), src + l * count, count); });
+  const bool plain =
+      write_mode_ == 0 && esr32_ == 0 && function_ == 0 && (gc_.data_rotate & 7) == 0 && gc_.bit_mask == 0xFF;
+  if (!rows_inside(off, stride, count, lines) || !plain) {
+    for (std::size_t l = 0; l < lines; ++l) write_string(line(l), src + l * count, count);
+    return;
+  }
+  counted(count * lines);
+  wrote(off, off + (lines - 1) * stride + count);
+  uint32_t* p = mem_.data() + off;
+  for (std::size_t l = 0; l < lines; ++l, p += stride, src += count) scatter_plane(p, src, count, map_mask32_);
+}
+
 void PlanarAdapter::read_write_column(uint16_t off, uint16_t stride, std::size_t count, uint8_t v) {
   if (count == 0) return;
   if (!before_stop(2 * count * access_ns_))

@@ -233,6 +233,11 @@ class PlanarAdapter {
   void move_string_backward(uint16_t dst, uint16_t src, std::size_t count);  // video -> video, DF set
   void read_string(uint16_t src, uint8_t* dst, std::size_t count);           // video -> memory
   void write_string(uint16_t dst, const uint8_t* src, std::size_t count);    // memory -> video
+  // `lines` string reads (or writes) of `count` bytes, the first at `off`,
+  // each next `stride` further (16-bit wrap), the bytes one line after the
+  // other in `dst` (from `src`): a rectangle's plane copied out or in.
+  void read_strings(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines, uint8_t* dst);
+  void write_strings(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines, const uint8_t* src);
   // `lines` string stores of `count` bytes, the first at `off`, each next
   // `stride` further (16-bit wrap), as a rectangle fill makes them. A store
   // never reads, so every byte of every line receives the same value,

@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build g++ clang clang-format libclang-rt-14-dev llvm pkg-config binutils
   libsdl2-dev libpng-dev libgif-dev libcli11-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   libhangul-dev libfreetype-dev doxygen
+  libavformat-dev libavcodec-dev libavutil-dev ffmpeg
   xfonts-baekmuk xfonts-unifont console-setup-linux tesseract-ocr tesseract-ocr-kor debian-faq-ko
   xvfb xauth xdotool xautomation x11-utils imagemagick libx11-dev
   openbox fonts-nanum desktop-file-utils appstream lintian dpkg-dev man-db

@@ -130,6 +130,15 @@ bool OutputFile::flush() {
   return error_number_ == 0;
 }
 
+bool OutputFile::seek(long long offset) {
+  if (fd_ < 0 || error_number_ != 0 || is_stream() || !flush()) return false;
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    failed(errno);
+    return false;
+  }
+  return true;
+}
+
 bool OutputFile::write(std::string_view bytes) {
   if (fd_ < 0 || error_number_ != 0) return false;
   // A piece as large as the buffer goes out as it is, after what is

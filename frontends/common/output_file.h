@@ -28,6 +28,10 @@ class OutputFile {
   // Appends bytes; false once anything has failed (the first failure is
   // kept). A stream gets them at once; a file in large pieces.
   bool write(std::string_view bytes);
+  // Moves where the next bytes go to `offset` from the start, for a writer
+  // that fills in what it learns at the end (a video's index); false for a
+  // stream, which cannot go back, and once anything has failed.
+  bool seek(long long offset);
   // Writes bytes over the file's first bytes (a header whose sizes are
   // known only at the end), after what is buffered; not for a stream.
   bool write_at_start(std::string_view bytes);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csetjmp>
+#include <cstdio>
 #include <string_view>
 
 #include "frontends/common/output_file.h"
@@ -24,7 +25,8 @@ void no_warning(png_structp, png_const_charp) {}
 
 // The encoder's steps; libpng leaves them by longjmp on any failure, so
 // nothing here owns anything.
-bool encode_into(png_structp png, png_infop info, const Image& image, uint8_t* row, std::size_t row_bytes) {
+bool encode_into(png_structp png, png_infop info, const Image& image, const Notes* notes, uint8_t* row,
+                 std::size_t row_bytes) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 4,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -35,6 +37,22 @@ bool encode_into(png_structp png, png_infop info, const Image& image, uint8_t* r
   // the pixels per unit are in the ratio 3 * width : 4 * height.
   png_set_pHYs(png, info, static_cast<png_uint_32>(3 * image.width), static_cast<png_uint_32>(4 * image.height),
                PNG_RESOLUTION_UNKNOWN);
+  // libpng copies the texts; these stay alive until then.
+  std::string time = notes ? virtual_time_text(notes->virtual_ns) : std::string();
+  png_text texts[2]{};
+  if (notes) {
+    texts[0].compression = PNG_ITXT_COMPRESSION_NONE;  // searchable as it stands
+    texts[0].key = const_cast<char*>(kDescriptionKey);
+    texts[0].text = const_cast<char*>(notes->description.c_str());
+    texts[0].itxt_length = notes->description.size();
+    texts[0].lang = const_cast<char*>("");
+    texts[0].lang_key = const_cast<char*>("");
+    texts[1].compression = PNG_TEXT_COMPRESSION_NONE;
+    texts[1].key = const_cast<char*>(kVirtualTimeKey);
+    texts[1].text = time.data();
+    texts[1].text_length = time.size();
+    png_set_text(png, info, texts, 2);
+  }
   png_write_info(png, info);
   for (int y = 0; y < image.height; ++y) {
     const uint8_t* src = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
@@ -49,7 +67,22 @@ bool encode_into(png_structp png, png_infop info, const Image& image, uint8_t* r
   return true;
 }
 
-bool encode(frontend::OutputFile& file, const Image& image) {
+// The decoder's steps up to the pixels, left by longjmp on any failure.
+bool texts_of(png_structp png, png_infop info, std::FILE* in, std::vector<std::pair<std::string, std::string>>& out) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, in);
+  png_read_info(png, info);
+  png_textp texts = nullptr;
+  int count = png_get_text(png, info, &texts, nullptr);
+  for (int k = 0; k < count; ++k) {
+    bool international = texts[k].compression >= PNG_ITXT_COMPRESSION_NONE;
+    out.emplace_back(texts[k].key,
+                     std::string(texts[k].text, international ? texts[k].itxt_length : texts[k].text_length));
+  }
+  return true;
+}
+
+bool encode(frontend::OutputFile& file, const Image& image, const Notes* notes) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, stop, no_warning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
@@ -59,7 +92,7 @@ bool encode(frontend::OutputFile& file, const Image& image) {
   }
   png_set_write_fn(png, &file, put_bytes, flush_nothing);
   std::vector<uint8_t> row(static_cast<std::size_t>(image.width + 1) / 2);
-  bool done = encode_into(png, info, image, row.data(), row.size());
+  bool done = encode_into(png, info, image, notes, row.data(), row.size());
   png_destroy_write_struct(&png, &info);
   if (!done) file.failed(EIO);  // kept only when no write of the file failed first
   return done && file.ok();
@@ -67,8 +100,29 @@ bool encode(frontend::OutputFile& file, const Image& image) {
 
 }  // namespace
 
-std::string write(const std::string& path, const Image& image) {
-  return frontend::write_whole_file(path, "screenshot", [&](frontend::OutputFile& f) { return encode(f, image); });
+std::string virtual_time_text(uint64_t ns) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%llu.%06llu s", static_cast<unsigned long long>(ns / 1'000'000'000),
+                static_cast<unsigned long long>(ns / 1000 % 1'000'000));
+  return text;
+}
+
+std::string write(const std::string& path, const Image& image, const Notes* notes) {
+  return frontend::write_whole_file(path, "screenshot",
+                                    [&](frontend::OutputFile& f) { return encode(f, image, notes); });
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>> read_texts(const std::string& path) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) return std::nullopt;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, stop, no_warning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<std::pair<std::string, std::string>> texts;
+  bool done = info && texts_of(png, info, in, texts);
+  png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+  std::fclose(in);
+  if (!done) return std::nullopt;
+  return texts;
 }
 
 std::optional<Image> read(const std::string& path, std::string* error) {

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "frontends/common/output_file.h"
+#include "frontends/common/screen_text.h"
 #include "frontends/common/sound.h"
 #include "hangul/library.h"
 #include "hangul/text/text.h"
@@ -21,6 +22,7 @@
 #ifndef __EMSCRIPTEN__
 #include "frontends/common/png_io.h"
 #include "frontends/common/recording.h"
+#include "frontends/common/video_recording.h"
 #endif
 
 namespace frontend {
@@ -63,6 +65,31 @@ void catch_signals() {
 void forget_signals() { g_signals.caught = 0; }
 
 namespace {
+
+// The screen's text over a run: every transcript line goes to the run's
+// ScreenText, to the outputs that want it and to the sink installed before
+// the run (a page's own).
+struct RunText : TranscriptSink {
+  ScreenText text;
+  pc::Machine::Frame frame;  // the picture the text was last looked at on
+  std::vector<TranscriptSink*> listeners;
+  TranscriptSink* outer = nullptr;
+  void line(std::string_view l) override {
+    text.line(l);
+    for (auto* s : listeners) s->line(l);
+    if (outer) outer->line(l);
+  }
+  void drawn() override {
+    text.drawn();
+    for (auto* s : listeners) s->drawn();
+    if (outer) outer->drawn();
+  }
+};
+// The running run's, for visible_text().
+struct RunTextState {
+  RunText* running = nullptr;
+};
+RunTextState g_run_text;
 
 // The front end's host, with the run's own duties around it: ending the
 // run when a signal came, and letting the outputs watch the run. Its
@@ -109,35 +136,30 @@ class RunHost : public pc::Host {
 class ScreenshotOutput : public Output {
  public:
   explicit ScreenshotOutput(std::string path) : Output("screenshot", std::move(path)) {}
-  std::string finish(pc::Machine& m) override { return png_io::write(path(), png_io::from_frame(m.visible_frame())); }
+  std::string finish(pc::Machine& m) override { return write_screenshot(path(), m); }
 };
 #endif
 
 class TranscriptOutput : public Output, public TranscriptSink {
  public:
   explicit TranscriptOutput(std::string path) : Output("transcript", path), file_(std::move(path), "transcript") {}
-  ~TranscriptOutput() override { stop(); }
 
   std::string start(pc::Machine&) override {
     if (!file_.open()) return file_.error();
-    hgl::transcript.sink = this;
     return {};
   }
+  TranscriptSink* transcript() override { return this; }
   void line(std::string_view text) override {
     line_.assign(text);
     line_ += '\n';
     file_.write(line_);
   }
   std::string finish(pc::Machine&) override {
-    stop();
     file_.commit();
     return file_.error();
   }
 
  private:
-  void stop() {
-    if (hgl::transcript.sink == this) hgl::transcript.sink = nullptr;
-  }
   OutputFile file_;
   std::string line_;
 };
@@ -226,7 +248,23 @@ int run_program(pc::Machine& machine, pc::Host& host, std::string* message) {
   return run_program(machine, host, message, program_main);
 }
 
+std::string visible_text(const pc::Machine::Frame& frame) {
+  if (!g_run_text.running) return {};
+  return g_run_text.running->text.read(frame.pixels.data(), frame.width, frame.height);
+}
+
+std::string visible_text(pc::Machine& m) {
+  if (!g_run_text.running) return {};
+  return visible_text(m.visible_frame());
+}
+
 #ifndef __EMSCRIPTEN__
+std::string write_screenshot(const std::string& path, pc::Machine& m) {
+  pc::Machine::Frame frame = m.visible_frame();
+  png_io::Notes notes{visible_text(frame), m.now_ns()};
+  return png_io::write(path, png_io::from_frame(frame), &notes);
+}
+
 std::unique_ptr<Output> screenshot_output(std::string path) {
   return std::make_unique<ScreenshotOutput>(std::move(path));
 }
@@ -246,7 +284,11 @@ Outputs outputs_for(const OutputPaths& paths) {
   if (paths.transcript) outputs.push_back(transcript_output(*paths.transcript));
   if (paths.audio_out) outputs.push_back(sound_output(*paths.audio_out));
 #ifndef __EMSCRIPTEN__
-  if (paths.record) outputs.push_back(std::make_unique<recorder::RecordingOutput>(*paths.record, paths.phosphor));
+  if (paths.record) {
+    if (auto container = video::container_for(*paths.record))
+      outputs.push_back(std::make_unique<video::VideoOutput>(*paths.record, *container, paths.phosphor));
+    else outputs.push_back(std::make_unique<recorder::RecordingOutput>(*paths.record, paths.phosphor));
+  }
 #endif
   return outputs;
 }
@@ -254,7 +296,10 @@ Outputs outputs_for(const OutputPaths& paths) {
 std::string same_file_twice(const Outputs& outputs, const std::vector<NamedFile>& inputs) {
   // Inputs first: an output over an input is named as such.
   std::vector<NamedFile> files = inputs;
-  for (const auto& o : outputs) files.push_back({o->what(), o->path()});
+  for (const auto& o : outputs) {
+    files.push_back({o->what(), o->path()});
+    for (auto& also : o->besides()) files.push_back(std::move(also));
+  }
   std::vector<FileIdentity> ids;
   for (const auto& f : files) ids.push_back(identify(f.path));
   for (std::size_t a = inputs.size(); a < files.size(); ++a)
@@ -297,8 +342,34 @@ Ending run(pc::Machine& machine, pc::Host& host, Program program, Outputs& outpu
   if (takes_standard_output(outputs)) host.output_fd = 2;
   end.ran = true;
   RunHost run_host(host, outputs);
+  // The screen's text is kept while the program runs and read until every
+  // output is finished (a screenshot at the end carries it). The page keeps
+  // its own for its text layer and writes no files.
+  RunText run_text;
+  run_text.outer = hgl::transcript.sink;
+  for (auto& o : outputs)
+    if (auto* sink = o->transcript()) run_text.listeners.push_back(sink);
+  run_text.text.watch([&] {
+    run_text.frame = machine.visible_frame();
+    return ScreenText::Picture{run_text.frame.pixels.data(), run_text.frame.width, run_text.frame.height};
+  });
+#ifdef __EMSCRIPTEN__
+  bool keep_text = !run_text.listeners.empty();
+#else
+  bool keep_text = true;
+#endif
+  struct TextScope {
+    RunText& text;
+    TranscriptSink* outer;
+    ~TextScope() {
+      hgl::transcript.sink = outer;
+      g_run_text.running = nullptr;
+    }
+  } text_scope{run_text, run_text.outer};
+  if (keep_text) g_run_text.running = &run_text;
   std::string message;
   try {
+    if (keep_text) hgl::transcript.sink = &run_text;
     end.status = run_program(machine, run_host, &message, program);
   } catch (const std::bad_alloc&) {
     end.status = 2;
@@ -309,6 +380,7 @@ Ending run(pc::Machine& machine, pc::Host& host, Program program, Outputs& outpu
     end.status = 2;
     message = "cannot run: " + e.code().message();
   }
+  hgl::transcript.sink = run_text.outer;
   if (!message.empty()) end.messages.push_back("ossendra: " + message);
   for (auto& o : outputs) {
     if (std::string err = o->finish(machine); !err.empty()) {

@@ -20,6 +20,7 @@
 
 #include "frontends/common/palette.h"
 #include "frontends/common/sound.h"
+#include "hangul/text/text.h"
 #include "platform/machine.h"
 #include "platform/profile.h"
 
@@ -42,6 +43,11 @@ int run_program(pc::Machine& machine, pc::Host& host, std::string* message, Prog
 // The same with the questionnaire.
 int run_program(pc::Machine& machine, pc::Host& host, std::string* message);
 
+// A file by what it is to the run, for messages.
+struct NamedFile {
+  std::string what, path;  // "key script", "keys.txt"
+};
+
 // A file a run writes. Every output is written complete or not at all.
 class Output {
  public:
@@ -61,12 +67,27 @@ class Output {
   // After the program has ended, however it ended: writes the file.
   // Returns an error text naming the file and the reason, empty on success.
   virtual std::string finish(pc::Machine&) = 0;
+  // An output that wants the transcript's lines as the program draws.
+  virtual TranscriptSink* transcript() { return nullptr; }
+  // The files it writes beside its own (a video's captions).
+  virtual std::vector<NamedFile> besides() const { return {}; }
 
  private:
   std::string what_, path_;
 };
 
 using Outputs = std::vector<std::unique_ptr<Output>>;
+
+// The text the screen shows during a run, a line per text row (see
+// ScreenText), as the transcript of the running run tells it; empty when no
+// run is going on. With `frame`, the text on that picture of the machine's
+// screen (taken just now), without scanning the picture out again.
+std::string visible_text(pc::Machine& m);
+std::string visible_text(const pc::Machine::Frame& frame);
+// A PNG of the visible screen with its text and the virtual time now
+// (png_io::Notes): an error text naming the file and the reason, empty on
+// success.
+std::string write_screenshot(const std::string& path, pc::Machine& m);
 
 // A PNG of the visible screen as the run left it.
 std::unique_ptr<Output> screenshot_output(std::string path);
@@ -93,9 +114,6 @@ Outputs outputs_for(const OutputPaths& paths);
 // reads (`inputs`, such as the key script), empty otherwise. Paths are
 // compared as the files they name: through symbolic links, and by inode
 // where the file exists.
-struct NamedFile {
-  std::string what, path;  // "key script", "keys.txt"
-};
 std::string same_file_twice(const Outputs& outputs, const std::vector<NamedFile>& inputs = {});
 
 // How a run ended: the exit status and the lines for standard error, each

@@ -60,6 +60,9 @@ class Sampler {
   // after that. A change such a look finds is taken kRecheckNs later, so
   // that what was being drawn (a cursor's cell) is whole (see sample()).
   uint64_t next_instant() const { return settle_ns_ ? settle_ns_ : std::max(next_ns_, checked_ns_ + kRecheckNs); }
+  // The machine's time of the latest picture taken (a recording that keeps
+  // something beside the pictures looks at the machine then too).
+  uint64_t latest_sample_ns() const { return last_ns_; }
   // Takes the final picture and hands the file to `out` (or returns it).
   void finish(pc::Machine& m, const ByteSink& out);
   std::vector<uint8_t> finish(pc::Machine& m);

@@ -7,7 +7,6 @@
 
 #include "frontends/common/keyscript.h"
 #include "frontends/common/output_file.h"
-#include "frontends/common/png_io.h"
 #include "frontends/common/recording.h"
 #include "frontends/common/run.h"
 #include "questionnaire/program.h"
@@ -26,7 +25,7 @@ class ScriptHost : public pc::Host {
     while (next_ < script_.size()) {
       if (script_[next_].is_shot()) {
         if (recording_) recording_->sample(m, true);  // the screenshot is a frame
-        std::string err = png_io::write(script_.shot(script_[next_]), png_io::from_frame(m.visible_frame()));
+        std::string err = frontend::write_screenshot(script_.shot(script_[next_]), m);
         if (!err.empty()) throw frontend::HostStop{2, err};
         ++next_;
         continue;

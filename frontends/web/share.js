@@ -8,8 +8,11 @@ const shotButton = document.getElementById('shot');
 const said = document.getElementById('copied');
 
 // The screen at the mode's own resolution in the form the headless runs
-// write: 4-bit palette indices, the 16-colour palette, and a pHYs chunk
-// for the 4:3 picture. The browser's deflate compresses (a PNG's IDAT is
+// write: 4-bit palette indices, the 16-colour palette, a pHYs chunk for the
+// 4:3 picture, and what the picture says about itself: the screen's text
+// (iTXt "Description", uncompressed UTF-8, a line a text row) and the
+// virtual time of the program's latest wait with this screen (tEXt
+// "Virtual-Time", "83.120456 s"). The browser's deflate compresses (a PNG's IDAT is
 // a zlib stream); without CompressionStream, the canvas's own PNG.
 const crcTable = new Uint32Array(256).map((_, n) => {
   let c = n;
@@ -31,6 +34,17 @@ function u32s(...values) {
   const b = new Uint8Array(4 * values.length);
   values.forEach((v, k) => new DataView(b.buffer).setUint32(4 * k, v));
   return b;
+}
+function bytesOf(...parts) {
+  const arrays = parts.map((p) => (typeof p === 'string' ? new TextEncoder().encode(p) : new Uint8Array(p)));
+  const out = new Uint8Array(arrays.reduce((n, a) => n + a.length, 0));
+  let at = 0;
+  for (const a of arrays) { out.set(a, at); at += a.length; }
+  return out;
+}
+function virtualTime(ms) {
+  const us = Math.round(ms * 1000);
+  return Math.floor(us / 1e6) + '.' + String(us % 1e6).padStart(6, '0') + ' s';
 }
 page.screenshotPng = async function () {
   const w = canvas.width, h = canvas.height;
@@ -61,6 +75,10 @@ page.screenshotPng = async function () {
     chunk('PLTE', new Uint8Array(page.palette.flat())),
     // A pixel is 4 / w wide and 3 / h high: pixels per unit in the ratio 3w : 4h.
     chunk('pHYs', new Uint8Array([...u32s(3 * w, 4 * h), 0])),
+    // Keyword, its end, no compression (flag and method), no language, no
+    // translated keyword, the text.
+    chunk('iTXt', bytesOf('Description', [0, 0, 0, 0, 0], page.rows.map((row) => row + '\n').join(''))),
+    chunk('tEXt', bytesOf('Virtual-Time', [0], virtualTime(page.idleVirtualMs || 0))),
     chunk('IDAT', idat),
     chunk('IEND', new Uint8Array(0)),
   ];

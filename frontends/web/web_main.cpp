@@ -22,7 +22,7 @@
 #include "frontends/common/pacer.h"
 #include "frontends/common/palette.h"
 #include "frontends/common/run.h"
-#include "frontends/web/screen_text.h"
+#include "frontends/common/screen_text.h"
 #include "hangul/input/input.h"
 #include "hangul/text/text.h"
 #include "questionnaire/program.h"
@@ -108,7 +108,7 @@ std::string key_table_json() {
 
 class PageHost : public pc::Host {
  public:
-  PageHost(bool max_speed, web::ScreenText* text) : max_speed_(max_speed), text_(text) {}
+  PageHost(bool max_speed, frontend::ScreenText* text) : max_speed_(max_speed), text_(text) {}
 
   std::optional<pc::KeyEvent> key_wanted(pc::Machine& m) override {
     send_sounds(m);
@@ -257,7 +257,7 @@ class PageHost : public pc::Host {
   static constexpr uint64_t kFrameNs = 1'000'000'000 / 60;
   bool max_speed_;
   uint64_t next_frame_ns_ = 0;  // the next animation frame's instant
-  web::ScreenText* text_;
+  frontend::ScreenText* text_;
   std::string prompt_;  // the prompt the program named last
   std::string told_text_;
   int told_input_ = -1;
@@ -298,11 +298,11 @@ int main(int argc, char** argv) {
       for (const auto& line : usage.messages) say(line + "\n", 2);
     } else {
       pc::Machine machine(*profile);
-      web::ScreenText text;
+      frontend::ScreenText text;
       pc::Machine::Frame frame;
       text.watch([&] {
         frame = machine.visible_frame();
-        return web::ScreenText::Picture{frame.pixels.data(), frame.width, frame.height};
+        return frontend::ScreenText::Picture{frame.pixels.data(), frame.width, frame.height};
       });
       PageHost host(max_speed, echo_keys ? nullptr : &text);
       if (echo_keys) {

@@ -29,6 +29,7 @@ bool window_side(std::string_view v) { return v == "0" || number_in(v, 64, 16384
 bool percent(std::string_view v) { return number_in(v, 0, 100); }
 bool phosphor(std::string_view v) { return one_of(v, {"white", "paperwhite", "amber", "green"}); }
 bool aspect(std::string_view v) { return one_of(v, {"4:3", "square"}); }
+bool record_format(std::string_view v) { return one_of(v, {"gif", "mp4", "mkv"}); }
 
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -51,6 +52,7 @@ const std::vector<SettingKey>& setting_keys() {
       {"muted", "no", yes_no, "yes or no"},
       {"phosphor", "white", phosphor, "white, paperwhite, amber or green"},
       {"aspect", "4:3", aspect, "4:3 or square"},
+      {"record", "gif", record_format, "gif, mp4 or mkv (what Shift+F12 records)"},
   };
   return keys;
 }

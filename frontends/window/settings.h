@@ -1,5 +1,6 @@
 // What the window keeps between runs: the choices a person made (the scale
-// rule, full screen, the window's size, volume, mute, phosphor, aspect) in
+// rule, full screen, the window's size, volume, mute, phosphor, aspect, the
+// format Shift+F12 records in) in
 // a small text file, $XDG_CONFIG_HOME/ossendra/settings (~/.config when the
 // variable is unset), one KEY=VALUE a line, '#' starting a comment line.
 // Every key is a row of one table, so a new setting is one row.

@@ -16,11 +16,11 @@
 #include "frontends/common/input_mode.h"
 #include "frontends/common/key_state.h"
 #include "frontends/common/pacer.h"
-#include "frontends/common/png_io.h"
 #include "frontends/common/recording.h"
 #include "frontends/common/run.h"
 #include "frontends/common/sound.h"
 #include "frontends/common/text_console.h"
+#include "frontends/common/video_recording.h"
 #include "frontends/window/controls.h"
 #include "frontends/window/notice.h"
 #include "frontends/window/quiet_stderr.h"
@@ -104,6 +104,7 @@ class WindowHost : public pc::Host {
         no_sound_(o.mute),
         volume_(o.volume),
         muted_(o.muted) {
+    record_format_ = record_format_for(o);
     keys_.set_locks(lock_bits(SDL_GetModState()));
   }
 
@@ -327,20 +328,38 @@ class WindowHost : public pc::Host {
     return folder;
   }
 
-  // Shift+F12: a recording of its own (apart from --record's), from now.
+  // Shift+F12: a recording of its own (apart from --record's), from now,
+  // in the format chosen last.
   void start_recording(pc::Machine& m) {
     const std::string folder = folder_for_files("녹화를 시작하지 못했습니다");
     if (folder.empty()) return;
-    by_key_name_ = timestamped_name(folder, ".gif");
-    by_key_.emplace(phosphor_, pc::Machine::FrameReader::kSecondRecording);
-    by_key_->start(m);
+    by_key_name_ = timestamped_name(folder, record_format_ == RecordFormat::kGif   ? ".gif"
+                                            : record_format_ == RecordFormat::kMp4 ? ".mp4"
+                                                                                   : ".mkv");
+    by_key_.emplace();
+    if (record_format_ == RecordFormat::kGif) {
+      by_key_->gif.emplace(phosphor_, pc::Machine::FrameReader::kSecondRecording);
+      by_key_->gif->start(m);
+    } else {
+      by_key_->file = std::make_unique<frontend::OutputFile>(by_key_name_, "recording");
+      if (!by_key_->file->open()) {
+        notify("녹화를 시작하지 못했습니다: " + by_key_->file->error(), "ossendra: " + by_key_->file->error());
+        by_key_.reset();
+        return;
+      }
+      by_key_->video = std::make_unique<video::VideoRecording>(
+          record_format_ == RecordFormat::kMp4 ? video::Container::kMp4 : video::Container::kMkv, phosphor_,
+          *by_key_->file, pc::Machine::FrameReader::kSecondRecording);
+      by_key_->video->start(m);
+    }
     update_title();
     notify("녹화 중 (Shift+F12로 멈춥니다): " + by_key_name_,
            "ossendra: recording to " + by_key_name_ + " (Shift+F12 stops)");
   }
 
   void stop_recording(pc::Machine& m) {
-    std::string err = recorder::save(*by_key_, m, by_key_name_);
+    std::string err = by_key_->gif ? recorder::save(*by_key_->gif, m, by_key_name_)
+                                   : by_key_->video->finish(m, video::captions_path(by_key_name_));
     by_key_.reset();
     update_title();
     if (err.empty()) {
@@ -480,7 +499,7 @@ class WindowHost : public pc::Host {
     const std::string folder = folder_for_files("스크린샷을 저장하지 못했습니다");
     if (folder.empty()) return;
     std::string name = timestamped_name(folder, ".png");
-    std::string err = png_io::write(name, png_io::from_frame(m.visible_frame()));
+    std::string err = frontend::write_screenshot(name, m);
     if (err.empty()) notify("스크린샷을 저장했습니다: " + name, "ossendra: screenshot saved as " + name);
     else notify("스크린샷을 저장하지 못했습니다: " + err, "ossendra: " + err);
   }
@@ -501,7 +520,19 @@ class WindowHost : public pc::Host {
   uint64_t next_frame_ns_ = 0;         // the next frame's instant
   bool quit_ = false, redraw_ = false;
   frontend::Rgb phosphor_;
-  std::optional<recorder::Recording> by_key_;  // Shift+F12's
+  // Shift+F12's recording: a GIF, or a video into its file.
+  struct ByKey {
+    std::optional<recorder::Recording> gif;
+    std::unique_ptr<frontend::OutputFile> file;
+    std::unique_ptr<video::VideoRecording> video;
+    void sample(pc::Machine& m) {
+      if (gif) gif->sample(m);
+      else video->sample(m);
+    }
+    uint64_t next_instant() const { return gif ? gif->next_instant() : video->next_instant(); }
+  };
+  std::optional<ByKey> by_key_;
+  RecordFormat record_format_ = RecordFormat::kGif;  // what Shift+F12 records
   std::string by_key_name_;
   std::string record_error_;  // the first recording that could not be written
   bool shown_recording_ = false;
@@ -578,10 +609,26 @@ void keep_settings(const Options& o, const Screen& screen, const WindowHost& hos
     keep("volume", host.volume());
     keep("muted", host.muted());
   }
+  // --record's format is the one chosen last, kept for Shift+F12.
+  s.set("record", std::string(record_format_name(record_format_for(o))));
   if (std::string err = save_settings(o.settings_file, s); !err.empty()) std::cerr << "ossendra: " << err << "\n";
 }
 
 }  // namespace
+
+RecordFormat record_format_for(const Options& o) {
+  if (o.record) {
+    if (auto container = video::container_for(*o.record))
+      return *container == video::Container::kMp4 ? RecordFormat::kMp4 : RecordFormat::kMkv;
+    return RecordFormat::kGif;
+  }
+  const std::string& kept = o.settings.get("record");
+  return kept == "mp4" ? RecordFormat::kMp4 : kept == "mkv" ? RecordFormat::kMkv : RecordFormat::kGif;
+}
+
+const char* record_format_name(RecordFormat f) {
+  return f == RecordFormat::kMp4 ? "mp4" : f == RecordFormat::kMkv ? "mkv" : "gif";
+}
 
 int run(const Options& o) {
   // Usage errors come before the display is looked for; no output file is

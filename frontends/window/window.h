@@ -34,7 +34,7 @@ struct Options {
   std::optional<std::string> audio_out;    // WAV of every tone and bell
   std::optional<std::string> shot_at_end;  // PNG of the screen when the run ends
   std::optional<std::string> transcript;   // every drawn text operation
-  std::optional<std::string> record;       // GIF of the picture over the run
+  std::optional<std::string> record;       // the picture over the run: GIF, MP4 or MKV by its name
   bool muted = false;                      // sound off until the mute key turns it on
   std::string shot_dir;                    // --shot-dir, empty: the pictures folder (shot_folder.h)
   // The settings file (empty: none is kept), what it held, the line that
@@ -49,6 +49,13 @@ struct Options {
 // The id the desktop entry, the AppStream metainfo and the window's class
 // share.
 inline constexpr const char* kAppId = "org.ossendra.ossendra";
+
+// What Shift+F12 records: the format --record names, or else the one kept
+// in the settings (the format chosen last; a GIF at first).
+enum class RecordFormat : uint8_t { kGif, kMp4, kMkv };
+RecordFormat record_format_for(const Options& o);
+// The settings' name of a format ("gif", "mp4", "mkv").
+const char* record_format_name(RecordFormat f);
 
 // The colour a lit Hercules pixel shows in.
 uint32_t phosphor_rgb(Phosphor p);

@@ -354,6 +354,8 @@ class TranscriptSink {
   virtual ~TranscriptSink() = default;
   /// One line, `NAME x y colour text`, without the line end.
   virtual void line(std::string_view text) = 0;
+  /// The operation of the latest line has drawn its text (and returned).
+  virtual void drawn() {}
 };
 
 namespace hgl {

@@ -23,4 +23,6 @@ TextOperation::TextOperation(const char* name, i16 x, i16 y, i16 colour, const c
   hgl::transcript.sink->line(line);
 }
 
-TextOperation::~TextOperation() { --hgl::transcript.depth; }
+TextOperation::~TextOperation() {
+  if (--hgl::transcript.depth == 0 && hgl::transcript.sink != nullptr) hgl::transcript.sink->drawn();
+}

@@ -410,7 +410,9 @@ TEST_F(EndOfRun, AHugeKeyScriptIsHeldCompactly) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "ossendra: " + path("big.keys") + ":1:" + std::to_string(script.size() - 10) +
                        ": unknown key <nosuchkey>\n");
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's own memory comes on top
   EXPECT_LT(r.peak_kb, 12 * 16 * 1024) << "a peak of " << r.peak_kb << " KiB for a script of 16 MiB";
+#endif
 }
 
 TEST_F(EndOfRun, APathWithAControlCharacterIsQuotedOnOneLine) {

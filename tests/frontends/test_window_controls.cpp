@@ -4,6 +4,7 @@
 
 #include "frontends/common/keymap.h"
 #include "frontends/window/controls.h"
+#include "frontends/window/window.h"
 
 namespace {
 
@@ -102,6 +103,39 @@ TEST(WindowControls, TitleNamesTheInputModeAndTheKeysThatSwitchIt) {
   // While Shift+F12's recording runs, the title says so last.
   EXPECT_EQ(window::window_title(1, 2, -1, true), "ossendra — 한글 두벌식" + keys + " · 녹화 중");
   EXPECT_EQ(window::window_title(0, 3, 40, true), "ossendra — 영문" + keys + " · 음량 40% · 녹화 중");
+}
+
+// Shift+F12 records in the format --record names, or else in the one the
+// settings kept (chosen last); the settings keep what --record chose.
+TEST(WindowControls, TheRecordKeyRecordsInTheFormatChosenLast) {
+  struct Case {
+    std::optional<std::string> record;
+    const char* kept;
+    window::RecordFormat want;
+  };
+  const Case cases[] = {
+      {std::nullopt, "gif", window::RecordFormat::kGif},  {std::nullopt, "mp4", window::RecordFormat::kMp4},
+      {std::nullopt, "mkv", window::RecordFormat::kMkv},  {"run.gif", "mp4", window::RecordFormat::kGif},
+      {"run.mp4", "gif", window::RecordFormat::kMp4},     {"dir.mkv/RUN.MP4", "mkv", window::RecordFormat::kMp4},
+      {"archive.MkV", "gif", window::RecordFormat::kMkv}, {"run.webm", "mkv", window::RecordFormat::kGif},
+      {"mp4", "mp4", window::RecordFormat::kGif},
+  };
+  for (const Case& c : cases) {
+    window::Options o;
+    o.record = c.record;
+    o.settings.set("record", std::string(c.kept));
+    const window::RecordFormat got = window::record_format_for(o);
+    EXPECT_EQ(got, c.want) << c.record.value_or("(none)") << " kept " << c.kept;
+    // What is kept next time reads back as the same format.
+    o.record.reset();
+    o.settings.set("record", std::string(window::record_format_name(got)));
+    EXPECT_EQ(window::record_format_for(o), got);
+  }
+  std::string error;
+  EXPECT_EQ(window::parse_settings("record=mp4\n", error).get("record"), "mp4");
+  EXPECT_EQ(error, "");
+  window::parse_settings("record=webm\n", error);
+  EXPECT_EQ(error, "line 1 'record=webm': record is gif, mp4 or mkv (what Shift+F12 records)");
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // exit) and the virtual clock.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "hangul/display/detail/vga_ports.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
@@ -177,3 +180,145 @@ TEST_F(Machine, HerculesPortsOnlyOnHercules) {
 }
 
 }  // namespace
+
+// A host that names one instant and notes when, and at what, it was called.
+class OneInstant : public pc::Host {
+ public:
+  explicit OneInstant(uint64_t at) : at_(at) {}
+  uint64_t next_instant(const pc::Machine&) override { return ticks.empty() ? at_ : kNoInstant; }
+  void tick(pc::Machine& m) override { ticks.push_back(m.now_ns()); }
+  std::vector<uint64_t> ticks;
+
+ private:
+  uint64_t at_;
+};
+
+// The host runs once at the instant it named, at the access, OUT or
+// machine call that reaches it, whatever the program was doing, and not
+// again when it names none: inside a string instruction on either adapter
+// family, inside a run of OUTs to the planar ports, and at the end of a
+// delay or a BIOS call that jumps past it.
+TEST_F(Machine, TheHostRunsAtTheInstantItNamed) {
+  struct Case {
+    const char* what;
+    const char* profile;
+    uint64_t at_us;    // the instant, after the start
+    uint64_t tick_us;  // when the host ran
+    void (*run)();     // the program
+  };
+  const Case cases[] = {
+      {"a planar string store", "vga", 37, 37, [] { pc::planar().store_string(0x100, 7, 200); }},
+      {"a planar string move, between a read and its write", "vga", 37, 37,
+       [] { pc::planar().move_string(0x100, 0x300, 200); }},
+      {"a Hercules string store", "hercules", 37, 37, [] { pc::hercules().store_string(0x100, 7, 200); }},
+      {"OUTs to the planar ports", "vga", 5, 6,
+       [] {
+         for (int k = 0; k < 10; ++k) pc::machine().out_word(0x3CE, 0xFF08);
+       }},
+      {"a delay", "vga", 2'500, 3'000, [] { pc::machine().delay_ms(3); }},
+      {"past the program's end", "vga", 1'000'000, 0, [] { pc::planar().store_string(0, 1, 100); }},
+  };
+  for (const Case& c : cases) {
+    use_profile(*pc::profile_by_name(c.profile));
+    const uint64_t start = machine().now_ns();
+    OneInstant once(start + c.at_us * 1'000);
+    machine().set_host(&once);
+    c.run();
+    machine().set_host(nullptr);
+    SCOPED_TRACE(c.what);
+    if (c.tick_us == 0) {
+      EXPECT_TRUE(once.ticks.empty());
+      continue;
+    }
+    ASSERT_EQ(once.ticks.size(), 1u);
+    EXPECT_EQ(once.ticks[0] - start, c.tick_us * 1'000);
+  }
+}
+
+// The Hercules card's string instructions with the stop at each access of
+// a small case, against the same accesses one at a time: the hook runs
+// once, at the access where the instant falls, and sees the same memory;
+// both end alike.
+TEST(HerculesCard, AnInstantInsideAStringInstructionSeesTheSingleAccesses) {
+  struct Seen {
+    explicit Seen(pc::HerculesCard* c) : card(c) {}
+    pc::HerculesCard* card;
+    int calls = 0;
+    std::vector<uint8_t> memory;
+    uint64_t bus_ns = 0;
+    static void hook(void* context) {
+      auto* s = static_cast<Seen*>(context);
+      if (s->calls++ == 0) {
+        s->memory.assign(s->card->memory(), s->card->memory() + pc::HerculesCard::kMemoryBytes);
+        s->bus_ns = s->card->bus_ns();
+      }
+      s->card->set_stop(UINT64_MAX);
+    }
+  };
+  struct Op {
+    const char* name;
+    void (*batched)(pc::HerculesCard&);
+    void (*single)(pc::HerculesCard&);
+  };
+  const Op ops[] = {
+      {"store_string across the end", [](pc::HerculesCard& h) { h.store_string(0xFFF6, 0x5A, 16); },
+       [](pc::HerculesCard& h) {
+         for (uint16_t k = 0; k < 16; ++k) h.write(static_cast<uint16_t>(0xFFF6 + k), 0x5A);
+       }},
+      {"move_string onto itself", [](pc::HerculesCard& h) { h.move_string(0x100, 0x0FC, 12); },
+       [](pc::HerculesCard& h) {
+         for (uint16_t k = 0; k < 12; ++k)
+           h.write(static_cast<uint16_t>(0x100 + k), h.read(static_cast<uint16_t>(0x0FC + k)));
+       }},
+      {"move_string_backward", [](pc::HerculesCard& h) { h.move_string_backward(0x200, 0x1F0, 12); },
+       [](pc::HerculesCard& h) {
+         for (uint16_t k = 0; k < 12; ++k)
+           h.write(static_cast<uint16_t>(0x200 - k), h.read(static_cast<uint16_t>(0x1F0 - k)));
+       }},
+      {"read_string",
+       [](pc::HerculesCard& h) {
+         uint8_t out[12];
+         h.read_string(0x300, out, 12);
+       },
+       [](pc::HerculesCard& h) {
+         for (uint16_t k = 0; k < 12; ++k) h.read(static_cast<uint16_t>(0x300 + k));
+       }},
+      {"write_string",
+       [](pc::HerculesCard& h) {
+         const uint8_t in[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+         h.write_string(0x400, in, 12);
+       },
+       [](pc::HerculesCard& h) {
+         for (uint16_t k = 0; k < 12; ++k) h.write(static_cast<uint16_t>(0x400 + k), static_cast<uint8_t>(k + 1));
+       }},
+  };
+  pc::HerculesCard start;
+  for (uint32_t off = 0; off < pc::HerculesCard::kMemoryBytes; ++off)
+    start.set_byte(static_cast<uint16_t>(off), static_cast<uint8_t>(off * 37 + 11));
+  for (const Op& op : ops) {
+    auto length = [&] {
+      pc::HerculesCard h = start;
+      op.single(h);
+      return h.bus_ns() - start.bus_ns();
+    }();
+    ASSERT_GE(length, 12'000u) << op.name;
+    for (uint64_t at = 1'000; at <= length + 1'000; at += 1'000) {
+      pc::HerculesCard fast = start, slow = start;
+      Seen fast_seen(&fast), slow_seen(&slow);
+      fast.set_instant_hook(Seen::hook, &fast_seen);
+      slow.set_instant_hook(Seen::hook, &slow_seen);
+      fast.set_stop(fast.bus_ns() + at);
+      slow.set_stop(slow.bus_ns() + at);
+      op.batched(fast);
+      op.single(slow);
+      SCOPED_TRACE(testing::Message() << op.name << ", instant " << at << " ns in");
+      ASSERT_EQ(fast_seen.calls, at <= length ? 1 : 0);
+      ASSERT_EQ(slow_seen.calls, fast_seen.calls);
+      EXPECT_EQ(fast_seen.bus_ns, slow_seen.bus_ns);
+      EXPECT_TRUE(fast_seen.memory == slow_seen.memory) << "at the instant";
+      EXPECT_EQ(0, std::memcmp(fast.memory(), slow.memory(), pc::HerculesCard::kMemoryBytes)) << "at the end";
+      EXPECT_EQ(fast.accesses(), slow.accesses());
+      EXPECT_EQ(fast.bus_ns(), slow.bus_ns());
+    }
+  }
+}

@@ -197,14 +197,14 @@ TEST_F(PlanarOps, StringInstructionsMatchSingleAccesses) {
   const uint16_t starts[] = {8, 300, 0xFEB8, 0xFFF8};  // 0xFEB8: the fifth line of a rectangle crosses the end
   const int deltas[] = {-3, -1, 0, 1, 2, 5000};
   const std::size_t lengths[] = {1, 7, 64};
-  for (int op = 0; op < 7; ++op)
+  for (int op = 0; op < 9; ++op)
     for (const RegisterPreset& p : presets)
       for (uint16_t dst : starts)
         for (int delta : deltas)
           for (std::size_t n : lengths) {
             uint16_t src = static_cast<uint16_t>(dst + delta);
             restart(p);
-            uint8_t buf[64], buf2[64];
+            uint8_t buf[5 * 64], buf2[5 * 64];
             for (auto& b : buf) b = byte();
             switch (op) {
               case 0:
@@ -249,6 +249,23 @@ TEST_F(PlanarOps, StringInstructionsMatchSingleAccesses) {
                 fast.store_strings(dst, stride, n, 5, 0x5A);
                 for (std::size_t l = 0; l < 5; ++l)
                   for (std::size_t k = 0; k < n; ++k) slow.write(static_cast<uint16_t>(dst + l * stride + k), 0x5A);
+                break;
+              }
+              case 7: {  // a rectangle's five lines read out
+                uint16_t stride = static_cast<uint16_t>(delta == 0 ? n : 80 * delta);
+                fast.read_strings(src, stride, n, 5, buf);
+                for (std::size_t l = 0; l < 5; ++l)
+                  for (std::size_t k = 0; k < n; ++k)
+                    buf2[l * n + k] = slow.read(static_cast<uint16_t>(src + l * stride + k));
+                ASSERT_EQ(0, std::memcmp(buf, buf2, 5 * n));
+                break;
+              }
+              case 8: {  // and written in
+                uint16_t stride = static_cast<uint16_t>(delta == 0 ? n : 80 * delta);
+                fast.write_strings(dst, stride, n, 5, buf);
+                for (std::size_t l = 0; l < 5; ++l)
+                  for (std::size_t k = 0; k < n; ++k)
+                    slow.write(static_cast<uint16_t>(dst + l * stride + k), buf[l * n + k]);
                 break;
               }
             }
@@ -407,6 +424,20 @@ TEST_F(PlanarOps, AnInstantInsideABatchedOperationSeesTheSingleAccesses) {
       {"write_string", [](PlanarAdapter& a, const uint8_t* bytes) { a.write_string(300, bytes, 20); },
        [](PlanarAdapter& a, const uint8_t* bytes) {
          for (uint16_t k = 0; k < 20; ++k) a.write(static_cast<uint16_t>(300 + k), bytes[k]);
+       }},
+      {"read_strings across the end",
+       [](PlanarAdapter& a, const uint8_t*) {
+         uint8_t out[24];
+         a.read_strings(0xFF80, 80, 8, 3, out);
+       },
+       [](PlanarAdapter& a, const uint8_t*) {
+         for (uint16_t l = 0; l < 3; ++l)
+           for (uint16_t k = 0; k < 8; ++k) a.read(static_cast<uint16_t>(0xFF80 + 80 * l + k));
+       }},
+      {"write_strings", [](PlanarAdapter& a, const uint8_t* bytes) { a.write_strings(300, 80, 7, 3, bytes); },
+       [](PlanarAdapter& a, const uint8_t* bytes) {
+         for (uint16_t l = 0; l < 3; ++l)
+           for (uint16_t k = 0; k < 7; ++k) a.write(static_cast<uint16_t>(300 + 80 * l + k), bytes[7 * l + k]);
        }},
       {"read_write_column", [](PlanarAdapter& a, const uint8_t*) { a.read_write_column(0xFE00, 80, 12, 0x5A); },
        [](PlanarAdapter& a, const uint8_t*) {

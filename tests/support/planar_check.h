@@ -119,8 +119,7 @@ struct PlanarOutcome {
 };
 
 // Puts the machine's adapter back to `before`, runs `what` with `watcher` as
-// the host (nullptr: none, so that the paths for an unwatched machine may
-// run), then makes `usual` the host again.
+// the host (nullptr: none), then makes `usual` the host again.
 inline PlanarOutcome draw_watched(pc::Machine& machine, const pc::PlanarAdapter& before, pc::Host* watcher,
                                   pc::Host* usual, const std::function<void()>& what) {
   machine.planar() = before;

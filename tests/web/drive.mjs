@@ -293,10 +293,21 @@ async function compareScreenshotButton(page, name) {
   fs.writeFileSync(file, bytes);
   const r = spawnSyncSafe(helperBin, ['same-pixels', file, png]);
   check(r.status === 0, name + ': the screenshot button writes the same pixels', r.stderr);
-  const mine = JSON.stringify(pngChunks(bytes));
-  const theirs = JSON.stringify(pngChunks(fs.readFileSync(png)));
-  check(mine === theirs, name + ': the screenshot button writes the headless PNG\'s header, palette and pHYs',
+  // The virtual time is each run's own (the page's clock runs on while it
+  // waits at a person's pace): its form is checked, the rest byte for byte.
+  const timeKey = Buffer.from('Virtual-Time\0').toString('hex');
+  const times = [];
+  const chunks = (b) => pngChunks(b).map(([type, hex]) => {
+    if (type !== 'tEXt' || !hex.startsWith(timeKey)) return [type, hex];
+    times.push(Buffer.from(hex.slice(timeKey.length), 'hex').toString('latin1'));
+    return [type, 'Virtual-Time'];
+  });
+  const mine = JSON.stringify(chunks(bytes));
+  const theirs = JSON.stringify(chunks(fs.readFileSync(png)));
+  check(mine === theirs, name + ': the screenshot button writes the headless PNG\'s header, palette, pHYs and text',
     mine + '\n' + theirs);
+  check(times.length === 2 && times.every((t) => /^\d+\.\d{6} s$/.test(t)) && times[0] !== '0.000000 s',
+    name + ': both PNGs say their virtual time', JSON.stringify(times));
 }
 
 async function compareScreen(page, n, adapter, script, name) {
@@ -659,10 +670,11 @@ async function settings(browser, base) {
     'a visit with parameters leaves the kept settings alone', JSON.stringify(still));
   // ?volume= is decimal digits only, leading zeros meaning nothing; anything
   // else leaves the kept volume.
-  for (const [given, expected] of [['010', '10'], ['0x20', '30'], ['1e1', '30'], ['', '30'], ['%205', '30'], ['-0', '30']]) {
+  // (The slider steps by 5: each refused value would show as another.)
+  for (const [given, expected] of [['010', '10'], ['0x41', '30'], ['1e1', '30'], ['', '30'], ['%205', '30'], ['-0', '30']]) {
     await page.go(`${base}/?speed=max&trace&volume=${given}`);
     const v = await values();
-    check(String(v.settings.volume) === expected, `?volume=${given} gives ${expected}`, JSON.stringify(v));
+    check(v.volume === expected, `?volume=${given} gives ${expected}`, JSON.stringify(v));
   }
   // Stored settings the page did not write (valid JSON that is not an
   // object, or an object of the wrong kinds) are replaced by the defaults:

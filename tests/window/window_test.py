@@ -30,6 +30,10 @@ CASE is one of:
                   stops it into ossendra-YYYYMMDD-HHMMSS.gif; --record
                   writes the whole run when the window closes, and one that
                   cannot be written makes the status 2
+  record-video    --record=whole.mp4 writes the run as a video with its
+                  sound and captions (whole.vtt), and Shift+F12 then records
+                  an MP4 too, the format --record chose, which the settings
+                  keep: the next run's Shift+F12 records an MP4 again
   no-display      without a display (none set, or none answering): one
                   clear line and status 2, and no output file touched
   fill-1366, fill-1920, fill-3840
@@ -892,7 +896,7 @@ def settings_case(binary, tmp):
         check(lines == [], f"stderr {lines}")
         kept = read_settings()
         check(kept == dict(scale="integer", fullscreen="yes", width=str(first_size[0]), height=str(first_size[1]),
-                           volume="40", muted="no", phosphor="white", aspect="square"), f"kept {kept}")
+                           volume="40", muted="no", phosphor="white", aspect="square", record="gif"), f"kept {kept}")
         # It comes back full screen; out of it, at a size of its own.
         proc, wid = start()
         try:
@@ -1123,6 +1127,72 @@ def cannot_start_case(binary, tmp):
           f"from a terminal: status {status}, {said!r}")
 
 
+def video_streams(path):
+    """The codecs of a video's streams and its display aspect, from ffprobe."""
+    r = run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_name,display_aspect_ratio", "-of", "csv=p=0",
+             path])
+    check(r.returncode == 0, f"ffprobe {path}: {r.stderr.decode(errors='replace')}")
+    return [line.split(",") for line in r.stdout.decode().split()]
+
+
+def record_video_case(binary, tmp):
+    for tool in ("xdotool", "ffprobe"):
+        need(tool)
+
+    def shift_f12_twice(args):
+        """Runs the window, records the title and the details opening with
+        Shift+F12, closes it; its standard error's lines."""
+        err_path = os.path.join(tmp, "err")
+        with open(err_path, "wb") as err:
+            proc = subprocess.Popen([binary] + args, stdout=subprocess.DEVNULL, stderr=err, env=window_env(), cwd=tmp)
+        try:
+            wid = find_window(proc, time.time() + 20)
+            run(["xdotool", "windowfocus", "--sync", wid])
+            time.sleep(0.5)  # the title screen drawn
+            run(["xdotool", "key", "shift+F12"])
+            wait_title(wid, True, time.time() + 10)
+            run(["xdotool", "key", "x"])  # the details screen opens
+            time.sleep(1.5)
+            run(["xdotool", "key", "shift+F12"])
+            wait_title(wid, False, time.time() + 10)
+            proc.send_signal(signal.SIGTERM)
+            proc.wait(timeout=20)
+        finally:
+            stop(proc)
+        lines = open(err_path, "rb").read().decode(errors="replace").splitlines()
+        os.remove(err_path)
+        check(proc.returncode == 1, f"status {proc.returncode}, stderr {lines}")
+        return lines
+
+    def check_video(path):
+        streams = video_streams(path)
+        check([s[0] for s in streams] == ["h264", "aac", "mov_text"] and streams[0][1] == "4:3",
+              f"{path}: streams {streams}")
+        captions = open(path[:-4] + ".vtt", encoding="utf-8").read()
+        check(captions.startswith("WEBVTT\n") and "OSSENDRA II" in captions, f"{path}'s captions: {captions[:200]!r}")
+
+    # --record names a video: the whole run is one, and Shift+F12 records
+    # one too; the format is kept for the next run.
+    lines = shift_f12_twice(["--record=whole.mp4"])
+    made = new_files(pictures(), ".mp4", time.time() + 1)
+    check(len(made) == 1, f"Shift+F12 twice wrote {made} into {pictures()}")
+    name = os.path.join(pictures(), made[0])
+    check(lines == [f"ossendra: recording to {name} (Shift+F12 stops)", f"ossendra: recording saved as {name}"],
+          f"stderr {lines}")
+    for video in (name, os.path.join(tmp, "whole.mp4")):
+        check_video(video)
+    check(sorted(os.listdir(tmp)) == ["whole.mp4", "whole.vtt"], f"left behind: {os.listdir(tmp)}")
+    check(read_settings()["record"] == "mp4", f"kept {read_settings()}")
+    os.remove(name)
+    os.remove(name[:-4] + ".vtt")
+    # Without --record, Shift+F12 records in the format chosen last.
+    shift_f12_twice([])
+    made = new_files(pictures(), ".mp4", time.time() + 1)
+    check(len(made) == 1, f"Shift+F12 twice wrote {made} into {pictures()}")
+    check_video(os.path.join(pictures(), made[0]))
+    check(read_settings()["record"] == "mp4", f"kept {read_settings()}")
+
+
 def no_display_case(binary):
     base = {k: v for k, v in window_env().items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
     # No DISPLAY at all, and a DISPLAY that no server answers; the
@@ -1201,6 +1271,8 @@ def main():
                     notices_case(binary, tmp)
                 elif case == "cannot-start":
                     cannot_start_case(binary, tmp)
+                elif case == "record-video":
+                    record_video_case(binary, tmp)
                 elif case == "vga":
                     screen_case(binary, "vga", tmp, [])
                 else:

@@ -77,8 +77,7 @@ PC_HOT void bitmap_sequence(Bus& bus, uint16_t a, uint16_t stride, const uint8_t
 }
 
 // The bus of a routine that makes its OUTs one at a time through the
-// machine (each paid for, and the host let run, as it happens) and its
-// accesses one at a time. The planes see the OUTs only where the adapter
+// machine and its accesses one at a time. The planes see the OUTs only where the adapter
 // answers the planar ports.
 struct SteppedBus {
   VgaPorts& ports;

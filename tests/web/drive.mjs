@@ -1322,6 +1322,11 @@ async function keys(browser, base) {
   const missed = all.filter((id) => !reached.has(id));
   check(first !== 'screen' && missed.length === 0 && all.length >= 8, `F6 leads out of the picture; Tab reaches all ${all.length} controls`,
     'first ' + first + ', missed ' + missed.join(', '));
+  // Each control is named once, in the page's language, though it shows both.
+  const twice = await page.eval(`Array.from(document.querySelectorAll('button, select, input')).filter((e) => e.offsetParent !== null)
+    .map((e) => e.getAttribute('aria-label') || (e.labels && e.labels[0] && e.labels[0].textContent) || e.textContent)
+    .filter((name) => name.includes(' · '))`);
+  check(twice.length === 0, 'every control is named once, in Korean', twice.join('\n'));
   const toggled = [];
   for (const key of ['Enter', 'Space']) {
     await page.eval(`document.getElementById('mute').focus()`);

@@ -12,6 +12,7 @@ extern "C" {
 #include <array>
 #include <cerrno>
 #include <functional>
+#include <mutex>
 
 #include "frontends/common/sound.h"
 #include "frontends/common/work_queue.h"
@@ -72,6 +73,7 @@ struct Codecs {
   // The encoding's one thread; a caller ahead of it waits (the run is
   // held back, never a picture dropped).
   using Job = std::function<void()>;
+  std::mutex one_at_a_time;
   std::unique_ptr<recorder::WorkQueue<Job>> queue;
 
   explicit Codecs(Setup s)
@@ -258,8 +260,13 @@ struct Codecs {
       double cr = 128 + (112.0 * c.r - 93.786 * c.g - 18.214 * c.b) / 255;
       ycbcr.push_back({static_cast<uint8_t>(y + 0.5), static_cast<uint8_t>(cb + 0.5), static_cast<uint8_t>(cr + 0.5)});
     }
+    // Pictures come from the sampler's thread and sound from the run's: when
+    // no thread could be started, each does its jobs itself, one at a time.
     queue = std::make_unique<recorder::WorkQueue<Job>>(1, recorder::QueueBounds{kQueuedPictures, SIZE_MAX},
-                                                       [](std::size_t, Job& job) { job(); });
+                                                       [this](std::size_t, Job& job) {
+                                                         std::lock_guard lock(one_at_a_time);
+                                                         job();
+                                                       });
     return {};
   }
 

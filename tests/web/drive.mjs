@@ -1158,7 +1158,7 @@ async function phone(browser, base) {
     })()`);
     check(!hint[0] && hint[1] === '화면을 누르면 시작합니다 · Touch to start' && hint[2],
       `${name}: before a touch, "touch to start" over the picture at the title`, JSON.stringify(hint));
-    const misplaced = [], small = [], prompts = [], liveFaults = [], coveredText = [], shortColumn = [];
+    const misplaced = [], small = [], prompts = [], liveFaults = [], coveredText = [], shortColumn = [], fewLines = [];
     let narrowest = Infinity;
     let lowest = Infinity, reading = null, order = null;
     for (const [selector, prompt] of taps) {
@@ -1188,11 +1188,17 @@ async function phone(browser, base) {
         const line = parseFloat(getComputedStyle(r).lineHeight);
         const keys = Array.from(document.querySelectorAll('#controls button[data-code^=Key]')).map((b) => b.getBoundingClientRect().width);
         return { shown: [top, bottom], dock: [d.top, d.bottom], under: Math.max(0, Math.min(bottom, d.bottom) - Math.max(top, d.top)), line,
-                 side: document.getElementById('side').getBoundingClientRect().bottom, foot: innerHeight - ${JSON.stringify(v.insets || {})}.bottom,
+                 side: document.getElementById('side').getBoundingClientRect().bottom, foot: innerHeight - ${(v.insets || { bottom: 0 }).bottom},
                  narrowest: keys.length ? Math.min(...keys) : null };
       })()`);
       if (v.w > v.h && covered && (covered.under > 0.5 || covered.shown[1] - Math.max(covered.shown[0], 0) < covered.line))
         coveredText.push(`${at}: ${JSON.stringify(covered)}`);
+      // A report page's text shows above the controls before any scrolling,
+      // enough of it to read on.
+      if (/^report /.test(at) && covered) {
+        const lines = (Math.min(covered.shown[1], covered.dock[0]) - Math.max(covered.shown[0], 0)) / covered.line;
+        if (lines < 6) fewLines.push(`${at}: ${lines.toFixed(2)} lines ${JSON.stringify(covered)}`);
+      }
       if (v.w > v.h && at !== 'title' && covered && covered.side < covered.foot - 1) shortColumn.push(`${at}: ${JSON.stringify(covered)}`);
       if (v.w > v.h && at === 'name' && covered) narrowest = Math.min(narrowest, covered.narrowest);
       if (at === 'question 1') {
@@ -1241,6 +1247,7 @@ async function phone(browser, base) {
       `${name}: at question 1 its text comes before its controls, with at most 3 elements before it in reading order`, JSON.stringify(order));
     check(liveFaults.length === 0, `${name}: the live region never holds "@" hints, "‼" or half-covered fragments; the introduction reads as it runs`, liveFaults.join('\n'));
     if (v.w > v.h) check(coveredText.length === 0, `${name}: in landscape the controls never cover the text to read, and at least a line of it shows`, coveredText.join('\n'));
+    check(fewLines.length === 0, `${name}: at each report page at least 6 lines of its text show above the controls, unscrolled`, fewLines.join('\n'));
     if (v.w > v.h) check(shortColumn.length === 0, `${name}: in landscape the column of text and controls reaches the foot of the safe area`, shortColumn.join('\n'));
     // The keys' width beside a picture kept 280 px high: of the safe area's
     // 750 px, 33 px is what is left to each of ten keys in a row.

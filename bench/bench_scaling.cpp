@@ -111,6 +111,9 @@ void BM_whole_session_recorded(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_whole_session_recorded)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The figures people see: a whole headless session, and one recorded.
+BENCH_ABSOLUTE("BM_whole_session/1", 5e6, "the whole headless session, one person, VGA");
+BENCH_ABSOLUTE("BM_whole_session_recorded/real_time", 150e6, "the same session recorded as --record does");
 BENCH_RATIO("BM_whole_session_recorded/real_time", "BM_whole_session/1", 20.0,
             "a session recorded vs the session: giflib's LZW on worker threads, repeats reused");
 

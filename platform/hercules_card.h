@@ -163,7 +163,11 @@ class HerculesCard {
   Instants instants_;
   void passed() {
     bus_ns_ += access_ns_;
-    if (bus_ns_ >= instants_.stop_ns && instants_.hook) instants_.hook(instants_.context);
+    if (bus_ns_ >= instants_.stop_ns) [[unlikely]]
+      reach_stop();
+  }
+  [[gnu::noinline]] void reach_stop() {
+    if (instants_.hook) instants_.hook(instants_.context);
   }
   // Whether `accesses` more end before the stop; if so they are counted.
   bool whole(std::size_t accesses) {

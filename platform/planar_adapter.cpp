@@ -81,6 +81,8 @@ static bool rows_inside(uint16_t off, std::size_t stride, std::size_t count, std
 
 void PlanarAdapter::store_string(uint16_t off, uint8_t v, std::size_t count) {
   if (count == 0) return;
+  // A fill's line is cut where an instant falls, so that it does not go
+  // byte by byte.
   if (!before_stop(count * access_ns_))
     return in_stretches(
         count, access_ns_, [&](std::size_t k, std::size_t n) { store_string(static_cast<uint16_t>(off + k), v, n); },
@@ -197,6 +199,7 @@ void PlanarAdapter::store_strings(uint16_t off, uint16_t stride, std::size_t cou
 
 void PlanarAdapter::move_string(uint16_t dst, uint16_t src, std::size_t count) {
   if (count == 0) return;
+  // So is a shift's line.
   if (!before_stop(2 * count * access_ns_))
     return in_stretches(
         count, 2 * access_ns_,
@@ -271,23 +274,13 @@ void PlanarAdapter::move_rows(uint16_t dst, uint16_t src, std::size_t count, std
 
 void PlanarAdapter::move_string_backward(uint16_t dst, uint16_t src, std::size_t count) {
   if (count == 0) return;
-  if (!before_stop(2 * count * access_ns_))
-    return in_stretches(
-        count, 2 * access_ns_,
-        [&](std::size_t k, std::size_t n) {
-          move_string_backward(static_cast<uint16_t>(dst - k), static_cast<uint16_t>(src - k), n);
-        },
-        [&](std::size_t k) {
-          read(static_cast<uint16_t>(src - k));
-          write(static_cast<uint16_t>(dst - k), 0);
-        });
   // Addresses run downwards from dst and src.
   uint16_t dlo = static_cast<uint16_t>(dst - (count - 1));
   uint16_t slo = static_cast<uint16_t>(src - (count - 1));
   bool latch_copy = (write_mode_ == 1 || gc_.bit_mask == 0);
   bool no_wrap = count <= kPlaneBytes && dst >= count - 1 && src >= count - 1;
   bool backward_safe = dst >= src || dst < slo;
-  if (latch_copy && map_mask32_ == 0xFFFFFFFFu && no_wrap && backward_safe) {
+  if (latch_copy && map_mask32_ == 0xFFFFFFFFu && no_wrap && backward_safe && before_stop(2 * count * access_ns_)) {
     counted(2 * count);
     wrote(dlo, dlo + count);
     latch_ = mem_[slo];  // the last byte read, taken before the copy as above
@@ -302,12 +295,7 @@ void PlanarAdapter::move_string_backward(uint16_t dst, uint16_t src, std::size_t
 
 void PlanarAdapter::read_string(uint16_t src, uint8_t* dst, std::size_t count) {
   if (count == 0) return;
-  if (!before_stop(count * access_ns_))
-    return in_stretches(
-        count, access_ns_,
-        [&](std::size_t k, std::size_t n) { read_string(static_cast<uint16_t>(src + k), dst + k, n); },
-        [&](std::size_t k) { dst[k] = read(static_cast<uint16_t>(src + k)); });
-  if (!wraps(src, count) && (gc_.graphics_mode & 0x08) == 0) {
+  if (!wraps(src, count) && (gc_.graphics_mode & 0x08) == 0 && before_stop(count * access_ns_)) {
     counted(count);
     const uint32_t* __restrict p = mem_.data() + src;
     uint8_t* __restrict out = dst;
@@ -321,13 +309,8 @@ void PlanarAdapter::read_string(uint16_t src, uint8_t* dst, std::size_t count) {
 
 void PlanarAdapter::write_string(uint16_t dst, const uint8_t* src, std::size_t count) {
   if (count == 0) return;
-  if (!before_stop(count * access_ns_))
-    return in_stretches(
-        count, access_ns_,
-        [&](std::size_t k, std::size_t n) { write_string(static_cast<uint16_t>(dst + k), src + k, n); },
-        [&](std::size_t k) { write(static_cast<uint16_t>(dst + k), src[k]); });
   if (!wraps(dst, count) && write_mode_ == 0 && esr32_ == 0 && function_ == 0 && (gc_.data_rotate & 7) == 0 &&
-      gc_.bit_mask == 0xFF) {
+      gc_.bit_mask == 0xFF && before_stop(count * access_ns_)) {
     counted(count);
     wrote(dst, dst + count);
     uint32_t* __restrict p = mem_.data() + dst;
@@ -428,15 +411,6 @@ void PlanarAdapter::write_strings(uint16_t off, uint16_t stride, std::size_t cou
 
 void PlanarAdapter::read_write_column(uint16_t off, uint16_t stride, std::size_t count, uint8_t v) {
   if (count == 0) return;
-  if (!before_stop(2 * count * access_ns_))
-    return in_stretches(
-        count, 2 * access_ns_,
-        [&](std::size_t k, std::size_t n) { read_write_column(static_cast<uint16_t>(off + k * stride), stride, n, v); },
-        [&](std::size_t k) {
-          const auto at = static_cast<uint16_t>(off + k * stride);
-          read(at);
-          write(at, v);
-        });
   // With the replace function in write mode 2, or in write mode 0 with
   // set/reset on every plane, each byte written gets one colour under the
   // bit mask, the rest from the latches, which hold that very byte: the new
@@ -450,7 +424,7 @@ void PlanarAdapter::read_write_column(uint16_t off, uint16_t stride, std::size_t
     colour = sr32_;
     same_colour = true;
   }
-  if (!same_colour) {
+  if (!same_colour || !before_stop(2 * count * access_ns_)) {
     for (std::size_t k = 0; k < count; ++k, off = static_cast<uint16_t>(off + stride)) {
       read(off);
       write(off, v);
@@ -485,6 +459,13 @@ uint32_t PlanarAdapter::masked_loop(uint16_t off, uint16_t stride, const uint8_t
                                     bool underlay, uint32_t background, uint32_t colour) {
   uint32_t* mem = mem_.data();
   const uint32_t map = map_mask32_, l = latch_;
+  // AND, OR and XOR (seldom drawn) take the loop for any width; replace
+  // has its own for the glyphs' widths.
+  if constexpr (kFunction != 0) {
+    if (underlay)
+      return glyph_loop_span<kFunction, true, 0>(mem, off, stride, masks, rows, bytes, map, background, colour, l);
+    return glyph_loop_span<kFunction, false, 0>(mem, off, stride, masks, rows, bytes, map, background, colour, l);
+  }
   if (underlay) {
     if (bytes == 2)
       return glyph_loop_span<kFunction, true, 2>(mem, off, stride, masks, rows, 2, map, background, colour, l);

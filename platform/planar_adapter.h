@@ -204,7 +204,7 @@ class PlanarAdapter {
   uint8_t gc(uint8_t index) const { return gc_.get(index); }
 
   // --- processor access to the A000h window --------------------------------
-  PC_HOT uint8_t read(uint16_t off) {
+  uint8_t read(uint16_t off) {
     ++accesses_;
     latch_ = mem_[off];
     const uint8_t v =
@@ -213,7 +213,7 @@ class PlanarAdapter {
     return v;
   }
 
-  PC_HOT void write(uint16_t off, uint8_t v) {
+  void write(uint16_t off, uint8_t v) {
     ++accesses_;
     wrote(off, off + 1u);
     uint32_t& cell = mem_[off];
@@ -469,18 +469,27 @@ class PlanarAdapter {
   template <class Stretch, class Unit>
   void in_stretches(std::size_t n, uint64_t unit_ns, Stretch stretch, Unit unit) {
     for (std::size_t k = 0; k < n;) {
-      const uint64_t room = instants_.stop_ns > bus_ns_ ? instants_.stop_ns - bus_ns_ : 0;
-      const uint64_t fit = unit_ns == 0 ? n - k : room == 0 ? 0 : (room - 1) / unit_ns;
-      const std::size_t whole = static_cast<std::size_t>(std::min<uint64_t>(fit, n - k));
+      const std::size_t whole = units_before_stop(n - k, unit_ns);
       if (whole) stretch(k, whole);
       k += whole;
       if (k < n) unit(k++);
     }
   }
+  // How many of `n` units of `unit_ns` each end before the stop.
+  [[gnu::noinline]] std::size_t units_before_stop(std::size_t n, uint64_t unit_ns) const {
+    const uint64_t room = instants_.stop_ns > bus_ns_ ? instants_.stop_ns - bus_ns_ : 0;
+    const uint64_t fit = unit_ns == 0 ? n : room == 0 ? 0 : (room - 1) / unit_ns;
+    return static_cast<std::size_t>(std::min<uint64_t>(fit, n));
+  }
   // `ns` of bus time have passed for one access or OUT.
   PC_HOT void passed(uint64_t ns) {
     bus_ns_ += ns;
-    if (bus_ns_ >= instants_.stop_ns && instants_.hook) instants_.hook(instants_.context);
+    if (bus_ns_ >= instants_.stop_ns) [[unlikely]]
+      reach_stop();
+  }
+  // The machine's hook, out of line: it runs at a few accesses in millions.
+  [[gnu::noinline]] void reach_stop() {
+    if (instants_.hook) instants_.hook(instants_.context);
   }
 };
 

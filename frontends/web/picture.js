@@ -57,8 +57,11 @@ function setPhosphor(name) {
 // unless that leaves it under 3/4 of its size with the column under it.
 // Under the picture, room is kept for the touch controls shown, so that
 // both are on the screen together.
-const kPanelWidth = 340, kPad = 8, kIntegerShare = 0.8, kBesideShare = 0.75;
+// Beside the picture on a touch screen the column holds only the text and
+// the controls, and is narrower, so that a phone's picture stays large.
+const kPanelWidth = 340, kTouchPanelWidth = 300, kPad = 8, kIntegerShare = 0.8, kBesideShare = 0.75;
 const header = document.querySelector('header');
+const app = document.getElementById('app');
 const controlsShown = () => Array.from(document.querySelectorAll('#controls, #keyboard'))
   .filter((e) => !e.hidden).reduce((h, e) => h + e.offsetHeight, 0);
 function pictureSize(w, h) {
@@ -70,11 +73,17 @@ export function layout() {
   const [pw, ph] = pictureSize(canvas.width, canvas.height);
   const full = document.body.classList.contains('fullscreen');
   const touching = document.body.classList.contains('touching');
+  // The safe-area insets (a notch, rounded corners, a home bar) are the
+  // page's padding: the picture and the controls keep inside them.
+  const pad = getComputedStyle(app);
+  const insetW = parseFloat(pad.paddingLeft) + parseFloat(pad.paddingRight);
+  const insetH = parseFloat(pad.paddingTop) + parseFloat(pad.paddingBottom);
   const room = (wide) => {
     document.body.classList.toggle('wide', wide);
     const top = full || (touching && wide) ? 0 : header.offsetHeight;
-    return [(document.documentElement.clientWidth - (wide ? kPanelWidth : 0) - 2 * kPad) * dpr,
-            (window.innerHeight - top - (wide ? 0 : controlsShown()) - 2 * kPad) * dpr];
+    const column = wide ? (touching ? kTouchPanelWidth : kPanelWidth) : 0;
+    return [(document.documentElement.clientWidth - insetW - column - 2 * kPad) * dpr,
+            (window.innerHeight - insetH - top - (wide ? 0 : controlsShown()) - 2 * kPad) * dpr];
   };
   const under = room(false);
   let wide = false, [roomW, roomH] = under;
@@ -97,7 +106,6 @@ export function layout() {
 }
 
 // Full screen: the picture (and the touch controls) alone.
-const app = document.getElementById('app');
 const fullscreenButton = document.getElementById('fullscreen');
 const requestFullscreen = app.requestFullscreen || app.webkitRequestFullscreen;
 const fullscreenElement = () => document.fullscreenElement || document.webkitFullscreenElement;

@@ -2,7 +2,7 @@
 // each bell is a short tone of its own, one after the other as the console
 // rang them. Browsers allow sound only after a key press or a touch.
 import { page, listen } from './bridge.js';
-import { settings, remember, trace } from './settings.js';
+import { settings, remember, trace, label } from './settings.js';
 
 const muteButton = document.getElementById('mute');
 page.audio = null;
@@ -63,7 +63,8 @@ export function stopSound() {
 
 const volume = document.getElementById('volume');
 function showSound() {
-  muteButton.textContent = settings.muted ? '소리 켜기 · Sound on' : '소리 끄기 · Mute';
+  if (settings.muted) label(muteButton, '소리 켜기', 'Sound on');
+  else label(muteButton, '소리 끄기', 'Mute');
   muteButton.setAttribute('aria-pressed', String(settings.muted));
   volume.value = String(settings.volume);
   volume.setAttribute('aria-valuetext', settings.volume + ' %');

@@ -1057,12 +1057,15 @@ async function touch(browser, base) {
 // --- the test on a phone -----------------------------------------------------------
 
 const phones = [
-  { w: 390, h: 844 }, { w: 360, h: 640 }, { w: 844, h: 390 }, { w: 820, h: 1180 },
+  // In landscape the notch and the rounded corners take 47 px at each side
+  // and the home bar 21 px at the foot, as on a phone of 844 x 390.
+  { w: 390, h: 844 }, { w: 360, h: 640 }, { w: 844, h: 390, insets: { left: 47, right: 47, top: 0, bottom: 21 } }, { w: 820, h: 1180 },
 ];
 // A phone: its viewport, touch, and a screen of twice its CSS pixels.
 const phoneSetup = (v) => async (send) => {
   await send('Emulation.setDeviceMetricsOverride', { width: v.w, height: v.h, deviceScaleFactor: 2, mobile: true });
   await send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  if (v.insets) await send('Emulation.setSafeAreaInsetsOverride', { insets: v.insets });
 };
 
 // Waits until the program has taken every key queued and waits again (or
@@ -1083,13 +1086,15 @@ async function tap(page, x, y) {
   await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 // The rectangle of the first element `selector` picks, and whether it and
-// every button of the touch controls lie inside the viewport.
-const placed = (page, selector) => page.eval(`(() => {
+// every button shown under or beside the picture (the touch controls, share
+// and copy, the toggles) lie inside the viewport.
+const placed = (page, selector, insets = { left: 0, right: 0, top: 0, bottom: 0 }) => page.eval(`(() => {
   const e = document.querySelector(${JSON.stringify(selector)});
   if (!e) return null;
-  const inside = (r) => r.left >= 0 && r.top >= 0 && r.right <= innerWidth + 0.5 && r.bottom <= innerHeight + 0.5;
+  const s = ${JSON.stringify(insets)};
+  const inside = (r) => r.left >= s.left && r.top >= s.top && r.right <= innerWidth - s.right + 0.5 && r.bottom <= innerHeight - s.bottom + 0.5;
   const r = e.getBoundingClientRect();
-  const all = Array.from(document.querySelectorAll('#controls button')).map((b) => b.getBoundingClientRect());
+  const all = Array.from(document.querySelectorAll('#dock button')).filter((b) => b.offsetParent !== null).map((b) => b.getBoundingClientRect());
   const c = document.getElementById('screen').getBoundingClientRect();
   return { at: [r.left + r.width / 2, r.top + r.height / 2], inside: inside(r), all: all.every(inside), buttons: all.length,
            small: all.filter((b) => b.height < 44).length, picture: [c.width, c.height], scrolled: scrollY };
@@ -1158,7 +1163,7 @@ async function phone(browser, base) {
     for (const [selector, prompt] of taps) {
       const at = await settled(page);
       prompts.push(at);
-      const where = await placed(page, selector);
+      const where = await placed(page, selector, v.insets);
       if (!where || !where.inside || !where.all || where.scrolled) misplaced.push(`${prompt} ${selector}: ${JSON.stringify(where)}`);
       if (where && where.small) small.push(`${prompt}: ${where.small} of ${where.buttons}`);
       if (at !== 'title') lowest = Math.min(lowest, where ? where.picture[1] : 0);
@@ -1202,7 +1207,8 @@ async function phone(browser, base) {
     check(JSON.stringify(prompts) === JSON.stringify(expected) && end === 'ended',
       `${name}: a whole session in ${taps.length} taps (at most 30), each at the prompt the program named`,
       JSON.stringify(prompts) + ' then ' + end);
-    check(taps.length <= 30 && misplaced.length === 0, `${name}: at every prompt its controls lie inside the viewport, unscrolled`, misplaced.join('\n'));
+    check(taps.length <= 30 && misplaced.length === 0,
+      `${name}: at every prompt its controls lie inside the viewport${v.insets ? ', clear of the safe-area insets' : ''}, unscrolled`, misplaced.join('\n'));
     check(small.length === 0, `${name}: every touch control is at least 44 px high`, small.join('\n'));
     check(order && order.question && order.before <= 3 && order.controlsAfter,
       `${name}: at question 1 its text comes before its controls, with at most 3 elements before it in reading order`, JSON.stringify(order));
@@ -1316,6 +1322,11 @@ async function keys(browser, base) {
   const missed = all.filter((id) => !reached.has(id));
   check(first !== 'screen' && missed.length === 0 && all.length >= 8, `F6 leads out of the picture; Tab reaches all ${all.length} controls`,
     'first ' + first + ', missed ' + missed.join(', '));
+  // Each control is named once, in the page's language, though it shows both.
+  const twice = await page.eval(`Array.from(document.querySelectorAll('button, select, input')).filter((e) => e.offsetParent !== null)
+    .map((e) => e.getAttribute('aria-label') || (e.labels && e.labels[0] && e.labels[0].textContent) || e.textContent)
+    .filter((name) => name.includes(' · '))`);
+  check(twice.length === 0, 'every control is named once, in Korean', twice.join('\n'));
   const toggled = [];
   for (const key of ['Enter', 'Space']) {
     await page.eval(`document.getElementById('mute').focus()`);

@@ -32,23 +32,7 @@ void FNT_OUT_V(i16 x, i16 y, const uint8_t* glyph, i16 size, i16 colour) {
   bitmap_sequence(bus, a, stride, glyph, rows, bytes, function, c, opaque, background);
 }
 
-// A line of text is its glyphs one after another, each a whole sequence
-// as FNT_OUT_V makes it; what the glyphs share is worked out once.
+// A line of text is its glyphs one after another, each a whole sequence.
 void FNT_OUTS_V(i16 y, const GlyphCell* cells, int count, i16 colour) {
-  VgaPorts ports;
-  if (!ports.planar_ports()) {
-    for (int k = 0; k < count; ++k) FNT_OUT_V(cells[k].x, y, cells[k].glyph, cells[k].size, colour);
-    return;
-  }
-  const bool opaque = hgl::display.METHOD == -1;
-  const uint8_t function = opaque ? 0x00 : static_cast<uint8_t>(hgl::display.METHOD & 0xFF);
-  const uint8_t c = static_cast<uint8_t>(colour), background = static_cast<uint8_t>(hgl::display.COLORB);
-  const u16 row = row_start(y), stride = static_cast<u16>(hgl::display.X_WIDTH_MAX);
-  AdapterBus bus{ports.planar()};
-  for (int k = 0; k < count; ++k) {
-    const GlyphCell& g = cells[k];
-    if (static_cast<uint16_t>(g.size) > 32 && !extent_fits(1, g.size)) continue;
-    const int rows = g.size == 32 ? 16 : g.size, bytes = g.size == 32 ? 2 : 1;
-    bitmap_sequence(bus, static_cast<u16>(row + g.x), stride, g.glyph, rows, bytes, function, c, opaque, background);
-  }
+  for (int k = 0; k < count; ++k) FNT_OUT_V(cells[k].x, y, cells[k].glyph, cells[k].size, colour);
 }

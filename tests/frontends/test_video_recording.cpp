@@ -99,9 +99,9 @@ TEST_F(MidRunVideo, ItsSoundIsTheRunsFromTheSampleItStartsIn) {
     frontend::OutputFile file((dir_ / "by-key.mkv").string(), "recording");
     ASSERT_TRUE(file.open());
     Kept kept;
-    video::VideoRecording recording(
-        video::Container::kMkv, frontend::kPalette[15], file, pc::Machine::FrameReader::kSecondRecording,
-        [&](video::Setup, std::string*) { return std::make_unique<KeepingWriter>(kept); });
+    video::VideoRecording recording(video::Container::kMkv, frontend::kPalette[15], file,
+                                    pc::Machine::FrameReader::kSecondRecording,
+                                    [&](video::Setup, std::string*) { return std::make_unique<KeepingWriter>(kept); });
     recording.start(m);
     // The recording's own part of the run: tones and a bell, a changing
     // picture, the run's instants sampled as the window samples them.

@@ -67,7 +67,9 @@ struct Start {
 };
 
 TEST_F(MidRunVideo, ItsSoundIsTheRunsFromTheSampleItStartsIn) {
-  const uint64_t boundary = sound::time_of_sample(220'511);  // 5000249433.04 ns: not a whole nanosecond
+  // Sample 220,511 begins 5,000,249,433.107 ns into the run: its first whole
+  // nanosecond is the next, and the one before lies in the sample before.
+  const uint64_t boundary = sound::time_of_sample(220'511);
   const Start starts[] = {
       {"on a millisecond", 5'000 * kMs},
       {"at a sample's first nanosecond", boundary},

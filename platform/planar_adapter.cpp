@@ -109,9 +109,11 @@ void PlanarAdapter::store_string(uint16_t off, uint8_t v, std::size_t count) {
 
 PlanarAdapter::VectorStores PlanarAdapter::host_vector_stores() {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  static const VectorStores widest = __builtin_cpu_supports("avx512f") ? VectorStores::kAvx512
-                                     : __builtin_cpu_supports("avx2")  ? VectorStores::kAvx2
-                                                                       : VectorStores::kScalar;
+  static const VectorStores widest =
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")
+          ? VectorStores::kAvx512
+      : __builtin_cpu_supports("avx2") ? VectorStores::kAvx2
+                                       : VectorStores::kScalar;
   return widest;
 #else
   return VectorStores::kScalar;
@@ -368,6 +370,54 @@ void scatter_plane(uint32_t* __restrict p, const uint8_t* __restrict in, std::si
   for (; k < count; ++k) p[k] = (p[k] & ~put) | ((in[k] * 0x01010101u) & put);
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The same gather sixteen words at a time: each shifted, then cut to its
+// low byte. A line's tail loads and stores under a mask, so no word past
+// the line is touched.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void gather_plane_avx512(const uint32_t* __restrict p,
+                                                                              uint8_t* __restrict out,
+                                                                              std::size_t count, unsigned shift) {
+  // The zeroing forms: the plain ones start from an undefined register.
+  const __mmask16 all = 0xFFFF;
+  const __m128i by = _mm_cvtsi32_si128(static_cast<int>(shift));
+  std::size_t k = 0;
+  for (; k + 16 <= count; k += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                     _mm512_maskz_cvtepi32_epi8(all, _mm512_maskz_srl_epi32(all, _mm512_loadu_si512(p + k), by)));
+  if (k == count) return;
+  const __mmask16 tail = static_cast<__mmask16>((1u << (count - k)) - 1u);
+  _mm512_mask_cvtepi32_storeu_epi8(out + k, tail,
+                                   _mm512_maskz_srl_epi32(tail, _mm512_maskz_loadu_epi32(tail, p + k), by));
+}
+
+// The same scatter sixteen words at a time: the sixteen bytes copied into
+// every 128-bit lane, byte i of the line spread over the four bytes of
+// word i, stored only into the bytes of the planes `put` holds, so the
+// other planes are never read. The tail loads and stores under a mask.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void scatter_plane_avx512(uint32_t* __restrict p,
+                                                                               const uint8_t* __restrict in,
+                                                                               std::size_t count, uint32_t put) {
+  const __m512i spread =
+      _mm512_set_epi32(0x0F0F0F0F, 0x0E0E0E0E, 0x0D0D0D0D, 0x0C0C0C0C, 0x0B0B0B0B, 0x0A0A0A0A, 0x09090909, 0x08080808,
+                       0x07070707, 0x06060606, 0x05050505, 0x04040404, 0x03030303, 0x02020202, 0x01010101, 0x00000000);
+  uint64_t planes = 0;
+  for (unsigned b = 0; b < 4; ++b)
+    if ((put >> (8 * b)) & 0xFFu) planes |= uint64_t{1} << b;
+  const __mmask64 bytes = planes * 0x1111111111111111ull;
+  const __mmask16 all = 0xFFFF;
+  std::size_t k = 0;
+  for (; k + 16 <= count; k += 16) {
+    const __m512i v = _mm512_maskz_broadcast_i32x4(all, _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k)));
+    _mm512_mask_storeu_epi8(p + k, bytes, _mm512_shuffle_epi8(v, spread));
+  }
+  if (k == count) return;
+  const std::size_t rest = count - k;
+  const __m128i v = _mm_maskz_loadu_epi8(static_cast<__mmask16>((1u << rest) - 1u), in + k);
+  _mm512_mask_storeu_epi8(p + k, bytes & ((uint64_t{1} << (4 * rest)) - 1u),
+                          _mm512_shuffle_epi8(_mm512_maskz_broadcast_i32x4(all, v), spread));
+}
+#endif
+
 }  // namespace
 
 void PlanarAdapter::read_strings(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines, uint8_t* dst) {
@@ -384,6 +434,13 @@ void PlanarAdapter::read_strings(uint16_t off, uint16_t stride, std::size_t coun
   }
   counted(count * lines);
   const uint32_t* p = mem_.data() + off;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (vector_stores_ == VectorStores::kAvx512) {
+    for (std::size_t l = 0; l < lines; ++l, p += stride, dst += count) gather_plane_avx512(p, dst, count, read_shift_);
+    latch_ = mem_[off + (lines - 1) * stride + count - 1];
+    return;
+  }
+#endif
   for (std::size_t l = 0; l < lines; ++l, p += stride, dst += count) gather_plane(p, dst, count, read_shift_);
   latch_ = mem_[off + (lines - 1) * stride + count - 1];
 }
@@ -406,6 +463,12 @@ void PlanarAdapter::write_strings(uint16_t off, uint16_t stride, std::size_t cou
   counted(count * lines);
   wrote(off, off + (lines - 1) * stride + count);
   uint32_t* p = mem_.data() + off;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (vector_stores_ == VectorStores::kAvx512) {
+    for (std::size_t l = 0; l < lines; ++l, p += stride, src += count) scatter_plane_avx512(p, src, count, map_mask32_);
+    return;
+  }
+#endif
   for (std::size_t l = 0; l < lines; ++l, p += stride, src += count) scatter_plane(p, src, count, map_mask32_);
 }
 

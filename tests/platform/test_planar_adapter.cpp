@@ -421,6 +421,23 @@ TEST_F(PlanarOps, AnInstantInsideABatchedOperationSeesTheSingleAccesses) {
        [](PlanarAdapter& a, const uint8_t*) {
          for (uint16_t k = 0; k < 20; ++k) a.read(static_cast<uint16_t>(0xFFF8 + k));
        }},
+      {"read_string inside the window",
+       [](PlanarAdapter& a, const uint8_t*) {
+         uint8_t out[20];
+         a.read_string(300, out, 20);
+       },
+       [](PlanarAdapter& a, const uint8_t*) {
+         for (uint16_t k = 0; k < 20; ++k) a.read(static_cast<uint16_t>(300 + k));
+       }},
+      {"read_strings",
+       [](PlanarAdapter& a, const uint8_t*) {
+         uint8_t out[21];
+         a.read_strings(300, 80, 7, 3, out);
+       },
+       [](PlanarAdapter& a, const uint8_t*) {
+         for (uint16_t l = 0; l < 3; ++l)
+           for (uint16_t k = 0; k < 7; ++k) a.read(static_cast<uint16_t>(300 + 80 * l + k));
+       }},
       {"write_string", [](PlanarAdapter& a, const uint8_t* bytes) { a.write_string(300, bytes, 20); },
        [](PlanarAdapter& a, const uint8_t* bytes) {
          for (uint16_t k = 0; k < 20; ++k) a.write(static_cast<uint16_t>(300 + k), bytes[k]);
@@ -470,6 +487,7 @@ TEST_F(PlanarOps, AnInstantInsideABatchedOperationSeesTheSingleAccesses) {
       {0, 0x05, 0x0F, 0, 0xFF, 0x0F},     // set/reset on every plane: the glyphs' state
       {0, 0x05, 0x0F, 0x18, 0xFF, 0x06},  // ... XOR, two planes
       {2, 0, 0, 0, 0x3C, 0x0F},           // fills under a mask
+      {0, 0, 0, 0, 0xFF, 0x04},           // one plane: a region's restore
   };
   uint8_t bytes[32];
   for (auto& b : bytes) b = byte();

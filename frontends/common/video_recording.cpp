@@ -48,15 +48,14 @@ class Nothing : public recorder::Encoder {
 }  // namespace
 
 VideoRecording::VideoRecording(Container container, frontend::Rgb phosphor, frontend::OutputFile& file,
-                               pc::Machine::FrameReader reader)
+                               pc::Machine::FrameReader reader, WriterMaker make)
     : container_(container),
       file_(file),
       sampler_(
-          [this](const recorder::EncoderFormat& format) -> std::unique_ptr<recorder::Encoder> {
+          [this, make = std::move(make)](const recorder::EncoderFormat& format) -> std::unique_ptr<recorder::Encoder> {
             Sink sink{[this](std::string_view bytes) { return file_.write(bytes); },
                       [this](long long offset) { return file_.seek(offset); }, file_.is_stream()};
-            auto writer =
-                make_writer({container_, std::move(sink), format.width, format.height, format.palette}, &error_);
+            auto writer = make({container_, std::move(sink), format.width, format.height, format.palette}, &error_);
             if (writer) error_ = writer->start();
             if (!error_.empty()) return std::make_unique<Nothing>();
             auto encoder = std::make_unique<Encoder>(std::move(writer));
@@ -70,9 +69,14 @@ VideoRecording::~VideoRecording() = default;
 
 void VideoRecording::start(pc::Machine& m) {
   origin_ns_ = m.now_ns();
-  // The sound before now is not the recording's.
+  // The sound before now is not the recording's: every sample before the
+  // one that now falls in is rendered and dropped. The synth stays
+  // kRampSamples behind the time it is given, so it is given the start of
+  // the sample that many after (a time rounded up to the nanosecond, as a
+  // sample rarely starts on a whole one).
   std::vector<int16_t> before;
-  synth_.render_until(origin_ns_ + sound::ToneSynth::kLookaheadNs, m.sound_events(), before);
+  synth_.render_until(sound::time_of_sample(sound::sample_at(origin_ns_) + sound::kRampSamples), m.sound_events(),
+                      before);
   sampler_.start(m);
   captions_.screen(0, frontend::visible_text(m));
 }

@@ -5,6 +5,7 @@
 // the file and beside it (FILE.vtt).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,11 +26,17 @@ inline constexpr uint64_t kSubtitlePieceNs = 1'000'000'000;
 // "FILE.vtt" beside "FILE.mp4".
 std::string captions_path(const std::string& video_path);
 
+// What makes the recording's writer once the first picture's size is known:
+// the video module's (make_writer), or another that takes what a recording
+// gives it.
+using WriterMaker = std::function<std::unique_ptr<VideoWriter>(Setup, std::string*)>;
+
 class VideoRecording {
  public:
   // Into `file`, which must be open before the first sample.
   VideoRecording(Container container, frontend::Rgb phosphor, frontend::OutputFile& file,
-                 pc::Machine::FrameReader reader = pc::Machine::FrameReader::kRecording);
+                 pc::Machine::FrameReader reader = pc::Machine::FrameReader::kRecording,
+                 WriterMaker make = make_writer);
   ~VideoRecording();
   VideoRecording(const VideoRecording&) = delete;
   VideoRecording& operator=(const VideoRecording&) = delete;

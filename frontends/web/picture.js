@@ -59,7 +59,12 @@ function setPhosphor(name) {
 // both are on the screen together.
 // Beside the picture on a touch screen the column holds only the text and
 // the controls, and is narrower, so that a phone's picture stays large.
-const kPanelWidth = 340, kTouchPanelWidth = 300, kPad = 8, kIntegerShare = 0.8, kBesideShare = 0.75;
+// While the name's keyboard is shown there, ten keys to a row, the column
+// widens as far as leaves the picture kNameFloor CSS pixels high, so that
+// the keys are as wide as a finger can be given.
+const kPanelWidth = 340, kTouchPanelWidth = 300, kPad = 8, kIntegerShare = 0.8, kBesideShare = 0.75, kNameFloor = 280;
+const nameControls = document.getElementById('controls');
+const reading = document.getElementById('reading');
 const header = document.querySelector('header');
 const app = document.getElementById('app');
 const controlsShown = () => Array.from(document.querySelectorAll('#controls, #keyboard'))
@@ -73,6 +78,7 @@ export function layout() {
   const [pw, ph] = pictureSize(canvas.width, canvas.height);
   const full = document.body.classList.contains('fullscreen');
   const touching = document.body.classList.contains('touching');
+  const naming = touching && settings.scale !== 'integer' && !nameControls.hidden && nameControls.dataset.prompt === 'name';
   // The safe-area insets (a notch, rounded corners, a home bar) are the
   // page's padding: the picture and the controls keep inside them.
   const pad = getComputedStyle(app);
@@ -81,7 +87,10 @@ export function layout() {
   const room = (wide) => {
     document.body.classList.toggle('wide', wide);
     const top = full || (touching && wide) ? 0 : header.offsetHeight;
-    const column = wide ? (touching ? kTouchPanelWidth : kPanelWidth) : 0;
+    const free = document.documentElement.clientWidth - insetW - 2 * kPad;
+    const touchColumn = naming ? Math.max(kTouchPanelWidth, Math.floor(free - kNameFloor * pw / ph)) : kTouchPanelWidth;
+    const column = wide ? (touching ? touchColumn : kPanelWidth) : 0;
+    app.style.setProperty('--touch-column', touchColumn + 'px');
     return [(document.documentElement.clientWidth - insetW - column - 2 * kPad) * dpr,
             (window.innerHeight - insetH - top - (wide ? 0 : controlsShown()) - 2 * kPad) * dpr];
   };
@@ -96,10 +105,17 @@ export function layout() {
   }
   const fit = fitScale(roomW, roomH, pw, ph);
   const whole = Math.floor(fit);
+  // A whole multiple under the name's floor would waste the room the keys
+  // gave up for the picture.
+  const floor = wide && naming ? kNameFloor * dpr : 0;
   const useWhole = whole >= 1 && (settings.scale === 'integer' ||
-                                  (settings.scale === 'auto' && whole >= kIntegerShare * fit));
+                                  (settings.scale === 'auto' && whole >= kIntegerShare * fit && whole * ph >= floor));
   const scale = useWhole ? whole : fit;
   const cssW = Math.floor(pw * scale + 1e-6) / dpr, cssH = Math.floor(ph * scale + 1e-6) / dpr;
+  // Beside the picture the text scrolls in a box of its own: the box takes
+  // the focus, so that a keyboard can scroll it too.
+  if (wide && touching) reading.tabIndex = 0;
+  else reading.removeAttribute('tabindex');
   canvas.style.width = cssW + 'px';
   canvas.style.height = cssH + 'px';
   page.layout = { wide, whole: useWhole, scale, width: cssW, height: cssH };

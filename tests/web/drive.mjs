@@ -1158,7 +1158,8 @@ async function phone(browser, base) {
     })()`);
     check(!hint[0] && hint[1] === '화면을 누르면 시작합니다 · Touch to start' && hint[2],
       `${name}: before a touch, "touch to start" over the picture at the title`, JSON.stringify(hint));
-    const misplaced = [], small = [], prompts = [], liveFaults = [];
+    const misplaced = [], small = [], prompts = [], liveFaults = [], coveredText = [], shortColumn = [], fewLines = [];
+    let narrowest = Infinity;
     let lowest = Infinity, reading = null, order = null;
     for (const [selector, prompt] of taps) {
       const at = await settled(page);
@@ -1172,6 +1173,34 @@ async function phone(browser, base) {
       if (live[1].includes('요정과') && !live[1].includes('숲에서 만난 사람이나 요정과 함께하셔도 좋습니다.')) liveFaults.push(`${at}: ${JSON.stringify(live)}`);
       if (live[0] !== 'polite' || /[@‼]/.test(live[1]) || live[1].split('\n').some((r) => ['새빛', '컴퓨', '만든 팀'].includes(r.trim())))
         liveFaults.push(`${at}: ${JSON.stringify(live)}`);
+      // The text to read is never under the controls: what of it shows
+      // lies clear of the dock, at least a line of it, the rest scrolled to.
+      const covered = await page.eval(`(() => {
+        const r = document.getElementById('reading'), d = document.getElementById('dock').getBoundingClientRect();
+        if (!r.textContent || r.offsetParent === null) return null;
+        let top = r.getBoundingClientRect().top, bottom = r.getBoundingClientRect().bottom;
+        for (let e = r.parentElement; e; e = e.parentElement) {
+          if (getComputedStyle(e).overflowY === 'visible') continue;
+          const b = e.getBoundingClientRect();
+          top = Math.max(top, b.top); bottom = Math.min(bottom, b.bottom);
+        }
+        bottom = Math.min(bottom, innerHeight);
+        const line = parseFloat(getComputedStyle(r).lineHeight);
+        const keys = Array.from(document.querySelectorAll('#controls button[data-code^=Key]')).map((b) => b.getBoundingClientRect().width);
+        return { shown: [top, bottom], dock: [d.top, d.bottom], under: Math.max(0, Math.min(bottom, d.bottom) - Math.max(top, d.top)), line,
+                 side: document.getElementById('side').getBoundingClientRect().bottom, foot: innerHeight - ${(v.insets || { bottom: 0 }).bottom},
+                 narrowest: keys.length ? Math.min(...keys) : null };
+      })()`);
+      if (v.w > v.h && covered && (covered.under > 0.5 || covered.shown[1] - Math.max(covered.shown[0], 0) < covered.line))
+        coveredText.push(`${at}: ${JSON.stringify(covered)}`);
+      // A report page's text shows above the controls before any scrolling,
+      // enough of it to read on.
+      if (/^report /.test(at) && covered) {
+        const lines = (Math.min(covered.shown[1], covered.dock[0]) - Math.max(covered.shown[0], 0)) / covered.line;
+        if (lines < 6) fewLines.push(`${at}: ${lines.toFixed(2)} lines ${JSON.stringify(covered)}`);
+      }
+      if (v.w > v.h && at !== 'title' && covered && covered.side < covered.foot - 1) shortColumn.push(`${at}: ${JSON.stringify(covered)}`);
+      if (v.w > v.h && at === 'name' && covered) narrowest = Math.min(narrowest, covered.narrowest);
       if (at === 'question 1') {
         // In reading order the question comes before its controls, with
         // little before it (the title bar's heading).
@@ -1189,8 +1218,12 @@ async function phone(browser, base) {
           const p = Array.from(r.querySelectorAll('p')).find((e) => e.textContent.includes('나르키소스'));
           if (p) p.scrollIntoView({ block: 'center' });
           const b = p && p.getBoundingClientRect();
+          // Where the text scrolls in a box of its own (beside the picture),
+          // a paragraph taller than the box fills it, the rest scrolled to.
+          const box = r.getBoundingClientRect(), tall = getComputedStyle(r).overflowY === 'auto' && !!b && b.height > r.clientHeight;
           const out = { size: parseFloat(getComputedStyle(r).fontSize), text: r.innerText, heading: r.querySelector('h2') && r.querySelector('h2').textContent,
-                        reached: !!b && b.top >= 0 && b.bottom <= innerHeight };
+                        reached: !!b && ((b.top >= 0 && b.bottom <= innerHeight) || (tall && b.top <= box.top && b.bottom >= box.bottom)),
+                        at: b && [b.top, b.bottom, innerHeight] };
           scrollTo(0, 0);
           return out;
         })()`);
@@ -1213,6 +1246,12 @@ async function phone(browser, base) {
     check(order && order.question && order.before <= 3 && order.controlsAfter,
       `${name}: at question 1 its text comes before its controls, with at most 3 elements before it in reading order`, JSON.stringify(order));
     check(liveFaults.length === 0, `${name}: the live region never holds "@" hints, "‼" or half-covered fragments; the introduction reads as it runs`, liveFaults.join('\n'));
+    if (v.w > v.h) check(coveredText.length === 0, `${name}: in landscape the controls never cover the text to read, and at least a line of it shows`, coveredText.join('\n'));
+    check(fewLines.length === 0, `${name}: at each report page at least 6 lines of its text show above the controls, unscrolled`, fewLines.join('\n'));
+    if (v.w > v.h) check(shortColumn.length === 0, `${name}: in landscape the column of text and controls reaches the foot of the safe area`, shortColumn.join('\n'));
+    // The keys' width beside a picture kept 280 px high: of the safe area's
+    // 750 px, 33 px is what is left to each of ten keys in a row.
+    if (v.w > v.h) check(narrowest >= 33, `${name}: in landscape the name's letter keys are at least 33 px wide`, narrowest);
     if (v.w > v.h) check(lowest >= 280, `${name}: in landscape the picture is at least 280 px high beside the controls`, lowest);
     const joined = ['지나친 자기애', '아웃사이더입니다', '뜻밖의 소질을', '잊어버리기도', '좀 더 대담하게'];
     check(reading && reading.size >= 16 && reading.reached && reading.heading === 'OSSENDRA II 성격 검사 결과' &&

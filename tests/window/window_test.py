@@ -34,6 +34,10 @@ CASE is one of:
                   sound and captions (whole.vtt), and Shift+F12 then records
                   an MP4 too, the format --record chose, which the settings
                   keep: the next run's Shift+F12 records an MP4 again
+  record-sound    a recording Shift+F12 starts in the middle of a run (an
+                  MKV) sounds the run's own samples: its FLAC is one span
+                  of --audio-out's WAV, holding the two tones typed while
+                  it ran and not the one before
   no-display      without a display (none set, or none answering): one
                   clear line and status 2, and no output file touched
   fill-1366, fill-1920, fill-3840
@@ -1193,6 +1197,62 @@ def record_video_case(binary, tmp):
     check(read_settings()["record"] == "mp4", f"kept {read_settings()}")
 
 
+def wav_data(path):
+    with wave.open(path, "rb") as w:
+        check(w.getnchannels() == 1 and w.getsampwidth() == 2 and w.getframerate() == 44100,
+              f"{path}: not mono 16-bit at 44.1 kHz")
+        return w.readframes(w.getnframes())
+
+
+def record_sound_case(binary, tmp):
+    for tool in ("xdotool", "ffmpeg"):
+        need(tool)
+    err_path = os.path.join(tmp, "err")
+    with open(err_path, "wb") as err:
+        proc = subprocess.Popen([binary, "--record=whole.mkv", "--audio-out=whole.wav"], stdout=subprocess.DEVNULL,
+                                stderr=err, env=window_env(), cwd=tmp)
+    try:
+        wid = find_window(proc, time.time() + 20)
+        run(["xdotool", "windowfocus", "--sync", wid])
+        time.sleep(0.5)  # the title screen drawn
+        run(["xdotool", "key", "x"])  # the details screen opens
+        time.sleep(1.5)
+        # A tone of the Hangul/English switch before the recording (not
+        # its sound), two while it records, and one after it, so that the
+        # run's sound goes on past the recording.
+        run(["xdotool", "key", "shift+space"])
+        time.sleep(0.4)
+        run(["xdotool", "key", "shift+F12"])
+        wait_title(wid, True, time.time() + 10)
+        for step in ("shift+space", "shift+space", "shift+F12", "shift+space"):
+            time.sleep(0.4)
+            run(["xdotool", "key", step])
+        wait_title(wid, False, time.time() + 10)
+        time.sleep(0.4)
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(timeout=20)
+    finally:
+        stop(proc)
+    lines = open(err_path, "rb").read().decode(errors="replace").splitlines()
+    check(proc.returncode == 1, f"status {proc.returncode}, stderr {lines}")
+    made = new_files(pictures(), ".mkv", time.time() + 1)
+    check(len(made) == 1, f"Shift+F12 twice wrote {made} into {pictures()}")
+    sound = os.path.join(tmp, "by-key.wav")
+    r = run(["ffmpeg", "-v", "error", "-i", os.path.join(pictures(), made[0]), "-map", "0:a", "-c:a", "pcm_s16le",
+             sound])
+    check(r.returncode == 0, f"ffmpeg: {r.stderr.decode(errors='replace')}")
+    tones = bursts(sound)
+    check(len(tones) == 2 and all(abs(hz - 400) < 4 for _, _, hz in tones), f"the recording's tones: {tones}")
+    # The recording ends with the sound rendered to its last moment and a
+    # little beyond (what the run did next is not yet known then): the
+    # span compared stops 3 ms short of its end.
+    recorded, whole = wav_data(sound)[:-2 * 133], wav_data(os.path.join(tmp, "whole.wav"))
+    at = whole.find(recorded)
+    check(at >= 0 and at % 2 == 0, "the recording's sound is no span of --audio-out's samples")
+    check(whole.find(recorded, at + 1) < 0, "the recording's sound matches --audio-out's in two places")
+    check(len(bursts(os.path.join(tmp, "whole.wav"))) == 4, "--audio-out does not hold the four tones")
+
+
 def no_display_case(binary):
     base = {k: v for k, v in window_env().items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
     # No DISPLAY at all, and a DISPLAY that no server answers; the
@@ -1273,6 +1333,8 @@ def main():
                     cannot_start_case(binary, tmp)
                 elif case == "record-video":
                     record_video_case(binary, tmp)
+                elif case == "record-sound":
+                    record_sound_case(binary, tmp)
                 elif case == "vga":
                     screen_case(binary, "vga", tmp, [])
                 else:

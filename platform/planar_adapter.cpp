@@ -109,9 +109,11 @@ void PlanarAdapter::store_string(uint16_t off, uint8_t v, std::size_t count) {
 
 PlanarAdapter::VectorStores PlanarAdapter::host_vector_stores() {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  static const VectorStores widest = __builtin_cpu_supports("avx512f") ? VectorStores::kAvx512
-                                     : __builtin_cpu_supports("avx2")  ? VectorStores::kAvx2
-                                                                       : VectorStores::kScalar;
+  static const VectorStores widest =
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")
+          ? VectorStores::kAvx512
+      : __builtin_cpu_supports("avx2") ? VectorStores::kAvx2
+                                       : VectorStores::kScalar;
   return widest;
 #else
   return VectorStores::kScalar;
@@ -295,29 +297,34 @@ void PlanarAdapter::move_string_backward(uint16_t dst, uint16_t src, std::size_t
 
 void PlanarAdapter::read_string(uint16_t src, uint8_t* dst, std::size_t count) {
   if (count == 0) return;
-  if (!wraps(src, count) && (gc_.graphics_mode & 0x08) == 0 && before_stop(count * access_ns_)) {
-    counted(count);
-    const uint32_t* __restrict p = mem_.data() + src;
-    uint8_t* __restrict out = dst;
-    const unsigned shift = read_shift_;
-    for (std::size_t k = 0; k < count; ++k) out[k] = static_cast<uint8_t>(p[k] >> shift);
-    latch_ = p[count - 1];
-    return;
+  if (!wraps(src, count) && (gc_.graphics_mode & 0x08) == 0) {
+    // A stop inside: the reads before it at span speed, the one it falls
+    // in alone (its hook runs there), and so on.
+    if (!before_stop(count * access_ns_) && access_ns_ != 0)
+      return in_stretches(
+          count, access_ns_,
+          [&](std::size_t k, std::size_t n) { read_string(static_cast<uint16_t>(src + k), dst + k, n); },
+          [&](std::size_t k) { dst[k] = read(static_cast<uint16_t>(src + k)); });
+    if (before_stop(count * access_ns_)) {
+      read_strings_inside(src, 0, count, 1, dst);
+      return;
+    }
   }
   for (std::size_t k = 0; k < count; ++k) dst[k] = read(static_cast<uint16_t>(src + k));
 }
 
 void PlanarAdapter::write_string(uint16_t dst, const uint8_t* src, std::size_t count) {
   if (count == 0) return;
-  if (!wraps(dst, count) && write_mode_ == 0 && esr32_ == 0 && function_ == 0 && (gc_.data_rotate & 7) == 0 &&
-      gc_.bit_mask == 0xFF && before_stop(count * access_ns_)) {
-    counted(count);
-    wrote(dst, dst + count);
-    uint32_t* __restrict p = mem_.data() + dst;
-    const uint8_t* __restrict in = src;
-    const uint32_t keep = ~map_mask32_, put = map_mask32_;
-    for (std::size_t k = 0; k < count; ++k) p[k] = (p[k] & keep) | ((in[k] * 0x01010101u) & put);
-    return;
+  if (!wraps(dst, count) && plain_write()) {
+    if (!before_stop(count * access_ns_) && access_ns_ != 0)
+      return in_stretches(
+          count, access_ns_,
+          [&](std::size_t k, std::size_t n) { write_string(static_cast<uint16_t>(dst + k), src + k, n); },
+          [&](std::size_t k) { write(static_cast<uint16_t>(dst + k), src[k]); });
+    if (before_stop(count * access_ns_)) {
+      write_strings_inside(dst, 0, count, 1, src);
+      return;
+    }
   }
   for (std::size_t k = 0; k < count; ++k) write(static_cast<uint16_t>(dst + k), src[k]);
 }
@@ -368,6 +375,63 @@ void scatter_plane(uint32_t* __restrict p, const uint8_t* __restrict in, std::si
   for (; k < count; ++k) p[k] = (p[k] & ~put) | ((in[k] * 0x01010101u) & put);
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The same gather for `lines` lines `stride` words apart, sixteen words
+// at a time: each shifted, then cut to its low byte. A line's tail loads
+// and stores under a mask, so no word past the line is touched.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void gather_rows_avx512(const uint32_t* __restrict p,
+                                                                             std::size_t stride,
+                                                                             uint8_t* __restrict out, std::size_t count,
+                                                                             std::size_t lines, unsigned shift) {
+  // The zeroing forms: the plain ones start from an undefined register.
+  const __mmask16 all = 0xFFFF;
+  const __m128i by = _mm_cvtsi32_si128(static_cast<int>(shift));
+  const std::size_t whole = count & ~std::size_t{15};
+  const __mmask16 tail = static_cast<__mmask16>((1u << (count - whole)) - 1u);
+  for (std::size_t l = 0; l < lines; ++l, p += stride, out += count) {
+    for (std::size_t k = 0; k < whole; k += 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                       _mm512_maskz_cvtepi32_epi8(all, _mm512_maskz_srl_epi32(all, _mm512_loadu_si512(p + k), by)));
+    if (tail)
+      _mm512_mask_cvtepi32_storeu_epi8(out + whole, tail,
+                                       _mm512_maskz_srl_epi32(tail, _mm512_maskz_loadu_epi32(tail, p + whole), by));
+  }
+}
+
+// The same scatter for `lines` lines `stride` words apart, sixteen words
+// at a time: the sixteen bytes copied into every 128-bit lane, byte i of
+// the line spread over the four bytes of word i, stored only into the
+// bytes of the planes `put` holds, so the other planes are never read. The
+// tail loads and stores under a mask.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void scatter_rows_avx512(uint32_t* __restrict p,
+                                                                              std::size_t stride,
+                                                                              const uint8_t* __restrict in,
+                                                                              std::size_t count, std::size_t lines,
+                                                                              uint32_t put) {
+  const __m512i spread =
+      _mm512_set_epi32(0x0F0F0F0F, 0x0E0E0E0E, 0x0D0D0D0D, 0x0C0C0C0C, 0x0B0B0B0B, 0x0A0A0A0A, 0x09090909, 0x08080808,
+                       0x07070707, 0x06060606, 0x05050505, 0x04040404, 0x03030303, 0x02020202, 0x01010101, 0x00000000);
+  uint64_t planes = 0;
+  for (unsigned b = 0; b < 4; ++b)
+    if ((put >> (8 * b)) & 0xFFu) planes |= uint64_t{1} << b;
+  const __mmask64 bytes = planes * 0x1111111111111111ull;
+  const __mmask16 all = 0xFFFF;
+  const std::size_t whole = count & ~std::size_t{15}, rest = count - whole;
+  const __mmask16 tail_in = static_cast<__mmask16>((1u << rest) - 1u);
+  const __mmask64 tail_out = bytes & ((uint64_t{1} << (4 * rest)) - 1u);
+  for (std::size_t l = 0; l < lines; ++l, p += stride, in += count) {
+    for (std::size_t k = 0; k < whole; k += 16) {
+      const __m512i v = _mm512_maskz_broadcast_i32x4(all, _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k)));
+      _mm512_mask_storeu_epi8(p + k, bytes, _mm512_shuffle_epi8(v, spread));
+    }
+    if (rest) {
+      const __m128i v = _mm_maskz_loadu_epi8(tail_in, in + whole);
+      _mm512_mask_storeu_epi8(p + whole, tail_out, _mm512_shuffle_epi8(_mm512_maskz_broadcast_i32x4(all, v), spread));
+    }
+  }
+}
+#endif
+
 }  // namespace
 
 void PlanarAdapter::read_strings(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines, uint8_t* dst) {
@@ -382,8 +446,20 @@ void PlanarAdapter::read_strings(uint16_t off, uint16_t stride, std::size_t coun
     for (std::size_t l = 0; l < lines; ++l) read_string(line(l), dst + l * count, count);
     return;
   }
+  read_strings_inside(off, stride, count, lines, dst);
+}
+
+void PlanarAdapter::read_strings_inside(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines,
+                                        uint8_t* dst) {
   counted(count * lines);
   const uint32_t* p = mem_.data() + off;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (vector_stores_ == VectorStores::kAvx512) {
+    gather_rows_avx512(p, stride, dst, count, lines, read_shift_);
+    latch_ = mem_[off + (lines - 1) * stride + count - 1];
+    return;
+  }
+#endif
   for (std::size_t l = 0; l < lines; ++l, p += stride, dst += count) gather_plane(p, dst, count, read_shift_);
   latch_ = mem_[off + (lines - 1) * stride + count - 1];
 }
@@ -397,15 +473,24 @@ void PlanarAdapter::write_strings(uint16_t off, uint16_t stride, std::size_t cou
         lines, count * access_ns_,
         [&](std::size_t l, std::size_t n) { write_strings(line(l), stride, count, n, src + l * count); },
         [&](std::size_t l) { write_string(line(l), src + l * count, count); });
-  const bool plain =
-      write_mode_ == 0 && esr32_ == 0 && function_ == 0 && (gc_.data_rotate & 7) == 0 && gc_.bit_mask == 0xFF;
-  if (!rows_inside(off, stride, count, lines) || !plain) {
+  if (!rows_inside(off, stride, count, lines) || !plain_write()) {
     for (std::size_t l = 0; l < lines; ++l) write_string(line(l), src + l * count, count);
     return;
   }
+  write_strings_inside(off, stride, count, lines, src);
+}
+
+void PlanarAdapter::write_strings_inside(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines,
+                                         const uint8_t* src) {
   counted(count * lines);
   wrote(off, off + (lines - 1) * stride + count);
   uint32_t* p = mem_.data() + off;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (vector_stores_ == VectorStores::kAvx512) {
+    scatter_rows_avx512(p, stride, src, count, lines, map_mask32_);
+    return;
+  }
+#endif
   for (std::size_t l = 0; l < lines; ++l, p += stride, src += count) scatter_plane(p, src, count, map_mask32_);
 }
 

@@ -340,6 +340,17 @@ class PlanarAdapter {
       default: return false;
     }
   }
+  // Whether a processor byte reaches the planes as it is (write mode 0,
+  // no set/reset, rotate or function, every bit): a copy into the planes
+  // the map mask enables.
+  bool plain_write() const {
+    return write_mode_ == 0 && esr32_ == 0 && function_ == 0 && (gc_.data_rotate & 7) == 0 && gc_.bit_mask == 0xFF;
+  }
+  // The span-speed part of read_strings and write_strings: lines that stay
+  // inside the window, a read in read mode 0 or a plain write, no stop
+  // inside.
+  void read_strings_inside(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines, uint8_t* dst);
+  void write_strings_inside(uint16_t off, uint16_t stride, std::size_t count, std::size_t lines, const uint8_t* src);
   void masked_cycles_other(uint16_t off, uint16_t stride, const uint8_t* masks, int rows, int bytes, bool underlay,
                            uint8_t background, uint8_t colour);
   void masked_cycles_general(uint16_t off, uint16_t stride, const uint8_t* masks, int rows, int bytes, bool underlay,

@@ -421,6 +421,23 @@ TEST_F(PlanarOps, AnInstantInsideABatchedOperationSeesTheSingleAccesses) {
        [](PlanarAdapter& a, const uint8_t*) {
          for (uint16_t k = 0; k < 20; ++k) a.read(static_cast<uint16_t>(0xFFF8 + k));
        }},
+      {"read_string inside the window",
+       [](PlanarAdapter& a, const uint8_t*) {
+         uint8_t out[20];
+         a.read_string(300, out, 20);
+       },
+       [](PlanarAdapter& a, const uint8_t*) {
+         for (uint16_t k = 0; k < 20; ++k) a.read(static_cast<uint16_t>(300 + k));
+       }},
+      {"read_strings",
+       [](PlanarAdapter& a, const uint8_t*) {
+         uint8_t out[21];
+         a.read_strings(300, 80, 7, 3, out);
+       },
+       [](PlanarAdapter& a, const uint8_t*) {
+         for (uint16_t l = 0; l < 3; ++l)
+           for (uint16_t k = 0; k < 7; ++k) a.read(static_cast<uint16_t>(300 + 80 * l + k));
+       }},
       {"write_string", [](PlanarAdapter& a, const uint8_t* bytes) { a.write_string(300, bytes, 20); },
        [](PlanarAdapter& a, const uint8_t* bytes) {
          for (uint16_t k = 0; k < 20; ++k) a.write(static_cast<uint16_t>(300 + k), bytes[k]);
@@ -470,6 +487,7 @@ TEST_F(PlanarOps, AnInstantInsideABatchedOperationSeesTheSingleAccesses) {
       {0, 0x05, 0x0F, 0, 0xFF, 0x0F},     // set/reset on every plane: the glyphs' state
       {0, 0x05, 0x0F, 0x18, 0xFF, 0x06},  // ... XOR, two planes
       {2, 0, 0, 0, 0x3C, 0x0F},           // fills under a mask
+      {0, 0, 0, 0, 0xFF, 0x04},           // one plane: a region's restore
   };
   uint8_t bytes[32];
   for (auto& b : bytes) b = byte();
@@ -505,3 +523,37 @@ TEST_F(PlanarOps, AnInstantInsideABatchedOperationSeesTheSingleAccesses) {
 }
 
 }  // namespace
+
+// A plane of a rectangle read out and written back in, by each vector path
+// the host can run: every read map, every map mask, lines of every width
+// a region copy meets (whole vectors, a tail, both), apart, touching,
+// overlapping and crossing the end of the window, as single accesses
+// would leave them.
+TEST_F(PlanarOps, PlaneCopiesOfEveryWidthMatchSingleAccesses) {
+  for (auto path : testing_support::host_vector_paths())
+    for (uint8_t map = 0; map < 16; ++map)
+      for (uint16_t off : {uint16_t{301}, uint16_t{0xFEB8}})
+        for (std::size_t width = 1; width <= 70; width += (width < 20 ? 1 : 7))
+          for (uint16_t stride : {uint16_t{80}, static_cast<uint16_t>(width), uint16_t{3}}) {
+            const RegisterPreset p{0, 0, 0, 0, 0xFF, map};
+            const std::size_t lines = 5;
+            restart(p);
+            fast.limit_vector_stores(path);
+            for (pc::PlanarAdapter* a : {&fast, &slow})
+              a->out_word(0x3CE, static_cast<uint16_t>((map & 3) << 8 | pc::GraphicsController::kReadMapSelect));
+            std::vector<uint8_t> got(lines * width), want(lines * width);
+            fast.read_strings(off, stride, width, lines, got.data());
+            for (std::size_t l = 0; l < lines; ++l)
+              for (std::size_t k = 0; k < width; ++k)
+                want[l * width + k] = slow.read(static_cast<uint16_t>(off + l * stride + k));
+            ASSERT_EQ(want, got) << "read map " << (map & 3) << " off " << off << " width " << width << " stride "
+                                 << stride << " vector path " << int(path);
+            for (auto& b : want) b = byte();
+            fast.write_strings(off, stride, width, lines, want.data());
+            for (std::size_t l = 0; l < lines; ++l)
+              for (std::size_t k = 0; k < width; ++k)
+                slow.write(static_cast<uint16_t>(off + l * stride + k), want[l * width + k]);
+            ASSERT_TRUE(same_state(fast, slow)) << "map " << int(map) << " off " << off << " width " << width
+                                                << " stride " << stride << " vector path " << int(path);
+          }
+}

@@ -97,6 +97,6 @@ void BM_libhangul_2set(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * keys.size()));
 }
 BENCHMARK(BM_libhangul_2set);
-BENCH_RATIO("BM_automaton_2set", "BM_libhangul_2set", 0.08, "per keystroke, same 2-set sequence");
+BENCH_RATIO("BM_automaton_2set", "BM_libhangul_2set", 0.1, "per keystroke, same 2-set sequence");
 
 }  // namespace

@@ -82,14 +82,8 @@ struct JamoIndex {
   int8_t middle2[32][32];     // (medial, medial) -> double vowel
   int8_t middle2_split[32][2];
   int8_t first2[32][32];  // (initial, initial) -> doubled initial
-  // The 2-set steps as single lookups (the fast path of jamo_store):
-  int8_t final_after[32][32];   // (final, consonant) -> the final it becomes: row 1 (no final) from
-                                // last_by_first, the others from last2; -1 starts a new syllable
-  int8_t medial_after[32][32];  // (medial, vowel) -> the medial it becomes: row 2 (no medial) the
-                                // vowel itself, the others from middle2; -1 starts a new syllable
-  uint8_t vowel_takes[32][2];   // final -> (final kept, initial moved on) when a vowel follows it
-  uint8_t key2[2][256];         // key character -> 2-set jamo code (0 none), unshifted / shifted
-  int8_t key3[2][256];          // key character -> index into key3 / key3_s, -1 none
+  uint8_t key2[2][256];   // key character -> 2-set jamo code (0 none), unshifted / shifted
+  int8_t key3[2][256];    // key character -> index into key3 / key3_s, -1 none
 };
 
 constexpr JamoIndex make_jamo_index() {
@@ -120,18 +114,6 @@ constexpr JamoIndex make_jamo_index() {
   fill(last2, t.last2, t.last2_split);
   fill(middle2, t.middle2, t.middle2_split);
   fill(first2, t.first2, nullptr);
-  for (int a = 0; a < 32; ++a) {
-    for (int b = 0; b < 32; ++b) {
-      t.final_after[a][b] = a == 1 ? t.last_by_first[b] : t.last2[a][b];
-      t.medial_after[a][b] = a == 2 ? static_cast<int8_t>(b) : t.middle2[a][b];
-    }
-    // A double final keeps its first part and gives its second to the next
-    // syllable; a simple one moves on whole (as its initial form, or none).
-    const bool split = t.last2_split[a][0] >= 0;
-    const int moved = split ? t.last2_split[a][1] : t.first_by_last[a];
-    t.vowel_takes[a][0] = static_cast<uint8_t>(split ? t.last2_split[a][0] : 1);
-    t.vowel_takes[a][1] = static_cast<uint8_t>(moved >= 0 ? moved : 1);
-  }
   for (int i = 0; i < 26; ++i) {
     for (int shifted = 0; shifted < 2; ++shifted) {
       uint8_t code = (shifted ? key_shifted : key_unshifted)[i];

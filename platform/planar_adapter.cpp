@@ -572,13 +572,10 @@ void PlanarAdapter::masked_cycles_other(uint16_t off, uint16_t stride, const uin
       static_cast<std::size_t>(off) + static_cast<std::size_t>(rows - 1) * stride + static_cast<std::size_t>(bytes) >
           kPlaneBytes)
     return masked_cycles_general(off, stride, masks, rows, bytes, underlay, background, colour);
-  // Replace without an underlay over rows that stay inside the window (the
-  // shadows' and the English text's case; a run of shadow cells across is
-  // one line of many cells).
-  uint32_t* const p = mem_.data() + off;
-  if (bytes == 2) latch_ = planar_detail::replace_rows<2>(p, stride, masks, rows, map_mask32_, sr32_);
-  else if (bytes == 1) latch_ = planar_detail::replace_rows<1>(p, stride, masks, rows, map_mask32_, sr32_);
-  else latch_ = planar_detail::replace_wide_rows(p, stride, masks, rows, bytes, map_mask32_, sr32_);
+  // Replace without an underlay over rows of three cells or more that stay
+  // inside the window (a run of cells across is one line of many cells);
+  // rows of one or two cells are done inline.
+  latch_ = planar_detail::replace_wide_rows(mem_.data() + off, stride, masks, rows, bytes, map_mask32_, sr32_);
   const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(bytes);
   wrote(off, off + static_cast<std::size_t>(rows - 1) * stride + static_cast<std::size_t>(bytes));
   end_masked_cycles(masks[count - 1], count);

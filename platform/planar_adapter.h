@@ -262,15 +262,23 @@ class PlanarAdapter {
   // loop when set/reset drives every plane in write mode 0.
   PC_HOT void masked_cycles(uint16_t off, uint16_t stride, const uint8_t* masks, int rows, int bytes, bool underlay,
                             uint8_t background, uint8_t colour) {
-    // Sixteen lines of two cells apart from each other that stay inside the
-    // window, replace without an underlay: the 16 x 16 glyph of the text,
-    // inline. Everything else out of line.
-    if (rows != 16 || bytes != 2 || underlay || !sr_all_ || function_ != 0 || stride < 2 ||
-        static_cast<std::size_t>(off) + 15u * stride + 2u > kPlaneBytes || !before_stop(masked_cycles_ns(32, false)))
+    // Replace without an underlay over lines of one or two cells that stay
+    // inside the window (the text's glyphs, the shadows' cells): inline, so
+    // that a cell of eight lines pays no call and no second round of
+    // checks. Everything else out of line.
+    const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(bytes);
+    if (underlay || !sr_all_ || function_ != 0 || rows <= 0 || bytes <= 0 || bytes > 2 ||
+        static_cast<std::size_t>(off) + static_cast<std::size_t>(rows - 1) * stride + static_cast<std::size_t>(bytes) >
+            kPlaneBytes ||
+        !before_stop(masked_cycles_ns(count, false)))
       return masked_cycles_other(off, stride, masks, rows, bytes, underlay, background, colour);
-    latch_ = planar_detail::replace_16_lines2_apart(mem_.data() + off, stride, masks, map_mask32_, sr32_);
-    wrote(off, off + 15u * stride + 2u);
-    end_masked_cycles(masks[31], 32);
+    uint32_t* const p = mem_.data() + off;
+    if (bytes == 1) latch_ = planar_detail::replace_rows<1>(p, stride, masks, rows, map_mask32_, sr32_);
+    else if (rows == 16 && stride >= 2)
+      latch_ = planar_detail::replace_16_lines2_apart(p, stride, masks, map_mask32_, sr32_);
+    else latch_ = planar_detail::replace_rows<2>(p, stride, masks, rows, map_mask32_, sr32_);
+    wrote(off, off + static_cast<std::size_t>(rows - 1) * stride + static_cast<std::size_t>(bytes));
+    end_masked_cycles(masks[count - 1], count);
   }
 
   // --- inspection (tests, screenshots) --------------------------------------

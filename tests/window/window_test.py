@@ -717,13 +717,13 @@ def wait_title(wid, recording, deadline):
     raise Failure(f"the title {name!r} does not {'' if recording else 'no longer '}say it is recording")
 
 
-def record_case(binary, tmp):
-    for tool in ("xdotool", "identify"):
-        need(tool)
+def shift_f12_twice(binary, args, tmp):
+    """Runs the window with `args`, records the title and the details
+    opening with Shift+F12, ends it with SIGTERM; its standard error's
+    lines (the status must be 1, a stopped run's)."""
     err_path = os.path.join(tmp, "err")
     with open(err_path, "wb") as err:
-        proc = subprocess.Popen([binary, "--record=whole.gif"], stdout=subprocess.DEVNULL, stderr=err,
-                                env=window_env(), cwd=tmp)
+        proc = subprocess.Popen([binary] + args, stdout=subprocess.DEVNULL, stderr=err, env=window_env(), cwd=tmp)
     try:
         wid = find_window(proc, time.time() + 20)
         run(["xdotool", "windowfocus", "--sync", wid])
@@ -740,7 +740,15 @@ def record_case(binary, tmp):
     finally:
         stop(proc)
     lines = open(err_path, "rb").read().decode(errors="replace").splitlines()
+    os.remove(err_path)
     check(proc.returncode == 1, f"status {proc.returncode}, stderr {lines}")
+    return lines
+
+
+def record_case(binary, tmp):
+    for tool in ("xdotool", "identify"):
+        need(tool)
+    lines = shift_f12_twice(binary, ["--record=whole.gif"], tmp)
     made = new_files(pictures(), ".gif", time.time() + 1)
     check(len(made) == 1, f"Shift+F12 twice wrote {made} into {pictures()}")
     name = os.path.join(pictures(), made[0])
@@ -757,7 +765,7 @@ def record_case(binary, tmp):
     err = r.stderr.decode(errors="replace")
     check(r.returncode == 2 and err == "ossendra: cannot write recording no-such-folder/x.gif: No such file or directory\n",
           f"status {r.returncode}, stderr {err!r}")
-    check(sorted(os.listdir(tmp)) == sorted(["err", "whole.gif"]), f"left behind: {os.listdir(tmp)}")
+    check(sorted(os.listdir(tmp)) == ["whole.gif"], f"left behind: {os.listdir(tmp)}")
 
 
 def fill_rect(fw, fh, window_size, rule="auto"):
@@ -1143,31 +1151,6 @@ def record_video_case(binary, tmp):
     for tool in ("xdotool", "ffprobe"):
         need(tool)
 
-    def shift_f12_twice(args):
-        """Runs the window, records the title and the details opening with
-        Shift+F12, closes it; its standard error's lines."""
-        err_path = os.path.join(tmp, "err")
-        with open(err_path, "wb") as err:
-            proc = subprocess.Popen([binary] + args, stdout=subprocess.DEVNULL, stderr=err, env=window_env(), cwd=tmp)
-        try:
-            wid = find_window(proc, time.time() + 20)
-            run(["xdotool", "windowfocus", "--sync", wid])
-            time.sleep(0.5)  # the title screen drawn
-            run(["xdotool", "key", "shift+F12"])
-            wait_title(wid, True, time.time() + 10)
-            run(["xdotool", "key", "x"])  # the details screen opens
-            time.sleep(1.5)
-            run(["xdotool", "key", "shift+F12"])
-            wait_title(wid, False, time.time() + 10)
-            proc.send_signal(signal.SIGTERM)
-            proc.wait(timeout=20)
-        finally:
-            stop(proc)
-        lines = open(err_path, "rb").read().decode(errors="replace").splitlines()
-        os.remove(err_path)
-        check(proc.returncode == 1, f"status {proc.returncode}, stderr {lines}")
-        return lines
-
     def check_video(path):
         streams = video_streams(path)
         check([s[0] for s in streams] == ["h264", "aac", "mov_text"] and streams[0][1] == "4:3",
@@ -1177,7 +1160,7 @@ def record_video_case(binary, tmp):
 
     # --record names a video: the whole run is one, and Shift+F12 records
     # one too; the format is kept for the next run.
-    lines = shift_f12_twice(["--record=whole.mp4"])
+    lines = shift_f12_twice(binary, ["--record=whole.mp4"], tmp)
     made = new_files(pictures(), ".mp4", time.time() + 1)
     check(len(made) == 1, f"Shift+F12 twice wrote {made} into {pictures()}")
     name = os.path.join(pictures(), made[0])
@@ -1190,7 +1173,7 @@ def record_video_case(binary, tmp):
     os.remove(name)
     os.remove(name[:-4] + ".vtt")
     # Without --record, Shift+F12 records in the format chosen last.
-    shift_f12_twice([])
+    shift_f12_twice(binary, [], tmp)
     made = new_files(pictures(), ".mp4", time.time() + 1)
     check(len(made) == 1, f"Shift+F12 twice wrote {made} into {pictures()}")
     check_video(os.path.join(pictures(), made[0]))

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/bus_stop.h"
 #include "platform/video_guard.h"
 #include "platform/written_memory.h"
 
@@ -86,7 +87,7 @@ class HerculesCard {
   void set_access_cost(uint64_t access_ns) { access_ns_ = access_ns; }
   uint64_t bus_ns() const { return bus_ns_; }
   void set_stop(uint64_t stop_ns) { instants_.stop_ns = stop_ns; }
-  using InstantHook = void (*)(void* context);
+  using InstantHook = BusStop::Hook;
   void set_instant_hook(InstantHook hook, void* context) {
     instants_.hook = hook;
     instants_.context = context;
@@ -152,15 +153,7 @@ class HerculesCard {
   }
   uint64_t bus_ns_ = 0;
   uint64_t access_ns_ = 1'000;
-  struct Instants {  // the machine's, kept through a copy (see PlanarAdapter)
-    uint64_t stop_ns = UINT64_MAX;
-    InstantHook hook = nullptr;
-    void* context = nullptr;
-    Instants() = default;
-    Instants(const Instants&) {}
-    Instants& operator=(const Instants&) { return *this; }
-  };
-  Instants instants_;
+  BusStop instants_;
   void passed() {
     bus_ns_ += access_ns_;
     if (bus_ns_ >= instants_.stop_ns) [[unlikely]]

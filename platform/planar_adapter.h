@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/bus_stop.h"
 #include "platform/inline.h"
 #include "platform/planar_glyph_loop.h"
 #include "platform/video_guard.h"
@@ -133,7 +134,7 @@ class PlanarAdapter {
   // The hook runs once bus_ns reaches `stop_ns` (UINT64_MAX: never).
   void set_stop(uint64_t stop_ns) { instants_.stop_ns = stop_ns; }
   uint64_t stop() const { return instants_.stop_ns; }
-  using InstantHook = void (*)(void* context);
+  using InstantHook = BusStop::Hook;
   void set_instant_hook(InstantHook hook, void* context) {
     instants_.hook = hook;
     instants_.context = context;
@@ -449,17 +450,7 @@ class PlanarAdapter {
   // Bus time, and what it costs.
   uint64_t bus_ns_ = 0;
   uint64_t access_ns_ = 1'000, out_ns_ = 1'000, word_out_ns_ = 2'000;
-  // The machine's stop and hook: its own, so that an adapter copied from
-  // another (a test's snapshot) keeps them, and a copy begins without.
-  struct Instants {
-    uint64_t stop_ns = UINT64_MAX;
-    InstantHook hook = nullptr;
-    void* context = nullptr;
-    Instants() = default;
-    Instants(const Instants&) {}
-    Instants& operator=(const Instants&) { return *this; }
-  };
-  Instants instants_;
+  BusStop instants_;
   VectorStores vector_stores_ = host_vector_stores();
   WrittenMemory written_ = [] {
     WrittenMemory all;
